@@ -1,0 +1,18 @@
+#pragma once
+// The program folder: where the executable, the language files, templates
+// and converters live. Tests may point it elsewhere.
+
+#include <QString>
+
+namespace platform {
+
+// The executable's folder, or the override when one is set.
+QString programFolder();
+void setProgramFolder(const QString &folder);  // empty restores the default
+
+// A writable per-user folder for what the original kept beside the
+// executable (the company logo). Searched before the program folder.
+QString appDataFolder();
+void setAppDataFolder(const QString &folder);  // empty restores the default
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The one place every modal question of the program goes through: message
+// boxes, file open/save dialogs and the folder browser. The program installs
+// QtPrompts; tests install ScriptedPrompts and answer without blocking.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+
+struct FileDialogRequest {
+    QString title;
+    QString startFolder;
+    QString fileName;       // proposed name (save) or last name (open)
+    QString filter;         // Qt filter text, e.g. "Test files (*.txt *.TXT)"
+    QString defaultSuffix;  // save only, without the dot
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box; returns the button pressed (Escape / close counts as the
+    // escape button Qt picks, or NoButton when none).
+    virtual QMessageBox::StandardButton message(QWidget *parent, const QString &text, const QString &title,
+                                                PromptIcon icon = PromptIcon::None,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+
+    // File dialogs: the chosen path, or an empty string when cancelled.
+    virtual QString openFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual QString saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+
+    // Folder browser: the chosen folder without a final separator (the root
+    // keeps it), or an empty string when cancelled.
+    virtual QString browseFolder(QWidget *parent, const QString &startFolder, const QString &title) = 0;
+};
+
+// The program-wide prompts service. Never null: QtPrompts until replaced.
+Prompts &prompts();
+// Replaces the service (not owned); nullptr restores QtPrompts.
+void setPrompts(Prompts *service);
+
+// Convenience: message box through the current service.
+inline QMessageBox::StandardButton MsgBox(const QString &text,
+                                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                          const QString &title = QString(),
+                                          PromptIcon icon = PromptIcon::None, QWidget *parent = nullptr)
+{
+    return prompts().message(parent, text, title, icon, buttons);
+}
+
+} // namespace platform
