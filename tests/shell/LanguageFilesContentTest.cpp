@@ -391,6 +391,15 @@ TEST(LanguageFilesContent, FilesAreCrLfTextInTheirEncoding)
     EXPECT_TRUE(english().bytes.contains("(\xB0" "C)")) << "° as the Windows-1252 byte 0xB0";
     EXPECT_TRUE(french().bytes.contains("\xC0 propos")) << "À as the Windows-1252 byte 0xC0";
     EXPECT_TRUE(polish().bytes.contains("J\xC4\x99zyk")) << "ę as UTF-8";
+
+    // The reader takes a file that is valid UTF-8 as UTF-8 and falls back to
+    // the 8-bit code page otherwise: the Windows-1252 files must not pass for
+    // UTF-8, or their accented letters would be misread.
+    for (const LangFile *f : {&english(), &french()}) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8.decode(f->bytes);
+        EXPECT_TRUE(utf8.hasError()) << f->name.toStdString() << " reads as UTF-8";
+    }
 }
 
 TEST(LanguageFilesContent, SameKeysNoDuplicatesNoEmptyValues)
