@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcSerial, "parvane.serial")
+// Debug lines (the port steps) are off unless enabled, like a debugger
+// output nobody watches; skipped ports and lost lines are logged as info.
+Q_LOGGING_CATEGORY(lcSerial, "parvane.serial", QtInfoMsg)
 
 namespace {
 
@@ -157,10 +159,10 @@ bool CSerialCom::OpenPort(const QString &portName, qint32 lbaud, bool isHandShak
     mLastErrorText.clear();
 
     if (mPort->isOpen()) {
-        qCDebug(lcSerial).noquote() << QStringLiteral("Port") + portArg(portName) + QStringLiteral(" déjà ouvert");
+        qCDebug(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" déjà ouvert");
         mPort->close();
     }
-    qCDebug(lcSerial).noquote() << QStringLiteral("About to setup port") + portArg(portName);
+    qCDebug(lcSerial).noquote() << QStringLiteral("About to setup port ") + portArg(portName);
     mPortPath = portName;
     mPort->setPortName(portName);
     mPort->setBaudRate(QSerialPort::Baud115200);
@@ -171,7 +173,7 @@ bool CSerialCom::OpenPort(const QString &portName, qint32 lbaud, bool isHandShak
     mPort->setReadBufferSize(0);
     mPort->clearError();
 
-    qCDebug(lcSerial).noquote() << QStringLiteral("About to open port") + portArg(portName);
+    qCDebug(lcSerial).noquote() << QStringLiteral("About to open port ") + portArg(portName);
     qCDebug(lcSerial).noquote() << QStringLiteral("Port status: ") + (mPort->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"));
 
     if (!mPort->open(QIODevice::ReadWrite)) {
@@ -185,18 +187,18 @@ bool CSerialCom::OpenPort(const QString &portName, qint32 lbaud, bool isHandShak
             mLastFailure = PortOpenFailure::Other;
         mLastErrorText = mPort->errorString();
         mPort->clearError();
-        qCDebug(lcSerial).noquote() << QStringLiteral("Cannot open port") + portArg(portName);
-        qCInfo(lcSerial).noquote() << QStringLiteral("Port") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
+        qCDebug(lcSerial).noquote() << QStringLiteral("Cannot open port ") + portArg(portName);
+        qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
         return false;
     }
 
     // A pseudo-terminal or a bare UART without modem lines refuses RTS: the
     // instrument does not need it, so this is only logged.
     if (!mPort->setRequestToSend(true)) {
-        qCDebug(lcSerial).noquote() << QStringLiteral("RTS not raised on port") + portArg(portName) + QStringLiteral(": ") + mPort->errorString();
+        qCDebug(lcSerial).noquote() << QStringLiteral("RTS not raised on port ") + portArg(portName) + QStringLiteral(": ") + mPort->errorString();
         mPort->clearError();
     }
-    qCDebug(lcSerial).noquote() << QStringLiteral("Port") + portArg(portName) + QStringLiteral(" ouvert");
+    qCDebug(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" ouvert");
     return true;
 }
 
@@ -264,12 +266,15 @@ void CSerialCom::StoreReceivedChunk(const QByteArray &data)
 
 void CSerialCom::onError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::NoError || !mPort->isOpen())
+    // Refused modem-line requests are reported where they are made.
+    if (error == QSerialPort::NoError || error == QSerialPort::UnsupportedOperationError || !mPort->isOpen())
         return;
-    qCDebug(lcSerial).noquote() << QStringLiteral("Port") + portArg(mPortPath) + QStringLiteral(" error: ") + mPort->errorString();
-    if (error == QSerialPort::ResourceError) {
-        // The device went away (cable pulled): close the port once the port
-        // has finished delivering this signal. Later writes then report failure.
+    qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(mPortPath) + QStringLiteral(" error ") + QString::number(int(error)) + QStringLiteral(": ") + mPort->errorString();
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+        // The device went away (cable pulled, adapter unplugged): the line
+        // reports end-of-file or an I/O error on every turn of the message
+        // loop. Close the port once it has finished delivering this signal;
+        // later writes then report failure and the upload probes again.
         QPointer<QSerialPort> port(mPort.get());
         QMetaObject::invokeMethod(this, [this, port] {
             if (port && port == mPort.get() && port->isOpen())
