@@ -154,6 +154,7 @@ bool CSerialCom::OpenPort(const QString &portName, qint32 lbaud, bool isHandShak
     Q_UNUSED(lbaud);
     Q_UNUSED(isHandShaking);
     DataReceived = false;
+    mLineLost = false;
     mFilter.reset();
     mLastFailure = PortOpenFailure::None;
     mLastErrorText.clear();
@@ -206,6 +207,7 @@ void CSerialCom::Disconnect()
 {
     if (mPort->isOpen())
         mPort->close();
+    mLineLost = false;
     newConnection();
 }
 
@@ -270,7 +272,9 @@ void CSerialCom::onError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::NoError || error == QSerialPort::UnsupportedOperationError || !mPort->isOpen())
         return;
     qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(mPortPath) + QStringLiteral(" error ") + QString::number(int(error)) + QStringLiteral(": ") + mPort->errorString();
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+        || error == QSerialPort::WriteError) {
+        mLineLost = true;
         // The device went away (cable pulled, adapter unplugged): the line
         // reports end-of-file or an I/O error on every turn of the message
         // loop. Close the port once it has finished delivering this signal;

@@ -87,6 +87,10 @@ public:
     bool SendCommandKOB(quint8 cmd);   // 48 50 cmd cmd in one write
     bool SendCommandByte(quint8 cmd);
 
+    // True once the open port's line went away (cable pulled, adapter
+    // unplugged); the port has then been closed. Cleared by OpenPort and Disconnect.
+    bool LineLost() const { return mLineLost; }
+
     PortOpenFailure LastOpenFailure() const { return mLastFailure; }
     QString LastOpenErrorText() const { return mLastErrorText; }
 
@@ -110,6 +114,7 @@ private:
     ProbeFilter mFilter;
     bool DataReceived = false;
     bool mRxActivity = false;
+    bool mLineLost = false;
     PortOpenFailure mLastFailure = PortOpenFailure::None;
     QString mLastErrorText;
 };

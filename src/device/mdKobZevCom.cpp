@@ -178,6 +178,11 @@ void DisconnectDevice()
     SerialLink().Disconnect();
 }
 
+bool IsConnectionLost()
+{
+    return SerialLink().LineLost();
+}
+
 void SetDeviceConnected(bool connected)
 {
     DeviceConnected = connected;

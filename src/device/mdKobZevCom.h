@@ -110,6 +110,9 @@ bool PortPermissionProblem();
 void SetDrainWaitLimits(int maxWaitMs, int quietMs);
 
 void DisconnectDevice();
+// True once the port opened by the last ConnectNextComPort went away (cable
+// pulled, adapter unplugged); it has been closed and writes now fail.
+bool IsConnectionLost();
 void SetDeviceConnected(bool connected);
 bool GetDeviceConnected();
 bool GetPortProbing();

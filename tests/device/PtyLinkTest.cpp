@@ -190,6 +190,21 @@ TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
     EXPECT_EQ(ConnectNextComPort().Port, missing);
 }
 
+TEST_F(PtyLink, PortListFromTheEnvironmentReplacesTheScan)
+{
+    qputenv("PARVANE_SERIAL_PORTS", "/dev/pts/7::/dev/ttyUSB0:");
+    EXPECT_EQ(ListSerialPorts(), QStringList({QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyUSB0")}));
+    EXPECT_EQ(ScanComPorts(), 2);
+    EXPECT_EQ(ComPortTable, ListSerialPorts());
+    qunsetenv("PARVANE_SERIAL_PORTS");
+    const QStringList scanned = ListSerialPorts();   // whatever this machine has, in a stable order
+    QStringList sorted = scanned;
+    sorted.sort();
+    EXPECT_EQ(scanned, sorted);
+    for (const QString &port : scanned)
+        EXPECT_TRUE(port.startsWith(QLatin1Char('/'))) << qPrintable(port);
+}
+
 TEST_F(PtyLink, WithNoPortEveryCallStartsOver)
 {
     usePorts({});
@@ -289,11 +304,13 @@ TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
     usePorts({instrument->portPath()});
     ASSERT_TRUE(ConnectNextComPort().Opened);
     EXPECT_EQ(takeReply(4).size(), 4);
+    EXPECT_FALSE(IsConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return instrument->lineClosed(); }));
     SetDeviceConnected(true);
     RequestSerialNumber();
     RequestFileHeader(0);
     EXPECT_TRUE(waitUntil([] { return !SerialLink().isOpen(); }));
+    EXPECT_TRUE(IsConnectionLost());
     EXPECT_TRUE(SerialLink().SendCommandKOB(CmdSerialNumber));   // write failed
     EXPECT_EQ(GetNumberOfNewBytes(), 0);
 }
