@@ -75,10 +75,28 @@ void drainFreshPort()
 
 // ---- Program-wide objects ----------------------------------------------------
 
+namespace {
+
+CSerialCom *TheSerialLink = nullptr;
+
+// At the end of the program the open port is closed (which also removes its
+// lock file) while the application object still exists.
+void closeSerialLinkAtExit()
+{
+    if (TheSerialLink && TheSerialLink->SerialConnection()->isOpen())
+        TheSerialLink->SerialConnection()->close();
+}
+
+} // namespace
+
 CSerialCom &SerialLink()
 {
-    static CSerialCom *link = new CSerialCom();   // lives until the program ends
-    return *link;
+    if (!TheSerialLink) {
+        TheSerialLink = new CSerialCom();   // lives until the program ends
+        if (QCoreApplication::instance())
+            qAddPostRoutine(closeSerialLinkAtExit);
+    }
+    return *TheSerialLink;
 }
 
 CCommBuffCirculaire &ReceiveBuffer()
@@ -137,10 +155,17 @@ PortProbe ConnectNextComPort()
         }
         PortProbing = true;
         drainFreshPort();
+        ComPortIndex = static_cast<qint16>(ComPortIndex + 1);
+        if (!SerialLink().isOpen()) {
+            // Closed while waiting (the window was closed or a new scan asked
+            // for, or the line went away): nothing to send to.
+            probe.Failure = PortOpenFailure::Other;
+            probe.ErrorText = QStringLiteral("closed while waiting for the port to fall silent");
+            return probe;
+        }
         SerialLink().SendCommandKOB(CmdIdentify);
         probe.Opened = true;
         probe.PortText = QStringLiteral("Port: ") + port;
-        ComPortIndex = static_cast<qint16>(ComPortIndex + 1);
     } else {
         ComPortIndex = 0;
         probe.StartedOver = true;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,19 @@ TEST_F(PtyLink, PortThatKeepsTalkingDoesNotHoldTheProbe)
     // The noise is filtered out while probing: the ring starts at the reply.
     const QByteArray reply = takeReply(4);
     EXPECT_EQ(reply.left(4).toHex(), QByteArray("47506363"));
+}
+
+TEST_F(PtyLink, PortClosedWhileFallingSilentGetsNoIdentify)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    usePorts({instrument->portPath()});
+    // The upload window is closed while the fresh port is being drained.
+    QTimer::singleShot(0, [] { DisconnectDevice(); });
+    const PortProbe probe = ConnectNextComPort();
+    EXPECT_FALSE(probe.Opened);
+    EXPECT_EQ(ComPortIndex, 1);
+    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_FALSE(waitUntil([&] { return instrument->framesReceived(sim::Identify) > 0; }, 200));
 }
 
 TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
