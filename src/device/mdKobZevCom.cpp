@@ -142,6 +142,11 @@ PortProbe ConnectNextComPort()
     if (ComPortIndex < 0)
         ComPortIndex = 0;
     if (ComPortIndex < count) {
+        if (ComPortIndex == 0 && !CurrentRoundProblems.isEmpty()) {
+            // A new round begins (the index was set back from outside).
+            LastRoundProblems = CurrentRoundProblems;
+            CurrentRoundProblems.clear();
+        }
         const QString port = ComPortTable.at(ComPortIndex);
         probe.Port = port;
         PortProbing = false;

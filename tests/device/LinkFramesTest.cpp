@@ -151,8 +151,14 @@ TEST(ReceiveEvent, FlagsDecideWhatIsStored)
     LinkStateGuard guard;
     CSerialCom link;
 
-    // Neither connected nor probing (no port opened yet): everything dropped.
+    // Neither connected nor probing: everything dropped. A probe of a port
+    // that cannot be opened leaves the probing flag down.
     SetDeviceConnected(false);
+    qputenv("PARVANE_SERIAL_PORTS", "/dev/parvane-no-such-port");
+    ComPortIndex = 0;
+    EXPECT_FALSE(ConnectNextComPort().Opened);
+    qunsetenv("PARVANE_SERIAL_PORTS");
+    ComPortIndex = 0;
     ASSERT_FALSE(GetPortProbing());
     FlushReceiveBuffer();
     link.StoreReceivedChunk("GPc");
