@@ -56,7 +56,8 @@ void drainFreshPort()
     quiet.start();
     qint32 seen = ReceiveBuffer().GetNumberOfNewByteInCircularBuffer();
     bool chunkPending = !SerialLink().IshComBufferRxEmpty();
-    while (total.elapsed() < DrainMaxWaitMs) {
+    SerialLink().takeReceiveActivity();
+    while (total.elapsed() < DrainMaxWaitMs && SerialLink().isOpen()) {
         if (!chunkPending && quiet.elapsed() >= DrainQuietMs)
             break;
         QEventLoop loop;

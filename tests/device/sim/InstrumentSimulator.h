@@ -5,6 +5,18 @@
 // it was given, on its own thread, so a test can run the program side on the
 // main thread. Frames may arrive split across reads. Fault switches make it
 // misbehave the way a flaky cable or a confused instrument does.
+//
+//   sim::InstrumentData kob;                       // or sim::CannedKob()
+//   kob.IdentifyCode = sim::KobCode;
+//   kob.SerialData = "KOB1234";
+//   kob.Files = {{headerReply, dataReply}};        // complete replies, "GP" included
+//   sim::Faults faults;
+//   faults.BadChecksum = {{sim::FileData, 1}};     // first data reply corrupted
+//   sim::InstrumentSimulator instrument(kob, faults);
+//   ASSERT_TRUE(instrument.start());
+//   qputenv("PARVANE_SERIAL_PORTS", instrument.portPath().toLocal8Bit());
+//   ... run the program side on this thread ...
+//   sim::waitUntil([&] { return instrument.framesReceived(sim::FileData) == 2; });
 
 #include <QByteArray>
 #include <QList>
