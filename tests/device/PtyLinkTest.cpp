@@ -6,8 +6,10 @@
 #include "device/CSerialCom.h"
 #include "device/mdKobZevCom.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -382,16 +384,49 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
     EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  /dev/parvane-no-such-port")));
 }
 
+// A port the user may not open (Linux: not in the dialout group) is skipped
+// and named as a permission problem, not as a busy port. Root may open any
+// device file, so as root the check runs in a child that gives up root first.
 TEST_F(PtyLink, PortWithoutPermissionIsNamedAsSuch)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens any device file";
     auto instrument = startInstrument(kobWithTwoFiles());
     const QByteArray path = instrument->portPath().toLocal8Bit();
-    ASSERT_EQ(::chmod(path.constData(), 0), 0);
-    usePorts({instrument->portPath()});
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+        usePorts({instrument->portPath()});
+        const PortProbe probe = ConnectNextComPort();
+        EXPECT_FALSE(probe.Opened);
+        EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied);
+        EXPECT_TRUE(PortPermissionProblem());
+        return;
+    }
+    ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PARVANE_PERMISSION_PORT"), instrument->portPath());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PtyLinkPermission.OpenAsUnprivilegedUser")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_EQ(instrument->framesReceived(sim::Identify), 0);
+}
+
+// Runs only as the child of the test above.
+TEST(PtyLinkPermission, OpenAsUnprivilegedUser)
+{
+    const QByteArray port = qgetenv("PARVANE_PERMISSION_PORT");
+    if (port.isEmpty())
+        GTEST_SKIP() << "runs as a child of PtyLink.PortWithoutPermissionIsNamedAsSuch";
+    ASSERT_EQ(::setgid(65534), 0);
+    ASSERT_EQ(::setuid(65534), 0);
+    qputenv("PARVANE_SERIAL_PORTS", port);
+    ComPortIndex = 0;
     const PortProbe probe = ConnectNextComPort();
     EXPECT_FALSE(probe.Opened);
-    EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied);
+    EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied) << qPrintable(probe.ErrorText);
     EXPECT_TRUE(PortPermissionProblem());
 }
