@@ -1,4 +1,5 @@
 #include "LocaleGuard.h"
+#include "QStringPrint.h"
 #include "shell/MyStr.h"
 
 #include <gtest/gtest.h>
