@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -66,8 +67,14 @@ int LaunchCommandLine(const QString &program, const QStringList &arguments)
 QString GetApiErrorMessage(int code)
 {
     QString text = QString::fromLocal8Bit(std::system_category().message(code));
-    // glibc names codes it does not know "Unknown error <n>".
-    if (text.isEmpty() || text.startsWith(QLatin1String("Unknown error"))) {
+#if defined(__GLIBC__)
+    // The text of a code glibc does not know ("Unknown error <n>") is
+    // translated; whether the code has a name is not.
+    const bool known = strerrorname_np(code) != nullptr;
+#else
+    const bool known = !text.startsWith(QLatin1String("Unknown error"));
+#endif
+    if (!known || text.isEmpty()) {
         return QStringLiteral("Erreur FormatMessage: ") + QString::number(EINVAL)
             + QStringLiteral(" pour obtenir message de l'erreur ") + QString::number(code);
     }
