@@ -2,6 +2,7 @@
 // What the upload hands to a test-file writer, and what the writer gives back.
 
 #include <QString>
+#include <QStringList>
 
 struct UploadFileJob
 {
@@ -33,3 +34,19 @@ struct UploadFileResult
     // Test rows (KOB) or tap lines (ZEV) written.
     int RowCount = 0;
 };
+
+// Instrument texts written into a test file: every control character (codes
+// below 32: NUL, CR, LF, ...) becomes a blank, so no line ends early.
+QString BlankControlCharacters(const QString &text);
+
+// The run folder "<DataFolder>/<family>/Files/<FolderStamp>/" (family "KOB"
+// or "ZEV"), ending in "/". Empty, with errorText set, when the job cannot
+// name one: an empty data folder, or a stamp that is empty, "." or "..", or
+// holds a separator or a control character.
+QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *errorText = nullptr);
+
+// Writes the lines (each ended by CR LF, Windows-1252) as folder + fileName:
+// creates the folder when missing, writes a temporary file beside the target
+// and renames it into place only when every line was written. The result
+// tells the folder and path, and why it failed.
+UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileName, const QStringList &lines);

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Decoded header reply of one ZEV test.
 struct ZevTestHeader
@@ -78,6 +79,18 @@ QString GetZEVMonthAbbrev(int month);
 
 // Name of the ZEV test file: "<fileIndex>-<testNumber>.zev".
 QString ZevTestFileName(int fileIndex, int testNumber);
+
+// Resistance item of a tap line: "OFF" and "OVER" as they are, the
+// instrument's value and unit followed by "hm" ("12.345 mO" gives
+// "12.345 mOhm"), and an empty (or blank) text "---".
+QString ZevResistanceItem(const QString &instrumentText);
+// Total-time item of a tap line: "00:00:00" (see the writer).
+QString ZevTotalTimeText(const ZevRecord &record);
+// Tap line of one record: ten items in 14-column print zones.
+QString ZevTapLine(const ZevRecord &record);
+// Every line of the ZEV test file for this header and data reply. rowCount
+// (when given) receives the number of tap lines.
+QStringList ZevTestFileLines(const ZevTestHeader &header, const QByteArray &dataFrame, int *rowCount = nullptr);
 
 // Writes the ZEV test file of one uploaded test into
 // <DataFolder>/ZEV/Files/<FolderStamp>/, through a temporary file renamed
