@@ -4,6 +4,7 @@
 #include "UploadFrameFixtures.h"
 #include "WriterTestSupport.h"
 
+#include "device/UploadTestFileWriter.h"
 #include "device/mdZEVFilesMaker.h"
 
 #include <QDir>
@@ -276,4 +277,27 @@ TEST(ZevTestFile, WriterReportsFailures)
     EXPECT_NE(taken.ErrorNumber, 0);
     // The next file of the run still goes into the existing folder.
     EXPECT_TRUE(WriteZEVTestFile(job(data.path(), 2), h, g.dataFrame).Ok);
+}
+
+TEST(UploadTestFileWriter, DispatchesOnTheDeviceType)
+{
+    QTemporaryDir data;
+    UploadFileJob j = job(data.path(), 4);
+    j.DeviceSerialNumber = QStringLiteral("KOB9");
+    const Golden zev = goldenMode0();
+    const UploadFileResult z = WriteUploadedTestFile(QStringLiteral("ZEV"), j, zev.headerFrame, zev.dataFrame);
+    ASSERT_TRUE(z.Ok);
+    EXPECT_TRUE(z.FilePath.endsWith(QStringLiteral("/ZEV/Files/2024-03-07 09H05M42/4-17.zev")));
+
+    KobTestHeader h;
+    h.Serial = QStringLiteral("CT/9");
+    h.TapCount = 1;
+    KobTapRecord r;
+    r.TapName = QStringLiteral("X1-X2");
+    const UploadFileResult k = WriteUploadedTestFile(QStringLiteral("KOB"), j, fixtures::MakeKobHeaderReply(h),
+                                                     fixtures::MakeKobDataReply({r}));
+    ASSERT_TRUE(k.Ok);
+    EXPECT_TRUE(k.FilePath.endsWith(QStringLiteral("/KOB/Files/2024-03-07 09H05M42/4-CT_9.txt")));
+    EXPECT_EQ(k.RowCount, 1);
+    EXPECT_TRUE(writertest::readFile(k.FilePath).contains("KOB S/N:         KOB9\r\n"));
 }
