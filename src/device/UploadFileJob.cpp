@@ -42,6 +42,12 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
     result.FolderPath = folderPath;
     result.FilePath = folderPath + fileName;
 
+    // The name comes partly from the instrument: it must stay inside the folder.
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))) {
+        result.ErrorText = QStringLiteral("not a file name: ") + fileName;
+        return result;
+    }
     CFile writer;
     if (!writer.FolderExists(folderPath))
         writer.MakeDirectory(folderPath);

@@ -417,3 +417,17 @@ TEST(KobReportFile, SameStampAndNumberReplacesTheFile)
     ASSERT_TRUE(second.Ok);
     EXPECT_TRUE(writertest::readFile(second.FilePath).endsWith(QByteArray(148, '-') + "\r\n"));
 }
+
+TEST(KobReportFile, WriteUploadFileKeepsToItsFolder)
+{
+    QTemporaryDir data;
+    const QString folder = data.filePath(QStringLiteral("run/"));
+    for (const char *name : {"", ".", "..", "../x.txt", "a/b.txt", "a\\b.txt"}) {
+        const UploadFileResult r = WriteUploadFile(folder, QString::fromLatin1(name), {QStringLiteral("x")});
+        EXPECT_FALSE(r.Ok) << name;
+    }
+    EXPECT_TRUE(QDir(data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    const UploadFileResult ok = WriteUploadFile(folder, QStringLiteral("1-..txt"), {QStringLiteral("x")});
+    EXPECT_TRUE(ok.Ok);
+    EXPECT_EQ(writertest::readFile(folder + QStringLiteral("1-..txt")), QByteArray("x\r\n"));
+}
