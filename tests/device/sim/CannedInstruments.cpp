@@ -4,6 +4,7 @@
 
 #include "InstrumentSimulator.h"
 
+#include <QString>
 #include <QtEndian>
 
 #include <cstring>
@@ -19,6 +20,14 @@ void putText(QByteArray &reply, int first, int count, const char *text, int step
         reply[first + k * step + lowByteOffset] = text[k];
 }
 
+// 16-bit characters, high byte first (the ZEV resistances, whose unit the
+// instrument shows with a capital omega).
+void putUtf16(QByteArray &bytes, int first, int count, const QString &text)
+{
+    for (int k = 0; k < count && k < text.size(); ++k)
+        qToBigEndian(text.at(k).unicode(), bytes.data() + first + 2 * k);
+}
+
 void putSingle(QByteArray &bytes, int offset, float value)
 {
     quint32 raw = 0;
@@ -31,10 +40,11 @@ void putWord(QByteArray &bytes, int offset, quint16 value)
     qToBigEndian(value, bytes.data() + offset);
 }
 
-// KOB header reply: 961 bytes, text fields in 2-byte slots from byte 24.
+// KOB header reply: 960 bytes (the last field reaches byte 958), text fields
+// in 2-byte slots from byte 24.
 QByteArray kobHeader(int tapCount, int day, const char *serial)
 {
-    QByteArray reply(961, '\0');
+    QByteArray reply(960, '\0');
     reply[12] = char(tapCount);
     reply[15] = char(day);
     reply[16] = char(3);     // March
@@ -123,16 +133,16 @@ QByteArray zevData(int recordCount)
         putText(record, 2, 5, tap.constData(), 2, 1);
         putText(record, 12, 5, "H1", 2, 1);
         putText(record, 22, 5, "H2", 2, 1);
-        const QByteArray resistanceA = QByteArray::number(120.5 + i, 'f', 1) + " mOhm";
-        const QByteArray resistanceB = QByteArray::number(98.25 + i, 'f', 2) + " mOhm";
-        putText(record, 32, 12, resistanceA.constData(), 2, 1);
+        const QString resistanceA = QString::number(120.5 + i, 'f', 1) + QStringLiteral(" m\u03A9");
+        const QString resistanceB = QString::number(98.25 + i, 'f', 2) + QStringLiteral(" m\u03A9");
+        putUtf16(record, 32, 12, resistanceA);
         putText(record, 56, 5, tap.constData(), 2, 1);
         putText(record, 66, 5, "X1", 2, 1);
         putText(record, 76, 5, "X2", 2, 1);
-        putText(record, 86, 12, resistanceB.constData(), 2, 1);
+        putUtf16(record, 86, 12, resistanceB);
         putWord(record, 110, 10000);
         putWord(record, 114, 30);
-        qToBigEndian(quint32(30 * (i + 1)), record.data() + 116);
+        record[119] = char(30 * (i + 1));   // total time (bytes 116 to 119)
         payload.replace(120 * i, 120, record);
     }
     return InstrumentSimulator::longReply(108, payload);
