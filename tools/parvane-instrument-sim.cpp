@@ -2,6 +2,7 @@
 //
 //   parvane-instrument-sim [--zev] [--serial TEXT] [--files DIR] [--delay MS]
 //                          [--byte-by-byte] [--noise] [--bad-checksum CMD:N]...
+//                          [--drop CMD:N]... [--identify-from N] [--close-after N]
 //
 // Prints the port to give the program in PARVANE_SERIAL_PORTS, then answers
 // until interrupted (Ctrl+C). Without --files it serves two canned tests;
@@ -26,14 +27,25 @@ void usage()
 {
     std::fputs("usage: parvane-instrument-sim [--zev] [--serial TEXT] [--files DIR] [--delay MS]\n"
                "                              [--byte-by-byte] [--noise] [--bad-checksum CMD:N]\n"
+               "                              [--drop CMD:N] [--identify-from N] [--close-after N]\n"
                "  --zev             answer as a ZEV instrument (default: KOB)\n"
                "  --serial TEXT     serial number (KOB: characters; ZEV: bytes given as hex)\n"
                "  --files DIR       serve DIR/header-N.bin and DIR/data-N.bin, N from 0\n"
                "  --delay MS        wait before every reply\n"
                "  --byte-by-byte    write replies one byte at a time\n"
                "  --noise           send a few noise bytes before the first reply\n"
-               "  --bad-checksum CMD:N  corrupt the N-th reply to command CMD (e.g. 212:1)\n",
+               "  --bad-checksum CMD:N  corrupt the N-th reply to command CMD (e.g. 212:1; N 0: every)\n"
+               "  --drop CMD:N      leave the N-th reply to command CMD unsent\n"
+               "  --identify-from N answer the identify command only from its N-th time\n"
+               "  --close-after N   hang up the line after N replies (cable pulled)\n",
                stderr);
+}
+
+// "CMD:N" -> the N-th reply to command CMD (N 0 or missing: every reply).
+sim::ReplyRef replyRef(const char *text)
+{
+    const QList<QByteArray> parts = QByteArray(text).split(':');
+    return {static_cast<quint8>(parts.value(0).toInt()), parts.value(1, "0").toInt()};
 }
 
 bool loadFiles(const QString &folder, sim::InstrumentData &data)
@@ -77,8 +89,13 @@ int main(int argc, char **argv)
         } else if (arg == "--noise") {
             faults.NoiseBeforeFirstReply = QByteArray("\xff\x00\x13", 3);
         } else if (arg == "--bad-checksum" && hasValue) {
-            const QList<QByteArray> parts = QByteArray(argv[++i]).split(':');
-            faults.BadChecksum.append({static_cast<quint8>(parts.value(0).toInt()), parts.value(1, "0").toInt()});
+            faults.BadChecksum.append(replyRef(argv[++i]));
+        } else if (arg == "--drop" && hasValue) {
+            faults.Drop.append(replyRef(argv[++i]));
+        } else if (arg == "--identify-from" && hasValue) {
+            faults.AnswerIdentifyFrom = std::atoi(argv[++i]);
+        } else if (arg == "--close-after" && hasValue) {
+            faults.CloseAfterReplies = std::atoi(argv[++i]);
         } else {
             usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;
