@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 
 #include <unistd.h>
@@ -189,7 +190,13 @@ bool CSerialCom::OpenPort(const QString &portName, qint32 lbaud, bool isHandShak
         mLastErrorText = mPort->errorString();
         mPort->clearError();
         qCDebug(lcSerial).noquote() << QStringLiteral("Cannot open port ") + portArg(portName);
-        qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
+        // Probing comes back to the same ports every round: say why a port
+        // is skipped once, and again only when the reason changes.
+        static QHash<QString, QString> reasonLogged;
+        if (reasonLogged.value(portName) != mLastErrorText) {
+            reasonLogged.insert(portName, mLastErrorText);
+            qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
+        }
         return false;
     }
 
