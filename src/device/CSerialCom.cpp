@@ -15,8 +15,8 @@ Q_LOGGING_CATEGORY(lcSerial, "parvane.serial", QtInfoMsg)
 
 namespace {
 
-// Port names in the diagnostic lines carry one leading blank, as numbers
-// did on the instrument's original host program.
+// In the diagnostic lines the port name follows one blank (the sign place
+// the port number had when ports were numbered): "About to open port  /dev/ttyUSB0".
 QString portArg(const QString &name)
 {
     return QLatin1Char(' ') + name;
