@@ -217,6 +217,7 @@ const char *const kRequiredKeys[] = {
     "frmGeneralSetting.lbOldPath.Caption",
     "frmGeneralSetting.MessageBox_NoDirData.Caption",
     "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption",
+    "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption", // data folder that cannot be created
     // Temperature-compensation dialog.
     "frmCompensedResistanceSetting.Caption",
     "frmCompensedResistanceSetting.lbTexteTS.Caption",
@@ -247,6 +248,19 @@ const char *const kRequiredKeys[] = {
     "frmUploadDevice.msgBox.EndMessage2",
     "frmUploadDevice.msgBox.ErrorCorruption",
     "frmUploadDevice.msgBox.", // last line of the end-of-run box after a corruption
+    // Upload messages of an incomplete run and of each file given up.
+    "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete",
+    "frmUploadDevice.lbPrintMessage.NoReply",
+    "frmUploadDevice.msgBox.ConnectionLost",
+    "frmUploadDevice.msgBox.NoDataFolder",
+    "frmUploadDevice.msgBox.NotFetched",
+    "frmUploadDevice.msgBox.File",
+    "frmUploadDevice.msgBox.SkipNoHeader",
+    "frmUploadDevice.msgBox.SkipBadHeader",
+    "frmUploadDevice.msgBox.SkipNoData",
+    "frmUploadDevice.msgBox.SkipIncompleteData",
+    "frmUploadDevice.msgBox.SkipBadData",
+    "frmUploadDevice.msgBox.SkipWriteFailed",
     "DeviceType.KOB",
     "DeviceType.ZEV",
     "DeviceType.", // instrument that answered with an unknown type code
