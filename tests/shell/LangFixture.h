@@ -9,7 +9,20 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 class LangFixture {
 public:
@@ -49,7 +62,7 @@ public:
               "frmMain.mnuAnglais.Caption,English\r\n"
               "frmMain.mnuFrancais.Caption,French\r\n"
               "frmMain.mnuAbout.Caption,About...\r\n"
-              "frmMain.stBar1.Panels.Text.Welcome,Welcome version \r\n"
+              "frmMain.stBar1.Panels.Text.Welcome,Welcome v \r\n"
               "frmAbout.Caption,About\r\n"
               "frmAbout.lbSoftwareVersion.Caption,Software version:\r\n"
               "frmAbout.lbAddress,1 Example Street\\n00000 Sample Town\r\n"
