@@ -1,10 +1,10 @@
 #include "shell/fncDataFolders.h"
 
 #include "platform/Prompts.h"
+#include "shell/fncFiles.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString DataFolderLabel(const QString &parent, const QString &family, bool finalSeparator)
 {
@@ -22,11 +22,11 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
         return false;
     }
     const QString familyFolder = QDir(parent).filePath(family);
-    if (QFileInfo(familyFolder).isDir())
+    if (IsDirectoryPath(familyFolder))
         return true;
     const QString filesFolder = QDir(familyFolder).filePath(QStringLiteral("Files"));
     for (const QString &folder : {familyFolder, filesFolder}) {
-        if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir()) {
+        if (!QDir().mkdir(folder) && !IsDirectoryPath(folder)) {
             if (failedFolder)
                 *failedFolder = folder;
             return false;

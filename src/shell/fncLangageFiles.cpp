@@ -1,6 +1,7 @@
 #include "shell/fncLangageFiles.h"
 
 #include "platform/ProgramFolder.h"
+#include "shell/FileExists.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,12 +50,6 @@ const QStringList &knownWindowOrder()
         QStringLiteral("frmGeneralSetting"),
     };
     return order;
-}
-
-bool isExistingFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && info.isFile() && info.isReadable();
 }
 
 // Splits text into lines at CR LF, lone CR or lone LF.
@@ -162,7 +157,7 @@ QString GetLangText(const QString &key)
     if (!LangFilePath.isEmpty()) {
         const QString oemPath = QDir(platform::programFolder())
                                     .filePath(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
-        if (isExistingFile(oemPath)) {
+        if (FileExists(oemPath)) {
             const QString oemValue = ReadLangFileValue(key, oemPath);
             if (!oemValue.isEmpty())
                 value = oemValue;

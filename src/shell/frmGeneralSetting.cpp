@@ -4,7 +4,8 @@
 #include "platform/SettingsStore.h"
 #include "shell/Twips.h"
 #include "shell/fncDataFolders.h"
-#include "shell/MainWinStandIns.h"
+#include "shell/FileExists.h"
+#include "shell/modFiles.h"
 #include "shell/frmMain.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
 void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
 {
     const QString parent =
-        standin::BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"), false, true);
+        BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"), false, true);
     if (!parent.isEmpty()) {
         const QMessageBox::StandardButton answer =
             platform::prompts().message(this, MessageBox_AreYouSureToChange->text(), QString(),

@@ -3,7 +3,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/MainWinStandIns.h"
+#include "shell/CreateProcessModule.h"
+#include "shell/FileExists.h"
+#include "shell/modFiles.h"
 #include "shell/ShellPictures.h"
 #include "shell/Twips.h"
 #include "shell/fncDataFolders.h"
@@ -322,14 +324,14 @@ int frmMain::Form_Load()
         language = QStringLiteral("ENGLISH");
 
     const QDir program(platform::programFolder());
-    if (!standin::FileExists(program.filePath(QStringLiteral("en.lng")))) {
+    if (!FileExists(program.filePath(QStringLiteral("en.lng")))) {
         showUnableToFindLanguageFiles(this);
         return StartupNoLanguageFiles;
     }
     // A stored language that is unknown, or whose file is missing, starts in
     // English (the setting is left as it is).
     const QString file = LanguageFileOf(language);
-    if (file.isEmpty() || !standin::FileExists(program.filePath(file))) {
+    if (file.isEmpty() || !FileExists(program.filePath(file))) {
         qCWarning(lcMain) << "language" << language << "not available, starting in English";
         language = QStringLiteral("ENGLISH");
     }
@@ -371,7 +373,7 @@ bool frmMain::CheckIfDirectoryExist()
                                 QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
     for (;;) {
         const QString parent =
-            standin::BrowseForFolder(this, QString(), QStringLiteral("Please select a folder:"), false, true);
+            BrowseForFolder(this, QString(), QStringLiteral("Please select a folder:"), false, true);
         if (parent.isEmpty()) {
             const QMessageBox::StandardButton again = platform::prompts().message(
                 this,
@@ -407,8 +409,8 @@ void frmMain::TreatVisibleMenu()
         if (row.enabledAtStart == False)
             setEntryEnabled(QString::fromLatin1(row.name), false);
 
-    const bool kob = standin::FileExists(KobConverterPath);
-    const bool zev = standin::FileExists(ZevConverterPath);
+    const bool kob = FileExists(KobConverterPath);
+    const bool zev = FileExists(ZevConverterPath);
     menuEntry(QStringLiteral("mnBatchConvertKobPDF"))->setVisible(kob);
     menuEntry(QStringLiteral("mnBatchConvertZevCsv"))->setVisible(zev);
     setEntryEnabled(QStringLiteral("mnBatchConvert"), kob || zev);
@@ -518,14 +520,14 @@ void frmMain::mnKOBANSIIEC1050_Click()
 
 void frmMain::mnBatchConvertKobPDF_Click()
 {
-    if (standin::FileExists(KobConverterPath))
-        standin::LaunchCommandLine(KobConverterPath);
+    if (FileExists(KobConverterPath))
+        LaunchCommandLine(KobConverterPath);
 }
 
 void frmMain::mnBatchConvertZevCsv_Click()
 {
-    if (standin::FileExists(ZevConverterPath))
-        standin::LaunchCommandLine(ZevConverterPath);
+    if (FileExists(ZevConverterPath))
+        LaunchCommandLine(ZevConverterPath);
 }
 
 void frmMain::mnCLogo_Click()
@@ -549,7 +551,7 @@ void frmMain::mnDataFilesPath_Click()
 void frmMain::changeLanguage(const QString &language)
 {
     const QString file = QDir(platform::programFolder()).filePath(LanguageFileOf(language));
-    if (!standin::FileExists(file)) {
+    if (!FileExists(file)) {
         // The current language stays; the program goes on.
         showUnableToFindLanguageFiles(this);
         return;
@@ -584,6 +586,11 @@ void frmMain::mnUploadPcDevice_Click()
 void frmMain::mnuAbout_Click()
 {
     frmAbout &about = frmAbout::instance();
+    if (!about.isVisible() && isVisible()) {
+        QRect placed = about.frameGeometry();
+        placed.moveCenter(frameGeometry().center());
+        about.move(placed.topLeft());
+    }
     about.show();
     about.raise();
     about.activateWindow();
