@@ -117,6 +117,29 @@ TEST_F(Commands, ClosingTheMainWindowEndsAWaitAndTheProgram)
     EXPECT_FALSE(YieldToEvents());
 }
 
+TEST_F(Commands, ModalWindowReturnsWhenHiddenAndWhenTheProgramEnds)
+{
+    SetModalRunner(nullptr);  // the real modal display
+    frmGeneralSetting &w = frmGeneralSetting::instance();
+    QTimer::singleShot(20, &w, [&w] { w.btOk->click(); });
+    ShowModalOwned(&w, main.get());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(exits.isEmpty());
+
+    // Already visible: only brought forward, no wait.
+    w.show();
+    ShowModalOwned(&w, main.get());
+    EXPECT_TRUE(w.isVisible());
+    w.hide();
+
+    main->show();
+    QTimer::singleShot(20, main.get(), [this] { main->close(); });
+    ShowModalOwned(&w, main.get());
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(Commands, LanguageSwitchStoresTheNameAndRetranslates)
 {
     lang.writeFrench();
