@@ -5,9 +5,11 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 QPointer<frmAbout> g_instance;
@@ -93,7 +95,9 @@ frmAbout::frmAbout()
     lbAddress->setFrameShape(QFrame::NoFrame);
     lbAddress->viewport()->setAutoFillBackground(false);
     lbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    lbAddress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbAddress->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lbAddress->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lbAddress->document()->setDocumentMargin(1);
     setAddressText(QStringLiteral("1 Example Street\n00000 Sample Town\nTel. +00 000 000 000\n"
                                   "Fax +00 000 000 001\nwww.parvane.example"));
 
@@ -137,9 +141,9 @@ void frmAbout::Form_Load()
     setFixedSize(TwipsToPixels(m_layout.outerWidth, dpi), TwipsToPixels(m_layout.outerHeight, dpi));
     // The one-line labels may run to the right margin, so that a longer
     // translation is not cut; their left and top stay as laid out.
-    for (QLabel *label : {lblHalvexBrelwin, lbSoftwareVersion}) {
+    for (QWidget *text : std::initializer_list<QWidget *>{lblHalvexBrelwin, lbAddress, lbSoftwareVersion}) {
         const int right = width() - TwipsToPixels(120, dpi);
-        if (right > label->x() + label->width())
-            label->resize(right - label->x(), label->height());
+        if (right > text->x() + text->width())
+            text->resize(right - text->x(), text->height());
     }
 }

@@ -65,30 +65,30 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
     };
 
     lbKOBFilesPath = label(QStringLiteral("lbKOBFilesPath"), QStringLiteral("KOB files path"));
-    rect(lbKOBFilesPath, 240, 240, 6600, 285);
+    rect(lbKOBFilesPath, 240, 240, 7920, 285);
     txtCurrentKOBFilesPath = pathLabel(QStringLiteral("txtCurrentKOBFilesPath"));
-    rect(txtCurrentKOBFilesPath, 240, 540, 5280, 375);
+    rect(txtCurrentKOBFilesPath, 240, 540, 5520, 375);
     btChangeKOBFilePath = button(QStringLiteral("btChangeKOBFilePath"), QStringLiteral("Change"));
-    rect(btChangeKOBFilePath, 5640, 510, 1200, 435);
+    rect(btChangeKOBFilePath, 5880, 510, 2280, 435);
 
     lbZEVFilesPath = label(QStringLiteral("lbZEVFilesPath"), QStringLiteral("ZEV files path"));
-    rect(lbZEVFilesPath, 240, 1140, 6600, 285);
+    rect(lbZEVFilesPath, 240, 1140, 7920, 285);
     txtCurrentZEVFilesPath = pathLabel(QStringLiteral("txtCurrentZEVFilesPath"));
-    rect(txtCurrentZEVFilesPath, 240, 1440, 5280, 375);
+    rect(txtCurrentZEVFilesPath, 240, 1440, 5520, 375);
     btChangeZEVFilePath = button(QStringLiteral("btChangeZEVFilePath"), QStringLiteral("Change"));
-    rect(btChangeZEVFilePath, 5640, 1410, 1200, 435);
+    rect(btChangeZEVFilePath, 5880, 1410, 2280, 435);
 
     lbInfomationOldPath = label(QStringLiteral("lbInfomationOldPath"),
                                 QStringLiteral("Files already stored stay in the old folder."));
     lbInfomationOldPath->setWordWrap(true);
-    rect(lbInfomationOldPath, 240, 2040, 5280, 480);
+    rect(lbInfomationOldPath, 240, 2040, 5520, 480);
     lbOldPath = label(QStringLiteral("lbOldPath"), QString());
     lbOldPath->setWordWrap(true);
-    rect(lbOldPath, 240, 2520, 5280, 480);
+    rect(lbOldPath, 240, 2520, 5520, 480);
 
     btOk = button(QStringLiteral("btOk"), QStringLiteral("OK"));
     btOk->setDefault(true);
-    rect(btOk, 5640, 2520, 1200, 435);
+    rect(btOk, 5880, 2520, 2280, 435);
 
     MessageBox_NoDirData = label(QStringLiteral("MessageBox_NoDirData"), QString());
     MessageBox_NoDirData->hide();
@@ -96,7 +96,7 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
                                           QStringLiteral("Are you sure to change the data folder?"));
     MessageBox_AreYouSureToChange->hide();
 
-    setFixedSize(px(7080), px(3180));
+    setFixedSize(px(8400), px(3180));
 
     connect(btChangeKOBFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeKOBFilePath_Click);
     connect(btChangeZEVFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeZEVFilePath_Click);

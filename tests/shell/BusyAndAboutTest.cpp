@@ -121,6 +121,7 @@ TEST(AboutBox, WindowPlacesItsControlsFromTheLayout)
     EXPECT_EQ(w.lblHalvexBrelwin->y(), TwipsToPixels(l.lblHalvexBrelwin.top(), dpi));
     EXPECT_EQ(w.lbAddress->y(), TwipsToPixels(l.lbAddress.top(), dpi));
     EXPECT_EQ(w.lbAddress->height(), TwipsToPixels(1245, dpi));
+    EXPECT_EQ(w.lbAddress->x(), TwipsToPixels(840, dpi));
     EXPECT_EQ(w.lbSoftwareVersion->y(), TwipsToPixels(l.lbSoftwareVersion.top(), dpi));
     EXPECT_EQ(w.width(), TwipsToPixels(l.outerWidth, dpi));
     EXPECT_EQ(w.height(), TwipsToPixels(l.outerHeight, dpi));
