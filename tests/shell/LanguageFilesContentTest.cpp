@@ -8,6 +8,8 @@
 // tabs at both ends; "\n" in a value stands for a line break.
 
 #include "TestEnvironment.h"
+#include "platform/ProgramFolder.h"
+#include "shell/fncLangageFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -486,4 +488,27 @@ TEST(LanguageFilesContent, TextsThatOtherPartsOfTheProgramRelyOn)
               QStringLiteral("Fichiers transférés avec succès"));
     EXPECT_EQ(polish().values.value(QStringLiteral("frmMain.mnLangue.Caption")), QStringLiteral("Język"));
     EXPECT_EQ(polish().values.value(QStringLiteral("frmZEVBasicReport.lbTexteCHANA.Caption")), QStringLiteral("KANAŁ A"));
+}
+
+// The program's own lookup reads the shipped files to the same texts, in
+// every language (Polish detected as UTF-8, the others as Windows-1252).
+TEST(LanguageFilesContent, ProgramLookupReadsEveryKeyOfTheShippedFiles)
+{
+    const QString savedPath = LangFilePath;
+    platform::setProgramFolder(testenv::binFolder());
+    for (const LangFile *f : allFiles()) {
+        SCOPED_TRACE(f->name.toStdString());
+        LangFilePath = QDir(testenv::binFolder()).filePath(f->name);
+        for (const LangEntry &e : f->entries)
+            EXPECT_EQ(GetLangText(e.key), f->values.value(e.key)) << e.key.toStdString();
+        // Two keys are looked up with a trailing blank.
+        EXPECT_EQ(GetLangText(QStringLiteral("frmGeneralSetting.MessageBox_NoDirData.Caption ")),
+                  f->values.value(QStringLiteral("frmGeneralSetting.MessageBox_NoDirData.Caption")));
+        EXPECT_EQ(GetLangText(QStringLiteral("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption ")),
+                  f->values.value(QStringLiteral("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption")));
+    }
+    EXPECT_EQ(GetLangText(QStringLiteral("frmMain.mnLangue.Caption")), QStringLiteral("Język"));
+    EXPECT_EQ(GetLanguageFileName(), QStringLiteral("polish"));
+    LangFilePath = savedPath;
+    platform::setProgramFolder(QString());
 }
