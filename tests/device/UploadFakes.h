@@ -152,9 +152,38 @@ public:
     void RequestFileHeader(quint8 file) override { request(QStringLiteral("header"), file, headerFor); }
     void RequestFileData(quint8 file) override { request(QStringLiteral("data"), file, dataFor); }
 
-    bool IsDeviceDataReceived() override { return dataReceived; }
+    // When set, a reply with no delay lands the next time the machine looks
+    // at the buffer (for tests whose ticks come from a real timer).
+    bool deliverOnRead = false;
+    void deliverDue()
+    {
+        if (!deliverOnRead)
+            return;
+        std::vector<std::pair<int, QByteArray>> keep;
+        for (auto &p : m_pending) {
+            if (p.first <= 0) {
+                if (open && !lost) {
+                    rx.append(p.second);
+                    dataReceived = true;
+                }
+            } else {
+                keep.push_back(p);
+            }
+        }
+        m_pending.swap(keep);
+    }
+
+    bool IsDeviceDataReceived() override
+    {
+        deliverDue();
+        return dataReceived;
+    }
     void ClearDataReceivedFlag() override { dataReceived = false; }
-    qint32 GetNumberOfNewBytes() override { return static_cast<qint32>(rx.size()); }
+    qint32 GetNumberOfNewBytes() override
+    {
+        deliverDue();
+        return static_cast<qint32>(rx.size());
+    }
     QByteArray GetReceivedBytes(qint32 count) override
     {
         if (count < 1)
