@@ -26,7 +26,7 @@ public:
 
 class NoWriter : public IUploadWriter {
 public:
-    UploadWriteResult WriteTestFile(const UploadFileJob &) override
+    UploadWriteResult WriteTestFile(const UploadedFile &) override
     {
         UploadWriteResult result;
         result.error = QStringLiteral("no test-file writer");

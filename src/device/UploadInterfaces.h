@@ -44,7 +44,7 @@ public:
 };
 
 // One received file, handed to the writer of its family.
-struct UploadFileJob {
+struct UploadedFile {
     QString deviceType;       // "KOB", anything else is written as ZEV
     QByteArray headerFrame;   // whole header reply, from "G"
     QByteArray dataFrame;     // whole data reply, from "G"
@@ -65,7 +65,7 @@ public:
     virtual ~IUploadWriter() = default;
     // Decodes the header and data of the job and writes the test file (may
     // hand control to the message loop). A failed write leaves no file.
-    virtual UploadWriteResult WriteTestFile(const UploadFileJob &job) = 0;
+    virtual UploadWriteResult WriteTestFile(const UploadedFile &job) = 0;
 };
 
 class IUploadView {

@@ -42,6 +42,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
+int MinimumRunTicks(bool kob, int files)
+{
+    // A state gated by IsTickTimeout(n) acts on its (n + 2)th tick.
+    const int headerWait = 2, dataWait = kob ? 15 : 5;
+    const int perFile = 1 /* next file */ + 1 /* ask header */ + (headerWait + 2) + 1 /* ask data */
+        + (dataWait + 2) + 1 /* write */;
+    const int run = 1 /* ask count */ + (1 + 2) /* check count */ + 1 /* no file left */ + (20 + 2) /* end */;
+    return run + files * perFile;
+}
+
 bool ShortReplyChecksumOk(const QByteArray &reply)
 {
     if (reply.size() < 4)
@@ -583,7 +593,7 @@ void UploadStateMachine::stateCheckData()
 
 void UploadStateMachine::stateWriteFile()
 {
-    UploadFileJob job;
+    UploadedFile job;
     job.deviceType = DeviceType;
     job.headerFrame = m_headerFrame;
     job.dataFrame = m_dataFrame;

@@ -135,6 +135,11 @@ private:
     quint32 m_generation = 0;
 };
 
+// Least number of ticks from Get Files to the end of the run that the tick
+// design allows for `files` files when every reply is complete at its first
+// check (waits at their values after identification).
+int MinimumRunTicks(bool kob, int files);
+
 // True when the short reply's last byte is the sum of its code and data.
 bool ShortReplyChecksumOk(const QByteArray &reply);
 

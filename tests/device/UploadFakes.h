@@ -266,11 +266,11 @@ private:
 
 class FakeWriter : public IUploadWriter {
 public:
-    std::vector<UploadFileJob> jobs;
-    std::function<bool(const UploadFileJob &)> succeed = [](const UploadFileJob &) { return true; };
+    std::vector<UploadedFile> jobs;
+    std::function<bool(const UploadedFile &)> succeed = [](const UploadedFile &) { return true; };
     bool makeFolder = false;  // create the run folder like a real writer would
 
-    UploadWriteResult WriteTestFile(const UploadFileJob &job) override
+    UploadWriteResult WriteTestFile(const UploadedFile &job) override
     {
         jobs.push_back(job);
         UploadWriteResult result;

@@ -125,7 +125,8 @@ TEST_F(UploadMachineTest, ThreeGoodFilesShowProgressAndEndWithTheCounts)
 {
     connectDevice();
     const QString firstStamp = g::UploadFolderStamp;
-    ASSERT_GE(getFilesAndRun(), 0);
+    // Replies complete at their first check: the least time the ticks allow.
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(true, 3));
     EXPECT_EQ(view.progressTexts, (QStringList{"0/3", "1/3", "2/3"}));
     ASSERT_EQ(writer.jobs.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -155,7 +156,7 @@ TEST_F(UploadMachineTest, AZevInstrumentGetsTheZevWaitsAndHeaders)
     EXPECT_EQ(DeviceType, "ZEV");
     EXPECT_EQ(g::UploadHeaderSize, 50);
     EXPECT_EQ(g::ZevDataWait, 5);
-    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(false, 3));
     ASSERT_EQ(writer.jobs.size(), 3u);
     EXPECT_EQ(writer.jobs[2].deviceType, "ZEV");
     EXPECT_EQ(writer.jobs[2].headerFrame, headerReply(false, 2));
@@ -290,7 +291,7 @@ TEST_F(UploadMachineTest, HeaderSkipComesAfterFortyOneShortChecks)
 
 TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
 {
-    writer.succeed = [](const UploadFileJob &job) { return job.fileNumber != 2; };
+    writer.succeed = [](const UploadedFile &job) { return job.fileNumber != 2; };
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);
     EXPECT_EQ(g::UploadSuccessCount, 2);

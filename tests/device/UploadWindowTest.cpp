@@ -72,7 +72,7 @@ protected:
 TEST_F(UploadWindowTest, GetFilesRunsToOneHundredPercentAndHidesTheWindow)
 {
     QStringList percentAtWrite;
-    writer.succeed = [&percentAtWrite](const UploadFileJob &) {
+    writer.succeed = [&percentAtWrite](const UploadedFile &) {
         percentAtWrite << frmUploadDeviceIfLoaded()->lbTransfertPurcent->text();
         return true;
     };
