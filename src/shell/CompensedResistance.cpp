@@ -1,0 +1,80 @@
+#include "shell/CompensedResistance.h"
+
+#include "shell/ExactDecimal.h"
+#include "shell/StringUtils.h"
+
+#include <cmath>
+
+namespace {
+
+bool isNumberCharacter(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// Removes leading and trailing blanks (spaces only, as the reports write them).
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// A display number with exactly three decimals, half away from zero, in the
+// given locale's decimal sign, without grouping.
+QString threeDecimals(double value, const QLocale &locale)
+{
+    ExactDecimal exact = ExactDecimal::fromDouble(value);
+    exact.roundToDecimals(3, ExactDecimal::Rounding::HalfAwayFromZero);
+    QString text = QString::fromStdString(exact.fixedText(3));
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, locale.negativeSign());
+    return text;
+}
+
+} // namespace
+
+QString FindUnitInString(const QString &value)
+{
+    for (qsizetype p = 0; p < value.size(); ++p) {
+        if (!isNumberCharacter(value[p]))
+            return trimBlanks(value.mid(p));
+    }
+    return QString();
+}
+
+CompensatedResistance CompensateResistance(const QString &value, const QString &device,
+                                           const CompensationSettings &settings, const QLocale &locale)
+{
+    CompensatedResistance out;
+    out.Unit = FindUnitInString(value);
+    if (trimBlanks(out.Unit) == trimBlanks(value))
+        return out;  // no measured number
+    out.IsMeasurement = true;
+    out.R = TextToNumber(value);
+
+    const bool zev = device == QLatin1String("ZEV");
+    if (!zev && out.R == 0)
+        return out;
+    const double a = settings.Tk + settings.Ts;
+    const double b = settings.Tk + settings.Tm;
+    if (b == 0)
+        return out;  // the ratio has no value: show nothing rather than inf or nan
+    const double ratio = a / b;
+    const double rs = out.R * ratio;
+    if (!std::isfinite(rs))
+        return out;
+    out.Text = threeDecimals(rs, locale) + QLatin1Char(' ') + out.Unit;
+    return out;
+}
+
+QString CalculatedCompensendResistanceRS(const QString &value, const QString &device,
+                                         const CompensationSettings &settings, const QLocale &locale)
+{
+    return CompensateResistance(value, device, settings, locale).Text;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Small text services: splitting a value with its unit ("100mA"), and the
+// program's reading and writing of numbers in text boxes, always with "." as
+// decimal sign whatever the user's locale.
+
+#include <QString>
+#include <QtGlobal>
+
+// What ParseValueUnit found; the empty record is "", 0, 0, "".
+struct ValueUnit {
+    QString Text;        // the digit run found, e.g. 100
+    double Value = 0;    // Text read as a number
+    qint16 IntValue = 0; // Text read as an integer; 32767 when the run is larger
+    QString Unit;        // the ASCII letters after the digits (and any white space), e.g. mA
+};
+
+// The first run of digits 0-9 in `text`, then optional white space, then a run
+// of ASCII letters (possibly empty). No sign, point or exponent belongs to the
+// digit run: "12.5mA" gives 12 and no unit, "-5 mA" gives 5 and mA.
+ValueUnit ParseValueUnit(const QString &text);
+
+// The number at the start of a text, "." as decimal sign: leading blanks and
+// tabs are skipped, then an optional sign, digits, an optional fraction and an
+// optional exponent; reading stops at the first character that cannot continue
+// the number. A text with no number at its start reads as 0 (25C reads 25, an
+// empty text 0). A number too large for a double reads as an infinity.
+double TextToNumber(const QString &text);
+
+// A number as the program writes it into a text box or a file for reading
+// back: "." as decimal sign, up to 15 significant digits, no trailing zeros,
+// no exponent, a "0" before the point below 1 (234.5, 225, 75, 0.5).
+QString NumberToText(double value);
