@@ -1,0 +1,303 @@
+// The ZEV test file: header block, tap lines, golden files in Mode 0 and
+// Mode 1, and the writer's failures.
+
+#include "UploadFrameFixtures.h"
+#include "WriterTestSupport.h"
+
+#include "device/UploadTestFileWriter.h"
+#include "device/mdZEVFilesMaker.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+ZevRecord record(const char *tapA, const char *wA1, const char *wA2, const QString &resA, const char *tapB,
+                 const char *wB1, const char *wB2, const QString &resB, int current, int interval)
+{
+    ZevRecord r;
+    r.TapA = QString::fromLatin1(tapA);
+    r.WindingA1 = QString::fromLatin1(wA1);
+    r.WindingA2 = QString::fromLatin1(wA2);
+    r.ResistanceA = resA;
+    r.TapB = QString::fromLatin1(tapB);
+    r.WindingB1 = QString::fromLatin1(wB1);
+    r.WindingB2 = QString::fromLatin1(wB2);
+    r.ResistanceB = resB;
+    r.TestCurrent = current;
+    r.IntervalSeconds = interval;
+    return r;
+}
+
+ZevTestHeader header(int mode, int records, int testNumber)
+{
+    ZevTestHeader h;
+    h.Mode = mode;
+    h.RecordCount = records;
+    h.TestNumber = testNumber;
+    h.Day = 12;
+    h.Month = 5;
+    h.Year2000 = 23;
+    h.Hour = 9;
+    h.Minute = 5;
+    h.Second = 42;
+    h.Serial = QStringLiteral("ZEV-0042");
+    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
+    h.Station = QStringLiteral("Substation 7");
+    h.Designation = QStringLiteral("T1 40 MVA");
+    h.Manufacturer = QStringLiteral("ACME");
+    h.Operator = QStringLiteral("A. N. Other");
+    h.Temperature = QStringLiteral("21 \u00b0C");
+    h.Notes = QStringLiteral("OLTC check");
+    return h;
+}
+
+// Mode 0, manual: three taps, channel B OFF on one, OVER on another.
+struct Golden {
+    QByteArray headerFrame;
+    QByteArray dataFrame;
+};
+
+Golden goldenMode0()
+{
+    const QString mOhm = QStringLiteral(" m\u03a9");
+    std::vector<ZevRecord> rs{
+        record("1", "H1", "H2", QStringLiteral("12.345") + mOhm, "1", "X1", "X0", QStringLiteral("1.234") + mOhm,
+               1000, 0),
+        record("1 A", "H2", "H3", QStringLiteral("12.351") + mOhm, "2", "X2", "X0", QStringLiteral("OFF"), 1000, 0),
+        record("2", "H3", "H1", QStringLiteral("OVER"), "3", "X3", "X0", QStringLiteral("0.998") + mOhm, 10000, 0),
+    };
+    return {fixtures::MakeZevHeaderReply(header(0, 3, 17)), fixtures::MakeZevDataReply(rs)};
+}
+
+// Mode 1, timed: channel A OFF, empty texts, every current range and one
+// outside them, a micro-ohm value and a 14-character resistance.
+Golden goldenMode1()
+{
+    std::vector<ZevRecord> rs{
+        record("1", "H1", "H2", QStringLiteral("OFF"), "1", "X1", "X0", QStringLiteral("123.4 \u00b5\u03a9"), 100, 5),
+        record("2", "H1", "H2", QStringLiteral("OFF"), "2", "X1", "X0", QStringLiteral("12345.678 m\u03a9"), 10, 10),
+        record("3", "", "", QString(), "", "X1", "", QStringLiteral("1.2 \u03a9"), 5000, 15),
+        record("4", "H1", "H2", QStringLiteral("OFF"), "4", "X1", "X0", QStringLiteral("OVER"), 10000, 20),
+    };
+    ZevTestHeader h = header(1, 4, 18);
+    h.Notes.clear();
+    h.Temperature = QStringLiteral("-5 \u00b0C\r");
+    return {fixtures::MakeZevHeaderReply(h), fixtures::MakeZevDataReply(rs)};
+}
+
+UploadFileJob job(const QString &dataFolder, int fileIndex)
+{
+    UploadFileJob j;
+    j.DataFolder = dataFolder;
+    j.FolderStamp = QStringLiteral("2024-03-07 09H05M42");
+    j.FileIndex = fileIndex;
+    return j;
+}
+
+std::vector<int> starts(const QString &line)
+{
+    std::vector<int> result;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] != QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ')))
+            result.push_back(i + 1);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ZevTestFile, HeaderBlockModesAndDate)
+{
+    struct Case {
+        int mode;
+        int rule;
+        const char *text;
+    };
+    for (const Case c : {Case{0, 76, "Manual"}, Case{1, 88, "Timed"}, Case{2, 88, "Auto T/C"}, Case{9, 88, "Auto T/C"}}) {
+        const QStringList lines = ZevTestFileLines(header(c.mode, 0, 1), QByteArray());
+        ASSERT_EQ(lines.size(), 16);  // no records: header, heading between rules, closing rule
+        EXPECT_EQ(lines[0], QString(c.rule, QLatin1Char('-')));
+        EXPECT_EQ(lines[3], QStringLiteral("Mode:         ") + QString::fromLatin1(c.text));
+        EXPECT_EQ(lines[15], QString(136, QLatin1Char('-')));
+    }
+    ZevTestHeader h = header(0, 0, 1);
+    QStringList lines = ZevTestFileLines(h, QByteArray());
+    EXPECT_EQ(lines[1], QStringLiteral("ZEV Report    "));
+    EXPECT_EQ(lines[2], QStringLiteral("Date/Time:    12 May2023   09:05:42"));
+    EXPECT_EQ(lines[13].size(), 136);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(lines[i].contains(QStringLiteral("Date")));
+    const char *labels[] = {"Date/Time:", "Mode:", "Serial:", "Company:", "Station:", "Designation:",
+                            "Manufacturer:", "Operator:", "Temperature:", "Notes:"};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(lines[2 + i].startsWith(QString::fromLatin1(labels[i]))) << i;
+        EXPECT_NE(lines[2 + i][14], QLatin1Char(' ')) << i;  // every value at column 15
+    }
+    h.Day = 5;
+    h.Month = 13;
+    h.Hour = 14;
+    h.Minute = 32;
+    h.Second = 10;
+    h.Notes.clear();
+    lines = ZevTestFileLines(h, QByteArray());
+    EXPECT_EQ(lines[2], QStringLiteral("Date/Time:    5 2023   14:32:10"));
+    EXPECT_EQ(lines[11], QStringLiteral("Notes:        "));
+    const QString heading = lines[13];
+    struct Word {
+        const char *word;
+        int column;
+    };
+    int from = 0;
+    for (const Word w : {Word{"Tap", 14}, Word{"Winding", 26}, Word{"Resistance", 43}, Word{"Tap", 56},
+                         Word{"Winding", 68}, Word{"Resistance", 84}, Word{"Current", 97}, Word{"Interval", 112},
+                         Word{"Total", 128}}) {
+        from = int(heading.indexOf(QString::fromLatin1(w.word), from));
+        EXPECT_EQ(from + 1, w.column) << w.word;
+        from += 1;
+    }
+    EXPECT_TRUE(heading.endsWith(QStringLiteral("Total    ")));
+}
+
+TEST(ZevTestFile, TapLineItems)
+{
+    ZevRecord r = record("1 A", "H1", "H2", QStringLiteral("12.345 mO"), "", "", "", QString(), 10, 0);
+    QString line = ZevTapLine(r);
+    EXPECT_EQ(line.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("-"), QStringLiteral("1_A"), QStringLiteral("H1-H2"),
+                           QStringLiteral("12.345"), QStringLiteral("mOhm"), QStringLiteral("---"),
+                           QStringLiteral("-"), QStringLiteral("---"), QStringLiteral("10mA"), QStringLiteral("0sec"),
+                           QStringLiteral("00:00:00")}));
+
+    struct Case {
+        QString instrument;
+        QString item;
+    };
+    const Case resistances[] = {
+        {QStringLiteral("OVER"), QStringLiteral("OVER")},
+        {QStringLiteral("OFF"), QStringLiteral("OFF")},
+        {QString(), QStringLiteral("---")},                 // never a bare "hm"
+        {QStringLiteral("   "), QStringLiteral("---")},
+        {QStringLiteral(" OFF "), QStringLiteral("OFF")},
+        {QStringLiteral("1.5 mO"), QStringLiteral("1.5 mOhm")},
+        {QStringLiteral("1.5 mO  "), QStringLiteral("1.5 mOhm")},
+        {QStringLiteral("123.4 \u00b5O"), QStringLiteral("123.4 \u00b5Ohm")},
+        {QStringLiteral("2.0\nO"), QStringLiteral("2.0 Ohm")},
+    };
+    for (const Case &c : resistances)
+        EXPECT_EQ(ZevResistanceItem(c.instrument), c.item) << c.instrument.toStdString();
+
+    struct Current {
+        int mA;
+        const char *item;
+    };
+    for (const Current c : {Current{10, "10mA"}, Current{100, "100mA"}, Current{1000, "1A"}, Current{10000, "10A"},
+                            Current{5000, "5000mA"}, Current{0, "0mA"}, Current{65535, "65535mA"}}) {
+        r.TestCurrent = c.mA;
+        EXPECT_EQ(ZevTapLine(r).mid(98).section(QLatin1Char(' '), 0, 0), QString::fromLatin1(c.item)) << c.mA;
+    }
+
+    // Control characters in a tap never break the line.
+    r.TapA = QStringLiteral("1\r\n");
+    EXPECT_TRUE(ZevTapLine(r).startsWith(QStringLiteral("-             1__ ")));
+}
+
+TEST(ZevTestFile, RecordCountIsBoundedByTheBytesThatArrived)
+{
+    const Golden g = goldenMode0();
+    ZevTestHeader h = ReadZEVTestHeader(g.headerFrame);
+    h.RecordCount = 200;
+    int rows = -1;
+    const QStringList lines = ZevTestFileLines(h, g.dataFrame, &rows);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(lines.size(), 16 + 3);
+    ZevTestFileLines(h, g.dataFrame.left(5 + 2 * 120 + 60), &rows);  // third record cut short
+    EXPECT_EQ(rows, 2);
+}
+
+TEST(ZevTestFile, GoldenFilesByteForByte)
+{
+    QTemporaryDir data;
+    struct Case {
+        Golden golden;
+        int fileIndex;
+        const char *name;
+        int rows;
+    };
+    for (const Case &c : {Case{goldenMode0(), 1, "1-17.zev", 3}, Case{goldenMode1(), 2, "2-18.zev", 4}}) {
+        const ZevTestHeader h = ReadZEVTestHeader(c.golden.headerFrame);
+        const UploadFileResult result = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataFrame);
+        ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
+        EXPECT_EQ(result.RowCount, c.rows);
+        EXPECT_EQ(result.FilePath, data.path() + QStringLiteral("/ZEV/Files/2024-03-07 09H05M42/")
+                                       + QString::fromLatin1(c.name));
+        const QByteArray bytes = writertest::readFile(result.FilePath);
+        writertest::expectGolden(QStringLiteral("zev/") + QString::fromLatin1(c.name), bytes);
+
+        writertest::FrenchLocale french;
+        const UploadFileResult again = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataFrame);
+        ASSERT_TRUE(again.Ok);
+        EXPECT_EQ(writertest::readFile(again.FilePath), bytes) << c.name;
+    }
+    EXPECT_EQ(QDir(data.filePath(QStringLiteral("ZEV/Files/2024-03-07 09H05M42")))
+                  .entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("1-17.zev"), QStringLiteral("2-18.zev")}));
+}
+
+TEST(ZevTestFile, GoldenTapLinesUseThePrintZones)
+{
+    const Golden g = goldenMode1();
+    const QStringList lines = ZevTestFileLines(ReadZEVTestHeader(g.headerFrame), g.dataFrame);
+    EXPECT_EQ(starts(lines[15]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 91, 99, 113, 127}));
+    // The 14-character resistance B pushes current, interval and total one zone on.
+    EXPECT_EQ(starts(lines[16]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 95, 113, 127, 141}));
+    EXPECT_EQ(lines[17].split(QLatin1Char(' '), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("-"), QStringLiteral("3"), QStringLiteral("-"), QStringLiteral("---"),
+                           QStringLiteral("---"), QStringLiteral("X1-"), QStringLiteral("1.2"),
+                           QStringLiteral("Ohm"), QStringLiteral("5000mA"), QStringLiteral("15sec"),
+                           QStringLiteral("00:00:00")}));
+    EXPECT_EQ(lines.back(), QString(136, QLatin1Char('-')));
+}
+
+TEST(ZevTestFile, WriterReportsFailures)
+{
+    const Golden g = goldenMode0();
+    const ZevTestHeader h = ReadZEVTestHeader(g.headerFrame);
+    EXPECT_FALSE(WriteZEVTestFile(job(QString(), 1), h, g.dataFrame).Ok);
+    QTemporaryDir data;
+    UploadFileJob bad = job(data.path(), 1);
+    bad.FolderStamp = QStringLiteral("../escape");
+    EXPECT_FALSE(WriteZEVTestFile(bad, h, g.dataFrame).Ok);
+
+    // A folder in place of the file: nothing is reported as written.
+    ASSERT_TRUE(QDir().mkpath(data.filePath(QStringLiteral("ZEV/Files/2024-03-07 09H05M42/1-17.zev"))));
+    const UploadFileResult taken = WriteZEVTestFile(job(data.path(), 1), h, g.dataFrame);
+    EXPECT_FALSE(taken.Ok);
+    EXPECT_NE(taken.ErrorNumber, 0);
+    // The next file of the run still goes into the existing folder.
+    EXPECT_TRUE(WriteZEVTestFile(job(data.path(), 2), h, g.dataFrame).Ok);
+}
+
+TEST(UploadTestFileWriter, DispatchesOnTheDeviceType)
+{
+    QTemporaryDir data;
+    UploadFileJob j = job(data.path(), 4);
+    j.DeviceSerialNumber = QStringLiteral("KOB9");
+    const Golden zev = goldenMode0();
+    const UploadFileResult z = WriteUploadedTestFile(QStringLiteral("ZEV"), j, zev.headerFrame, zev.dataFrame);
+    ASSERT_TRUE(z.Ok);
+    EXPECT_TRUE(z.FilePath.endsWith(QStringLiteral("/ZEV/Files/2024-03-07 09H05M42/4-17.zev")));
+
+    KobTestHeader h;
+    h.Serial = QStringLiteral("CT/9");
+    h.TapCount = 1;
+    KobTapRecord r;
+    r.TapName = QStringLiteral("X1-X2");
+    const UploadFileResult k = WriteUploadedTestFile(QStringLiteral("KOB"), j, fixtures::MakeKobHeaderReply(h),
+                                                     fixtures::MakeKobDataReply({r}));
+    ASSERT_TRUE(k.Ok);
+    EXPECT_TRUE(k.FilePath.endsWith(QStringLiteral("/KOB/Files/2024-03-07 09H05M42/4-CT_9.txt")));
+    EXPECT_EQ(k.RowCount, 1);
+    EXPECT_TRUE(writertest::readFile(k.FilePath).contains("KOB S/N:         KOB9\r\n"));
+}
