@@ -1,5 +1,7 @@
 #include "device/UploadBackends.h"
 
+#include "device/TestFileUploadWriter.h"
+
 namespace {
 
 // Stands in while no serial link is built in: no port is ever listed.
@@ -24,16 +26,6 @@ public:
     bool IsConnectionLost() override { return false; }
 };
 
-class NoWriter : public IUploadWriter {
-public:
-    UploadWriteResult WriteTestFile(const UploadedFile &) override
-    {
-        UploadWriteResult result;
-        result.error = QStringLiteral("no test-file writer");
-        return result;
-    }
-};
-
 IUploadLink *g_link = nullptr;
 IUploadWriter *g_writer = nullptr;
 std::function<QString(const QString &)> g_lookup;
@@ -48,7 +40,7 @@ IUploadLink &ProgramUploadLink()
 
 IUploadWriter &ProgramUploadWriter()
 {
-    static NoWriter writer;
+    static TestFileUploadWriter writer;
     return g_writer ? *g_writer : writer;
 }
 
