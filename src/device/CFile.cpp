@@ -131,7 +131,7 @@ qint16 CFile::CommitFile()
     resetRead();
     if (!mOut)
         return BadFileNumber;
-    qint16 result = mWriteFailed ? mWriteError : NoError;
+    qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
     if (mOutMode == WriteMode::Atomic) {
         auto *save = static_cast<QSaveFile *>(mOut.get());
         if (result != NoError) {

@@ -1,0 +1,111 @@
+#include "device/SerialUploadLink.h"
+
+#ifdef PARVANE_HAS_UPLOAD_LINK_INTERFACE
+
+#include "device/mdKobZevCom.h"
+
+#if __has_include("device/mdVarGlobalUpload.h")
+#include "device/mdVarGlobalUpload.h"
+#define PARVANE_HAS_UPLOAD_PORT_TEXT 1
+#endif
+
+void SerialUploadLink::ConnectNextComPort()
+{
+    const PortProbe probe = ::ConnectNextComPort();
+#ifdef PARVANE_HAS_UPLOAD_PORT_TEXT
+    // The status bar names the port being probed; a port that could not be
+    // opened leaves the text as it was.
+    if (probe.Opened)
+        mdVarGlobalUpload::UploadPortText = probe.PortText;
+#else
+    Q_UNUSED(probe);
+#endif
+}
+
+void SerialUploadLink::DisconnectDevice()
+{
+    ::DisconnectDevice();
+}
+
+void SerialUploadLink::SetDeviceConnected(bool connected)
+{
+    ::SetDeviceConnected(connected);
+}
+
+void SerialUploadLink::RequestSerialNumber()
+{
+    ::RequestSerialNumber();
+}
+
+void SerialUploadLink::RequestFileCount()
+{
+    ::RequestFileCount();
+}
+
+void SerialUploadLink::RequestFileHeader(quint8 fileNumber)
+{
+    ::RequestFileHeader(fileNumber);
+}
+
+void SerialUploadLink::RequestFileData(quint8 fileNumber)
+{
+    ::RequestFileData(fileNumber);
+}
+
+bool SerialUploadLink::IsDeviceDataReceived()
+{
+    return ::IsDeviceDataReceived();
+}
+
+void SerialUploadLink::ClearDataReceivedFlag()
+{
+    ::ClearDataReceivedFlag();
+}
+
+qint32 SerialUploadLink::GetNumberOfNewBytes()
+{
+    return ::GetNumberOfNewBytes();
+}
+
+QByteArray SerialUploadLink::GetReceivedBytes(qint32 count)
+{
+    return ::GetReceivedBytes(count);
+}
+
+QByteArray SerialUploadLink::PeekReceivedBytes(qint32 count)
+{
+    return ::PeekReceivedBytes(count);
+}
+
+void SerialUploadLink::FlushReceiveBuffer()
+{
+    ::FlushReceiveBuffer();
+}
+
+qint16 SerialUploadLink::GetReplyValue(const QByteArray &reply)
+{
+    return ::GetReplyValue(reply).value_or(0);
+}
+
+QString SerialUploadLink::DecodeSerialNumber(const QByteArray &reply, const QString &deviceType)
+{
+    return ::DecodeSerialNumber(reply, deviceType).value_or(QStringLiteral("0"));
+}
+
+bool SerialUploadLink::ValidateDataFrame(const QByteArray &frame)
+{
+    return ::ValidateDataFrame(frame);
+}
+
+bool SerialUploadLink::IsConnectionLost()
+{
+    return ::IsConnectionLost();
+}
+
+SerialUploadLink &ProgramSerialUploadLink()
+{
+    static SerialUploadLink link;
+    return link;
+}
+
+#endif

@@ -1,0 +1,38 @@
+#pragma once
+// The serial link as the upload state machine sees it: the link module's
+// functions behind the upload's link interface. Compiled only where that
+// interface is part of the program.
+
+#if __has_include("device/UploadInterfaces.h")
+#define PARVANE_HAS_UPLOAD_LINK_INTERFACE 1
+
+#include "device/UploadInterfaces.h"
+
+class SerialUploadLink : public IUploadLink
+{
+public:
+    void ConnectNextComPort() override;
+    void DisconnectDevice() override;
+    void SetDeviceConnected(bool connected) override;
+    void RequestSerialNumber() override;
+    void RequestFileCount() override;
+    void RequestFileHeader(quint8 fileNumber) override;
+    void RequestFileData(quint8 fileNumber) override;
+    bool IsDeviceDataReceived() override;
+    void ClearDataReceivedFlag() override;
+    qint32 GetNumberOfNewBytes() override;
+    QByteArray GetReceivedBytes(qint32 count) override;
+    QByteArray PeekReceivedBytes(qint32 count) override;
+    void FlushReceiveBuffer() override;
+    // The state machine tests the checksum itself first; a reply that fails
+    // it gives 0 / "0" here, never a value taken from a corrupted reply.
+    qint16 GetReplyValue(const QByteArray &reply) override;
+    QString DecodeSerialNumber(const QByteArray &reply, const QString &deviceType) override;
+    bool ValidateDataFrame(const QByteArray &frame) override;
+    bool IsConnectionLost() override;
+};
+
+// The program's one instance.
+SerialUploadLink &ProgramSerialUploadLink();
+
+#endif

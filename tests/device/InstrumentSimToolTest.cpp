@@ -1,0 +1,58 @@
+// parvane-instrument-sim: prints the port to use, answers the program on it,
+// and ends cleanly when asked to stop.
+
+#include "TestEnvironment.h"
+#include "InstrumentSimulator.h"
+#include "device/mdKobZevCom.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+TEST(InstrumentSimTool, ServesAnInstrumentUntilStopped)
+{
+    const QString program = QDir(testenv::binFolder()).filePath(QStringLiteral("parvane-instrument-sim"));
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "parvane-instrument-sim not built";
+
+    QProcess tool;
+    tool.start(program, {QStringLiteral("--zev"), QStringLiteral("--byte-by-byte")});
+    ASSERT_TRUE(tool.waitForStarted());
+    QString port;
+    QByteArray output;
+    sim::waitUntil([&] {
+        output += tool.readAllStandardOutput();
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("PARVANE_SERIAL_PORTS=(\\S+)")).match(QString::fromLocal8Bit(output));
+        if (match.hasMatch())
+            port = match.captured(1);
+        return !port.isEmpty();
+    });
+    ASSERT_FALSE(port.isEmpty()) << output.constData();
+
+    qputenv("PARVANE_SERIAL_PORTS", port.toLocal8Bit());
+    ComPortIndex = 0;
+    SetDeviceConnected(false);
+    FlushReceiveBuffer();
+    const PortProbe probe = ConnectNextComPort();
+    EXPECT_TRUE(probe.Opened) << qPrintable(probe.ErrorText);
+    EXPECT_TRUE(sim::waitUntil([] { return GetNumberOfNewBytes() >= 4; }));
+    EXPECT_EQ(DecodeIdentifyReply(GetReceivedBytes(GetNumberOfNewBytes())), QStringLiteral("ZEV"));
+    SetDeviceConnected(true);
+    RequestFileCount();
+    EXPECT_TRUE(sim::waitUntil([] { return GetNumberOfNewBytes() >= 5; }));
+    EXPECT_EQ(GetReplyValue(GetReceivedBytes(GetNumberOfNewBytes())), 2);
+
+    DisconnectDevice();
+    SetDeviceConnected(false);
+    qunsetenv("PARVANE_SERIAL_PORTS");
+    ComPortIndex = 0;
+    tool.terminate();
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_TRUE(tool.readAllStandardOutput().contains("2 host frame(s) answered")) ;
+}

@@ -1,0 +1,432 @@
+// The link over a real pseudo-terminal, with the simulated instrument on the
+// other side: frames on the wire, replies into the ring, round-robin probing
+// past ports that cannot be opened, and a flaky line.
+
+#include "InstrumentSimulator.h"
+#include "device/CSerialCom.h"
+#include "device/mdKobZevCom.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using sim::InstrumentSimulator;
+using sim::waitUntil;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+sim::InstrumentData kobWithTwoFiles()
+{
+    sim::InstrumentData data;
+    data.IdentifyCode = sim::KobCode;
+    data.SerialData = "KOB1234";
+    for (int f = 0; f < 2; ++f) {
+        const QByteArray header = InstrumentSimulator::longReply(107, QByteArray(955, char('a' + f)));
+        const QByteArray body = InstrumentSimulator::longReply(108, QByteArray(942 * 2, char(f + 1)));
+        data.Files.append({header, body});
+    }
+    return data;
+}
+
+// Waits for `count` unread bytes in the ring and takes them.
+QByteArray takeReply(int count, int timeoutMs = 3000)
+{
+    if (!waitUntil([&] { return GetNumberOfNewBytes() >= count; }, timeoutMs))
+        return {};
+    return GetReceivedBytes(GetNumberOfNewBytes());
+}
+
+class PtyLink : public ::testing::Test
+{
+protected:
+    void SetUp() override { resetLink(); }
+    void TearDown() override
+    {
+        resetLink();
+        qunsetenv("PARVANE_SERIAL_PORTS");
+    }
+
+    static void resetLink()
+    {
+        DisconnectDevice();
+        SetDeviceConnected(false);
+        ComPortIndex = 0;
+        FlushReceiveBuffer();
+        ClearDataReceivedFlag();
+        SetDrainWaitLimits(300, 20);
+    }
+
+    static void usePorts(const QStringList &ports)
+    {
+        qputenv("PARVANE_SERIAL_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
+    }
+
+    static std::unique_ptr<InstrumentSimulator> startInstrument(sim::InstrumentData data, sim::Faults faults = {})
+    {
+        auto instrument = std::make_unique<InstrumentSimulator>(std::move(data), std::move(faults));
+        QString error;
+        EXPECT_TRUE(instrument->start(&error)) << qPrintable(error);
+        return instrument;
+    }
+};
+
+} // namespace
+
+TEST_F(PtyLink, IdentifyFrameIsByteExactAndTheReplyLandsInTheRing)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    usePorts({instrument->portPath()});
+
+    const PortProbe probe = ConnectNextComPort();
+    ASSERT_TRUE(probe.Opened) << qPrintable(probe.ErrorText);
+    EXPECT_EQ(probe.Port, instrument->portPath());
+    EXPECT_EQ(probe.PortText, QStringLiteral("Port: ") + instrument->portPath());
+    EXPECT_EQ(ComPortIndex, 1);
+    EXPECT_TRUE(GetPortProbing());
+
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
+    EXPECT_EQ(instrument->receivedBytes().toHex(), QByteArray("4850c9c9"));
+
+    const QByteArray reply = takeReply(4);
+    EXPECT_TRUE(IsDeviceDataReceived());
+    EXPECT_EQ(reply.toHex(), QByteArray("47506363"));
+    EXPECT_EQ(DecodeIdentifyReply(reply), QStringLiteral("KOB"));
+}
+
+TEST_F(PtyLink, UploadFramesGoOutExactlyAndRepliesCheckOut)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    usePorts({instrument->portPath()});
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    ASSERT_EQ(takeReply(4).size(), 4);
+    SetDeviceConnected(true);
+
+    FlushReceiveBuffer();
+    RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(11), QStringLiteral("KOB")), QStringLiteral("KOB1234"));
+
+    FlushReceiveBuffer();
+    RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(5)), 2);
+
+    FlushReceiveBuffer();
+    RequestFileHeader(1);
+    const QByteArray header = takeReply(961);
+    EXPECT_TRUE(ValidateDataFrame(header));
+    EXPECT_EQ(header.at(5), 'b');
+
+    FlushReceiveBuffer();
+    RequestFileData(1);
+    const QByteArray data = takeReply(942 * 2 + 6);
+    EXPECT_TRUE(ValidateDataFrame(data));
+
+    // A request for a test the instrument does not hold goes out byte-exact
+    // and stays unanswered.
+    FlushReceiveBuffer();
+    RequestFileHeader(50);
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 2; }));
+    EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d33205"));
+    RequestFileData(255);
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileData) == 2; }));
+    EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d4ffd3"));
+    EXPECT_EQ(GetNumberOfNewBytes(), 0);
+}
+
+TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    auto other = startInstrument(kobWithTwoFiles());
+    // Another program holds this port.
+    QSerialPort holder;
+    holder.setPortName(other->portPath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << qPrintable(holder.errorString());
+
+    const QString missing = QStringLiteral("/dev/parvane-no-such-port");
+    usePorts({missing, other->portPath(), instrument->portPath()});
+
+    // Probe as the upload does: one port per attempt, until a port answers
+    // with an instrument's identity.
+    QString foundOn;
+    QList<PortProbe> attempts;
+    for (int attempt = 0; attempt < 8 && foundOn.isEmpty(); ++attempt) {
+        const PortProbe probe = ConnectNextComPort();
+        attempts.append(probe);
+        if (!probe.Opened)
+            continue;
+        waitUntil([] { return GetNumberOfNewBytes() >= 4; }, 700);
+        if (DecodeIdentifyReply(GetReceivedBytes(GetNumberOfNewBytes())))
+            foundOn = probe.Port;
+    }
+    EXPECT_EQ(foundOn, instrument->portPath());
+    ASSERT_EQ(attempts.size(), 3);
+    EXPECT_EQ(attempts[0].Port, missing);
+    EXPECT_FALSE(attempts[0].Opened);
+    EXPECT_EQ(attempts[0].Failure, PortOpenFailure::NotFound);
+    EXPECT_EQ(attempts[1].Port, other->portPath());
+    EXPECT_FALSE(attempts[1].Opened);
+    EXPECT_EQ(attempts[1].Failure, PortOpenFailure::Busy);
+    EXPECT_FALSE(attempts[1].ErrorText.isEmpty());
+    EXPECT_EQ(other->framesReceived(sim::Identify), 0);
+    ASSERT_EQ(PortProblems().size(), 2);
+    EXPECT_FALSE(PortPermissionProblem());
+
+    // The next call starts the round over without opening anything, then the
+    // first port comes again.
+    const PortProbe over = ConnectNextComPort();
+    EXPECT_TRUE(over.StartedOver);
+    EXPECT_EQ(ComPortIndex, 0);
+    EXPECT_EQ(LastRoundPortProblems().size(), 2);
+    EXPECT_TRUE(PortProblems().isEmpty());
+    EXPECT_EQ(ConnectNextComPort().Port, missing);
+}
+
+TEST_F(PtyLink, PortListFromTheEnvironmentReplacesTheScan)
+{
+    qputenv("PARVANE_SERIAL_PORTS", "/dev/pts/7::/dev/ttyUSB0:");
+    EXPECT_EQ(ListSerialPorts(), QStringList({QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyUSB0")}));
+    EXPECT_EQ(ScanComPorts(), 2);
+    EXPECT_EQ(ComPortTable, ListSerialPorts());
+    qunsetenv("PARVANE_SERIAL_PORTS");
+    const QStringList scanned = ListSerialPorts();   // whatever this machine has, in a stable order
+    QStringList sorted = scanned;
+    sorted.sort();
+    EXPECT_EQ(scanned, sorted);
+    for (const QString &port : scanned)
+        EXPECT_TRUE(port.startsWith(QLatin1Char('/'))) << qPrintable(port);
+}
+
+TEST_F(PtyLink, WithNoPortEveryCallStartsOver)
+{
+    usePorts({});
+    qputenv("PARVANE_SERIAL_PORTS", ":");   // set, but lists nothing
+    for (int i = 0; i < 3; ++i) {
+        const PortProbe probe = ConnectNextComPort();
+        EXPECT_TRUE(probe.StartedOver);
+        EXPECT_FALSE(probe.Opened);
+        EXPECT_EQ(ComPortIndex, 0);
+    }
+}
+
+TEST_F(PtyLink, ReplyWrittenByteByByteAfterNoiseIsRecognised)
+{
+    sim::Faults faults;
+    faults.ByteByByte = true;
+    faults.ByteGapMs = 3;
+    faults.NoiseBeforeFirstReply = QByteArray("\xff\x00G\x13", 4);
+    auto instrument = startInstrument(kobWithTwoFiles(), faults);
+    usePorts({instrument->portPath()});
+
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    const QByteArray identity = takeReply(4);
+    EXPECT_EQ(identity.toHex(), QByteArray("47506363"));
+    EXPECT_EQ(DecodeIdentifyReply(identity), QStringLiteral("KOB"));
+
+    SetDeviceConnected(true);
+    FlushReceiveBuffer();
+    RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(11), QStringLiteral("KOB")), QStringLiteral("KOB1234"));
+}
+
+TEST_F(PtyLink, BadChecksumOnSerialNumberIsNoReplyThenTheRepeatIsRead)
+{
+    sim::Faults faults;
+    faults.BadChecksum = {{sim::SerialNumber, 1}, {sim::FileCount, 1}};
+    sim::InstrumentData zev;
+    zev.IdentifyCode = sim::ZevCode;
+    zev.SerialData = hex("000001170400");
+    zev.FileCount = 0;
+    auto instrument = startInstrument(zev, faults);
+    usePorts({instrument->portPath()});
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(4)), QStringLiteral("ZEV"));
+    SetDeviceConnected(true);
+
+    FlushReceiveBuffer();
+    RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(10), QStringLiteral("ZEV")), std::nullopt);
+    RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(10), QStringLiteral("ZEV")), QStringLiteral("#00123 40").remove(' '));
+
+    RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(5)), std::nullopt);   // not "no tests"
+    RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(5)), 0);               // a real "no tests"
+}
+
+TEST_F(PtyLink, InstrumentThatAnswersOnlyTheSecondIdentifyIsFoundOnTheNextRound)
+{
+    sim::Faults faults;
+    faults.AnswerIdentifyFrom = 2;
+    faults.ReplyDelayMs = 50;
+    auto instrument = startInstrument(kobWithTwoFiles(), faults);
+    usePorts({instrument->portPath()});
+
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    EXPECT_FALSE(waitUntil([] { return GetNumberOfNewBytes() > 0; }, 400));
+    EXPECT_FALSE(IsDeviceDataReceived());
+    EXPECT_TRUE(ConnectNextComPort().StartedOver);
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(4)), QStringLiteral("KOB"));
+    EXPECT_EQ(instrument->framesReceived(sim::Identify), 2);
+}
+
+TEST_F(PtyLink, DroppedReplyLeavesTheRingEmpty)
+{
+    sim::Faults faults;
+    faults.Drop = {{sim::FileCount, 1}};
+    auto instrument = startInstrument(kobWithTwoFiles(), faults);
+    usePorts({instrument->portPath()});
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    ASSERT_EQ(takeReply(4).size(), 4);
+    SetDeviceConnected(true);
+    RequestFileCount();
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 1; }));
+    EXPECT_FALSE(waitUntil([] { return GetNumberOfNewBytes() > 0; }, 300));
+    RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(5)), 2);
+}
+
+TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
+{
+    sim::Faults faults;
+    faults.CloseAfterReplies = 1;
+    auto instrument = startInstrument(kobWithTwoFiles(), faults);
+    usePorts({instrument->portPath()});
+    ASSERT_TRUE(ConnectNextComPort().Opened);
+    EXPECT_EQ(takeReply(4).size(), 4);
+    EXPECT_FALSE(IsConnectionLost());
+    ASSERT_TRUE(waitUntil([&] { return instrument->lineClosed(); }));
+    SetDeviceConnected(true);
+    RequestSerialNumber();
+    RequestFileHeader(0);
+    EXPECT_TRUE(waitUntil([] { return !SerialLink().isOpen(); }));
+    EXPECT_TRUE(IsConnectionLost());
+    EXPECT_TRUE(SerialLink().SendCommandKOB(CmdSerialNumber));   // write failed
+    EXPECT_EQ(GetNumberOfNewBytes(), 0);
+}
+
+TEST_F(PtyLink, PortThatKeepsTalkingDoesNotHoldTheProbe)
+{
+    sim::Faults faults;
+    faults.Chatter = true;
+    auto instrument = startInstrument(kobWithTwoFiles(), faults);
+    usePorts({instrument->portPath()});
+    SetDrainWaitLimits(200, 20);
+
+    QElapsedTimer clock;
+    clock.start();
+    const PortProbe probe = ConnectNextComPort();
+    EXPECT_LT(clock.elapsed(), 5000);   // bounded, not stuck until the noise stops
+    ASSERT_TRUE(probe.Opened);
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
+    // The noise is filtered out while probing: the ring starts at the reply.
+    const QByteArray reply = takeReply(4);
+    EXPECT_EQ(reply.left(4).toHex(), QByteArray("47506363"));
+}
+
+TEST_F(PtyLink, PortClosedWhileFallingSilentGetsNoIdentify)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    usePorts({instrument->portPath()});
+    // The upload window is closed while the fresh port is being drained.
+    QTimer::singleShot(0, [] { DisconnectDevice(); });
+    const PortProbe probe = ConnectNextComPort();
+    EXPECT_FALSE(probe.Opened);
+    EXPECT_EQ(ComPortIndex, 1);
+    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_FALSE(waitUntil([&] { return instrument->framesReceived(sim::Identify) > 0; }, 200));
+}
+
+TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("parvane.serial.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (QLatin1String(context.category) == QLatin1String("parvane.serial"))
+                lines.append(message);
+        });
+
+    CSerialCom link;
+    const QString path = instrument->portPath();
+    ASSERT_TRUE(link.OpenPort(path));
+    link.StoreReceivedChunk("x");
+    ASSERT_TRUE(link.OpenPort(path));   // open already: closed first
+    EXPECT_FALSE(link.IsDataReceived());
+    EXPECT_FALSE(link.OpenPort(QStringLiteral("/dev/parvane-no-such-port")));
+    EXPECT_EQ(link.LastOpenFailure(), PortOpenFailure::NotFound);
+    link.Disconnect();
+    EXPECT_TRUE(link.SendCommandKOB(CmdIdentify));   // closed: the write fails
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_TRUE(lines.contains(QStringLiteral("About to setup port  ") + path));
+    EXPECT_TRUE(lines.contains(QStringLiteral("About to open port  ") + path));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port status: closed")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" ouvert")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" déjà ouvert")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  /dev/parvane-no-such-port")));
+}
+
+// A port the user may not open (Linux: not in the dialout group) is skipped
+// and named as a permission problem, not as a busy port. Root may open any
+// device file, so as root the check runs in a child that gives up root first.
+TEST_F(PtyLink, PortWithoutPermissionIsNamedAsSuch)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    const QByteArray path = instrument->portPath().toLocal8Bit();
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+        usePorts({instrument->portPath()});
+        const PortProbe probe = ConnectNextComPort();
+        EXPECT_FALSE(probe.Opened);
+        EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied);
+        EXPECT_TRUE(PortPermissionProblem());
+        return;
+    }
+    ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PARVANE_PERMISSION_PORT"), instrument->portPath());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PtyLinkPermission.OpenAsUnprivilegedUser")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_EQ(instrument->framesReceived(sim::Identify), 0);
+}
+
+// Runs only as the child of the test above.
+TEST(PtyLinkPermission, OpenAsUnprivilegedUser)
+{
+    const QByteArray port = qgetenv("PARVANE_PERMISSION_PORT");
+    if (port.isEmpty())
+        GTEST_SKIP() << "runs as a child of PtyLink.PortWithoutPermissionIsNamedAsSuch";
+    ASSERT_EQ(::setgid(65534), 0);
+    ASSERT_EQ(::setuid(65534), 0);
+    qputenv("PARVANE_SERIAL_PORTS", port);
+    ComPortIndex = 0;
+    const PortProbe probe = ConnectNextComPort();
+    EXPECT_FALSE(probe.Opened);
+    EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied) << qPrintable(probe.ErrorText);
+    EXPECT_TRUE(PortPermissionProblem());
+}

@@ -1,0 +1,115 @@
+// Whole uploads over a pseudo-terminal: the upload state machine drives the
+// program's serial link, the simulated instrument answers on the other side,
+// and the program's writers write the test files. Built where the upload
+// state machine is part of the program.
+
+#if __has_include("device/mdStateMachine.h") && __has_include("device/TestFileUploadWriter.h") \
+    && __has_include("UploadFakes.h")
+
+#include "InstrumentSimulator.h"
+#include "UploadFakes.h"
+#include "device/SerialUploadLink.h"
+#include "device/TestFileUploadWriter.h"
+#include "device/mdKobZevCom.h"
+#include "device/mdStateMachine.h"
+#include "device/mdVarGlobalUpload.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+#include "TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mdStateMachine;
+namespace g = mdVarGlobalUpload;
+
+namespace {
+
+// Runs ticks (each followed by a short turn of the message loop, in which
+// serial events arrive) until `done` or the deadline.
+template <typename Done>
+bool runTicks(UploadStateMachine &machine, Done done, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        machine.step();
+        sim::waitUntil([] { return false; }, 10);
+    }
+    return true;
+}
+
+QStringList writtenFiles(const QString &dataFolder, const QString &family)
+{
+    QStringList files;
+    const QDir runs(QDir(dataFolder).filePath(family + QStringLiteral("/Files")));
+    for (const QString &run : runs.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files += QDir(runs.filePath(run)).entryList(QDir::Files, QDir::Name);
+    return files;
+}
+
+struct Case {
+    const char *name;
+    bool kob;
+    sim::Faults faults;
+    int retries;
+};
+
+} // namespace
+
+TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
+{
+    sim::Faults flaky;
+    flaky.ByteByByte = true;
+    flaky.ByteGapMs = 0;
+    flaky.NoiseBeforeFirstReply = QByteArray("\xff\x00G", 3);
+    flaky.BadChecksum = {{sim::FileData, 1}};   // the first data reply is corrupted once
+    flaky.AnswerIdentifyFrom = 2;               // found on the second round of probing
+    const Case cases[] = {
+        {"KOB", true, {}, 0},
+        {"ZEV", false, {}, 0},
+        {"ZEV on a flaky line", false, flaky, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uploadfakes::resetUploadState();
+        testenv::resetSettings();
+        platform::ScriptedPrompts prompts;
+        QTemporaryDir data;
+        const QString family = c.kob ? QStringLiteral("KOB") : QStringLiteral("ZEV");
+        platform::SaveSetting("Parvane", "UserFileTransfert", family, data.path());
+
+        sim::InstrumentSimulator instrument(c.kob ? sim::CannedKob() : sim::CannedZev(), c.faults);
+        ASSERT_TRUE(instrument.start());
+        qputenv("PARVANE_SERIAL_PORTS",
+                (QStringLiteral("/dev/parvane-no-such-port:") + instrument.portPath()).toLocal8Bit());
+        ComPortIndex = 0;
+        SetDeviceConnected(false);
+
+        TestFileUploadWriter writer;
+        uploadfakes::FakeView view;
+        UploadStateMachine machine(ProgramSerialUploadLink(), writer, view);
+        machine.StartUpload();
+        ASSERT_TRUE(runTicks(machine, [] { return g::UploadState == StateIdle; }));
+        EXPECT_EQ(DeviceType, family);
+        EXPECT_EQ(g::UploadPortText, QStringLiteral("Port: ") + instrument.portPath());
+        EXPECT_EQ(g::UploadSerialText, c.kob ? QStringLiteral("KOB1234") : QStringLiteral("#202407"));
+
+        machine.GetFiles();
+        ASSERT_TRUE(runTicks(machine, [&] { return view.endProcess > 0; }));
+        EXPECT_EQ(g::UploadSuccessCount, 2);
+        EXPECT_EQ(g::UploadRetryCount, c.retries);
+        EXPECT_EQ(writtenFiles(data.path(), family).size(), 2);
+
+        DisconnectDevice();
+        SetDeviceConnected(false);
+        qunsetenv("PARVANE_SERIAL_PORTS");
+        ComPortIndex = 0;
+    }
+}
+
+#endif
