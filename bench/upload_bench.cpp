@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     const int written = mdVarGlobalUpload::UploadSuccessCount;
     const int ticks = mdStateMachine::MinimumRunTicks(kob, files);
     const double least = ticks * frmUploadDevice::TickIntervalMs / 1000.0;
-    std::printf("%s upload of %d files: %d written, %.2f s measured; least the %d ms tick allows: %d ticks = %.2f s "
+    std::printf("%s upload of %d files: %d written, %.3f s measured; least the %d ms tick allows: %d ticks = %.3f s "
                 "(measured/least %.3f)\n",
                 kob ? "KOB" : "ZEV", files, written, elapsed / 1000.0, frmUploadDevice::TickIntervalMs, ticks, least,
                 elapsed > 0 ? elapsed / 1000.0 / least : 0.0);
