@@ -122,6 +122,7 @@ void UploadStateMachine::GetFiles()
     UploadEndReason.clear();
     UploadFileAttempts = 0;
     UploadReplyAttempts = 0;
+    m_countReceived = false;
     enter(StateAskFileCount);
     TickCounter = 0;
 }
@@ -471,6 +472,7 @@ void UploadStateMachine::stateCheckFileCount()
     m_replyBytes = takeWaiting();
     if (ReceivedByteCount >= 4 && startsWith(m_replyBytes, CodeFileCount) && ShortReplyChecksumOk(m_replyBytes)) {
         UploadFileCount = m_link.GetReplyValue(m_replyBytes);
+        m_countReceived = true;
         UploadMessageText = QString::number(UploadFileCount) + QLatin1Char(' ')
             + T(QStringLiteral("frmUploadDevice.lbPrintMessage.FileOnDevice"));
         UploadFileIndex = 0;
@@ -621,17 +623,20 @@ void UploadStateMachine::stateWriteFile()
 
 QString UploadStateMachine::EndOfRunMessage() const
 {
+    // Without a file count for this fetch (connection lost before it came),
+    // the count of an earlier fetch is not this run's.
+    const qint16 fileCount = m_countReceived ? UploadFileCount : 0;
     QString text = T(QStringLiteral("frmUploadDevice.msgBox.EndMessage1")) + QLatin1Char(' ')
         + QString::number(UploadSuccessCount) + QLatin1Char(' ') + T(QStringLiteral("frmUploadDevice.msgBox.EndMessage2"))
-        + QLatin1Char(' ') + QString::number(UploadFileCount);
-    if (UploadSuccessCount != UploadFileCount || !UploadSkippedFiles.isEmpty() || !UploadEndReason.isEmpty()) {
+        + QLatin1Char(' ') + QString::number(fileCount);
+    if (UploadSuccessCount != fileCount || !UploadSkippedFiles.isEmpty() || !UploadEndReason.isEmpty()) {
         text += kCrLf + T(QStringLiteral("frmUploadDevice.msgBox.ErrorCorruption")) + kCrLf
             + T(QStringLiteral("frmUploadDevice.msgBox."));
         for (const QString &line : UploadSkippedFiles)
             text += kCrLf + line;
         if (!UploadEndReason.isEmpty()) {
             text += kCrLf + UploadEndReason;
-            const qint16 notFetched = UploadFileCount - UploadFileIndex;
+            const qint16 notFetched = fileCount - UploadFileIndex;
             if (notFetched > 0)
                 text += kCrLf
                     + TextOr(QStringLiteral("frmUploadDevice.msgBox.NotFetched"), QStringLiteral("Files not uploaded:"))

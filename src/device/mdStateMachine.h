@@ -129,6 +129,7 @@ private:
     std::function<QDateTime()> m_now;
     QByteArray m_replyBytes, m_headerFrame, m_dataFrame;
     SkipReason m_pendingSkip = SkipReason::NoHeader;
+    bool m_countReceived = false;  // this fetch has its file count
     // Advanced by StartUpload/StopUpload/ScanDevice/GetFiles: a step that
     // handed control to the message loop and finds it changed on return
     // leaves the state that the command set.

@@ -446,6 +446,24 @@ TEST_F(UploadMachineTest, ALostConnectionEndsTheRunWithAMessage)
     EXPECT_TRUE(text.contains("Files not uploaded: 3")) << text.toStdString();
 }
 
+TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlierCount)
+{
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);  // an earlier fetch of 3 files
+    prompts.clear();
+    view.endProcess = 0;
+    dev.open = true;
+    m->GetFiles();
+    tick();  // file count asked
+    dev.lost = true;
+    ASSERT_GE(runUntil([this] { return view.endProcess > 0; }, 200), 0);
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(0).arg(0))) << text.toStdString();
+    EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Files not uploaded")) << text.toStdString();
+    EXPECT_FALSE(g::UploadMessageText.contains("FilesUploadSucces"));
+}
+
 // Stop in each state of a fetch: the run turns to "stopped" and then back
 // to idle with the instrument still connected, and no end message.
 struct StopCase {
