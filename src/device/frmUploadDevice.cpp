@@ -1,6 +1,7 @@
 #include "device/frmUploadDevice.h"
 
 #include "device/UploadBackends.h"
+#include "device/mdKobZevCom.h"
 #include "device/mdVarGlobalUpload.h"
 
 #include <QAction>
@@ -202,6 +203,16 @@ void frmUploadDevice::UpdateDisplay()
     sbPanel2->setText(UploadPortText);
     lbDeviceSerial->setText(UploadSerialText);
     lbFilestransfert->setText(UploadProgressText);
+    // The (never shown) list of the ports of the last scan.
+    QStringList ports;
+    for (int i = 0; i < cbCom->count(); ++i)
+        ports << cbCom->itemText(i);
+    if (ports != ComPortTable) {
+        cbCom->clear();
+        cbCom->addItems(ComPortTable);
+        if (cbCom->count() > 0)
+            cbCom->setCurrentIndex(0);
+    }
     lbSucces->setText(QString::number(UploadSuccessCount) + QStringLiteral(" Files"));
     lbFail->setText(QString::number(UploadRetryCount) + QStringLiteral(" Files"));
     if (UploadFileCount > 0) {
