@@ -3,6 +3,11 @@
 #include "device/SerialUploadLink.h"
 #include "device/TestFileUploadWriter.h"
 
+#if __has_include("shell/fncLangageFiles.h")
+#include "shell/fncLangageFiles.h"
+#define PARVANE_UPLOAD_HAS_LANG_FILES 1
+#endif
+
 namespace {
 
 IUploadLink *g_link = nullptr;
@@ -32,7 +37,11 @@ QString UploadLangText(const QString &key)
 {
     if (g_lookup)
         return g_lookup(key);
+#ifdef PARVANE_UPLOAD_HAS_LANG_FILES
+    return GetLangText(key);
+#else
     return key.trimmed();
+#endif
 }
 
 void SetUploadLangText(std::function<QString(const QString &)> lookup)

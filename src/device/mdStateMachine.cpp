@@ -1,5 +1,6 @@
 #include "device/mdStateMachine.h"
 
+#include "device/mdKobZevCom.h"
 #include "device/mdVarGlobalUpload.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
@@ -390,6 +391,7 @@ void UploadStateMachine::stateCheckIdentity()
         return;
     }
     m_replyBytes = takeWaiting();
+    ::ReplyBytes = m_replyBytes;
     if (ReceivedByteCount <= 2) {
         m_link.ClearDataReceivedFlag();
         return;
@@ -418,6 +420,7 @@ void UploadStateMachine::stateCheckSerial()
     if (!IsTickTimeout(1))
         return;
     m_replyBytes = takeWaiting();
+    ::ReplyBytes = m_replyBytes;
     if (ReceivedByteCount >= 10 && startsWith(m_replyBytes, CodeSerialNumber)
         && ShortReplyChecksumOk(m_replyBytes)) {
         DeviceSerialNumber = m_link.DecodeSerialNumber(m_replyBytes, DeviceType);
@@ -470,6 +473,7 @@ void UploadStateMachine::stateCheckFileCount()
     if (!IsTickTimeout(1))
         return;
     m_replyBytes = takeWaiting();
+    ::ReplyBytes = m_replyBytes;
     if (ReceivedByteCount >= 4 && startsWith(m_replyBytes, CodeFileCount) && ShortReplyChecksumOk(m_replyBytes)) {
         UploadFileCount = m_link.GetReplyValue(m_replyBytes);
         m_countReceived = true;
@@ -527,6 +531,7 @@ void UploadStateMachine::stateCheckHeader()
         if (ReceivedByteCount >= expected) {
             HeaderWaitCount = 0;
             m_headerFrame = m_link.GetReceivedBytes(expected);
+            ::HeaderFrame = m_headerFrame;
             const qint32 needed = kob ? KobHeaderMinLength : ZevHeaderMinLength;
             if (m_link.ValidateDataFrame(m_headerFrame) && m_headerFrame.size() >= needed) {
                 enterOrStop(StateAskData);
@@ -569,6 +574,7 @@ void UploadStateMachine::stateCheckData()
         if (ReceivedByteCount >= expected) {
             DataWaitCount = 0;
             m_dataFrame = m_link.GetReceivedBytes(expected);
+            ::DataFrame = m_dataFrame;
             if (m_link.ValidateDataFrame(m_dataFrame)) {
                 ++UploadFileIndex;
                 enterOrStop(StateWriteFile);

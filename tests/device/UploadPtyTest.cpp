@@ -48,6 +48,7 @@ protected:
         ::SetDeviceConnected(false);
         ComPortIndex = 0;
         frmUploadDevice::TickIntervalMs = 5;
+        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
     }
     void TearDown() override
     {
@@ -57,6 +58,7 @@ protected:
         ComPortIndex = 0;
         qunsetenv("PARVANE_SERIAL_PORTS");
         frmUploadDevice::TickIntervalMs = 100;
+        SetUploadLangText(nullptr);
         instrument.reset();
     }
     bool start(const sim::InstrumentData &d, const sim::Faults &faults = {})

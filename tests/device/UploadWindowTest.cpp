@@ -42,6 +42,7 @@ protected:
         dev.replyDelayTicks = 0;
         SetUploadBackends(&dev, &writer);
         frmUploadDevice::TickIntervalMs = 1;
+        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
             if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
@@ -55,6 +56,7 @@ protected:
         UnloadFrmUploadDevice();
         SetUploadBackends(nullptr, nullptr);
         frmUploadDevice::TickIntervalMs = 100;
+        SetUploadLangText(nullptr);
     }
     // Runs step() of the script every millisecond while the window is shown.
     void drive(std::function<void(frmUploadDevice &)> script)
