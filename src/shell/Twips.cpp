@@ -1,0 +1,15 @@
+#include "shell/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+int LogicalDpiOf(const QWidget *widget)
+{
+    int dpi = 0;
+    if (widget)
+        dpi = widget->logicalDpiX();
+    else if (QGuiApplication::primaryScreen())
+        dpi = static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchX()));
+    return dpi > 0 ? dpi : 96;
+}

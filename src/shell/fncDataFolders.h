@@ -1,0 +1,27 @@
+#pragma once
+// The data folders of the two instrument families: under a parent folder P,
+// P/KOB with P/KOB/Files and P/ZEV with P/ZEV/Files. The parents are kept in
+// the settings Parvane / "UserFileTransfert" / "KOB" and "ZEV".
+
+#include <QString>
+
+class QWidget;
+
+inline const QString SettingsApp = QStringLiteral("Parvane");
+inline const QString LanguageSettingsApp = QStringLiteral("Parvanne");
+
+// The label text of a family's data folder: parent, "/", family, "/Files",
+// and a final "/" when asked. An empty parent gives "/KOB/Files".
+QString DataFolderLabel(const QString &parent, const QString &family, bool finalSeparator);
+
+// When parent/family is not a folder, creates it and then parent/family/Files
+// (an existing family folder is left as it is, also without its Files
+// folder). Returns false, with the folder that failed, when a folder could
+// not be created.
+bool CreateFamilyFolders(const QString &parent, const QString &family, QString *failedFolder = nullptr);
+
+// Shows that a data folder could not be created (nothing was saved).
+void ShowCannotCreateFolder(QWidget *owner, const QString &folder);
+
+// A language text, or fallback when the language files lack the key.
+QString LangTextOr(const QString &key, const QString &fallback);

@@ -1,0 +1,255 @@
+#include "shell/fncLangageFiles.h"
+
+#include "platform/ProgramFolder.h"
+#include "shell/FileExists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+QString LangFilePath;
+
+namespace {
+
+struct Translator {
+    QString window;
+    std::function<void()> translate;
+};
+
+std::vector<Translator> &translators()
+{
+    static std::vector<Translator> list;
+    return list;
+}
+
+std::function<void()> &uploadUnloader()
+{
+    static std::function<void()> unload;
+    return unload;
+}
+
+std::function<void(bool)> &languageMenuVisibility()
+{
+    static std::function<void(bool)> setVisible;
+    return setVisible;
+}
+
+// The order in which a language switch translates the known windows.
+const QStringList &knownWindowOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("frmCompensedResistanceSetting"), QStringLiteral("frmKOBCondensedReport"),
+        QStringLiteral("frmProcessProgress"),            QStringLiteral("frmUploadDevice"),
+        QStringLiteral("frmZEVBasicReport"),             QStringLiteral("frmAbout"),
+        QStringLiteral("frmZEVVGraph"),                  QStringLiteral("frmMain"),
+        QStringLiteral("frmGeneralSetting"),
+    };
+    return order;
+}
+
+// Splits text into lines at CR LF, lone CR or lone LF.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    QString current;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            lines << current;
+            current.clear();
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            lines << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+QString TrimSpaceTab(const QString &text)
+{
+    static const QString blankTab = QStringLiteral(" \t");
+    QString out = text;
+    while (!out.isEmpty() && IsInStr(out.left(1), blankTab))
+        out.remove(0, 1);
+    while (!out.isEmpty() && IsInStr(out.right(1), blankTab))
+        out.chop(1);
+    return out;
+}
+
+bool IsInStr(const QString &part, const QString &whole)
+{
+    return whole.contains(part, Qt::CaseSensitive);
+}
+
+QString DecodeLangFileBytes(const QByteArray &bytes, const QString &filePath)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(data);
+        if (!utf8.hasError())
+            return text;
+    }
+    const bool polish = QFileInfo(filePath).fileName().contains(QLatin1String("polish"), Qt::CaseInsensitive);
+    QStringDecoder legacy(polish ? "windows-1250" : "windows-1252");
+    if (legacy.isValid())
+        return legacy.decode(data);
+    return QString::fromLatin1(data);
+}
+
+QString ReadLangFileValue(const QString &key, const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QString();
+    file.close();
+
+    const QString wanted = trimBlanks(key);
+    const QStringList lines = splitLines(DecodeLangFileBytes(bytes, filePath));
+    for (const QString &raw : lines) {
+        const QString line = trimBlanks(raw);
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            continue;
+        if (TrimSpaceTab(line.left(comma)) != wanted)
+            continue;
+        QString value = TrimSpaceTab(line.mid(comma + 1));
+        value.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+        return value;
+    }
+    return QString();
+}
+
+QString GetLangText(const QString &key)
+{
+    QString value = LangFilePath.isEmpty() ? QString() : ReadLangFileValue(key, LangFilePath);
+
+    if (!LangFilePath.isEmpty()) {
+        const QString oemPath = QDir(platform::programFolder())
+                                    .filePath(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
+        if (FileExists(oemPath)) {
+            const QString oemValue = ReadLangFileValue(key, oemPath);
+            if (!oemValue.isEmpty())
+                value = oemValue;
+        }
+    }
+
+    if (value.isEmpty())
+        return trimBlanks(key);
+    return value;
+}
+
+QString GetLanguageFileName()
+{
+    if (LangFilePath.isEmpty())
+        return QString();
+    const QString name = QFileInfo(LangFilePath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString LanguageFileOf(const QString &language)
+{
+    if (language == QLatin1String("FRANCAIS"))
+        return QStringLiteral("fr.lng");
+    if (language == QLatin1String("ENGLISH"))
+        return QStringLiteral("en.lng");
+    if (language == QLatin1String("POLISH"))
+        return QStringLiteral("polish.lng");
+    return QString();
+}
+
+void SetLanguage(const QString &language)
+{
+    QString file = LanguageFileOf(language);
+    if (file.isEmpty() && LangFilePath.isEmpty())
+        file = QStringLiteral("en.lng");
+    if (!file.isEmpty())
+        LangFilePath = QDir(platform::programFolder()).filePath(file);
+
+    if (languageMenuVisibility())
+        languageMenuVisibility()(false);
+
+    // Known windows first, in their fixed order, then the others as
+    // registered. A copy: a translator may register another window.
+    std::vector<Translator> ordered;
+    const std::vector<Translator> all = translators();
+    for (const QString &name : knownWindowOrder())
+        for (const Translator &t : all)
+            if (t.window == name)
+                ordered.push_back(t);
+    for (const Translator &t : all)
+        if (!knownWindowOrder().contains(t.window))
+            ordered.push_back(t);
+    for (const Translator &t : ordered)
+        if (t.translate)
+            t.translate();
+
+    if (uploadUnloader())
+        uploadUnloader()();
+
+    if (languageMenuVisibility())
+        languageMenuVisibility()(true);
+}
+
+void RegisterTranslator(const QString &windowName, std::function<void()> translate)
+{
+    for (Translator &t : translators()) {
+        if (t.window == windowName) {
+            t.translate = std::move(translate);
+            return;
+        }
+    }
+    translators().push_back({windowName, std::move(translate)});
+}
+
+void UnregisterTranslator(const QString &windowName)
+{
+    auto &list = translators();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->window == windowName) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+void SetUploadWindowUnloader(std::function<void()> unload)
+{
+    uploadUnloader() = std::move(unload);
+}
+
+void SetLanguageMenuVisibility(std::function<void(bool)> setVisible)
+{
+    languageMenuVisibility() = std::move(setVisible);
+}

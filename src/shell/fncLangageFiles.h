@@ -1,0 +1,60 @@
+#pragma once
+// Language files and the one translation lookup of the program.
+//
+// A language file lies in the program folder ("en.lng", "fr.lng",
+// "polish.lng"), with an optional override file named "oem-" followed by the
+// base file's name. Each useful line is "key,value"; only the first comma
+// separates. "\n" in a value becomes CR LF. No cache: every lookup reads the
+// files anew, so an edited file takes effect at the next lookup.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Full path of the current base language file; empty until SetLanguage
+// selects one.
+extern QString LangFilePath;
+
+// The value of key in the current language file, overridden by a non-empty
+// value of the oem file; the key itself (trimmed of blanks) when no non-empty
+// value exists. A base file that cannot be read counts as holding no keys.
+QString GetLangText(const QString &key);
+
+// Base name of the current language file without folder and extension
+// ("en", "fr" or "polish"); empty while no file is selected.
+QString GetLanguageFileName();
+
+// Selects the language ("ENGLISH", "FRANCAIS" or "POLISH", exact case) and
+// runs every registered translator. An unknown name keeps the current file
+// (English when none is selected yet). Neither checks that the file exists
+// nor saves the setting: callers do both.
+void SetLanguage(const QString &language);
+
+// Base file name of a language name ("en.lng" ...), empty for an unknown name.
+QString LanguageFileOf(const QString &language);
+
+// Translators of the program's windows. SetLanguage runs them in the fixed
+// order of the known windows (frmCompensedResistanceSetting,
+// frmKOBCondensedReport, frmProcessProgress, frmUploadDevice,
+// frmZEVBasicReport, frmAbout, frmZEVVGraph, frmMain, frmGeneralSetting),
+// then any other window in registration order. Registering a window again
+// replaces its translator.
+void RegisterTranslator(const QString &windowName, std::function<void()> translate);
+void UnregisterTranslator(const QString &windowName);
+// Called by SetLanguage after the translators: unloads the upload window.
+void SetUploadWindowUnloader(std::function<void()> unload);
+// Called by SetLanguage with false before the translators and true after:
+// hides and shows the main menu's language entry.
+void SetLanguageMenuVisibility(std::function<void(bool)> setVisible);
+
+// Internal operations, public for tests.
+QString TrimSpaceTab(const QString &text);
+bool IsInStr(const QString &part, const QString &whole);
+// The value of key in one file, empty when the file lacks it, cannot be read
+// or is empty.
+QString ReadLangFileValue(const QString &key, const QString &filePath);
+// Decodes the bytes of a language file: valid UTF-8 (an optional BOM is
+// dropped) is read as UTF-8; otherwise Windows-1250 for the Polish files and
+// Windows-1252 for the others.
+QString DecodeLangFileBytes(const QByteArray &bytes, const QString &filePath);
