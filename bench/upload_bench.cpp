@@ -1,0 +1,88 @@
+// upload_bench [files] [kob|zev]
+// Uploads `files` stored tests (default 10, KOB) from the instrument
+// simulator on a pseudo-terminal through the upload window at its real
+// 100 ms tick, and prints the time from Get Files to the end of the run
+// against the least time the tick design allows for those frames.
+
+#include "device/UploadBackends.h"
+#include "device/frmUploadDevice.h"
+#include "device/mdStateMachine.h"
+#include "device/mdVarGlobalUpload.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+#include "sim/InstrumentSimulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
+    const bool kob = !(argc > 2 && QString::fromLocal8Bit(argv[2]).compare(QLatin1String("zev"), Qt::CaseInsensitive) == 0);
+    if (files < 1 || files > 255) {
+        std::fprintf(stderr, "usage: upload_bench [files 1-255] [kob|zev]\n");
+        return 2;
+    }
+
+    // The canned instrument's tests, repeated up to the count asked for.
+    sim::InstrumentData data = kob ? sim::CannedKob() : sim::CannedZev();
+    const QList<sim::SimFile> canned = data.Files;
+    data.Files.clear();
+    for (int i = 0; i < files; ++i)
+        data.Files << canned.at(i % canned.size());
+    data.FileCount = files;
+    sim::InstrumentSimulator instrument(data);
+    QString error;
+    if (!instrument.start(&error)) {
+        std::fprintf(stderr, "no pseudo-terminal: %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("PARVANE_SERIAL_PORTS", instrument.portPath().toLocal8Bit());
+
+    QTemporaryDir settings, dataFolder;
+    platform::setSettingsFolder(settings.path());
+    platform::SaveSetting(QStringLiteral("Parvane"), QStringLiteral("UserFileTransfert"),
+                          kob ? QStringLiteral("KOB") : QStringLiteral("ZEV"), dataFolder.path());
+    platform::ScriptedPrompts prompts;  // answers the end-of-run message
+
+    frmUploadDevice::TickIntervalMs = 100;
+    QElapsedTimer clock;
+    bool clicked = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        frmUploadDevice *w = frmUploadDeviceIfLoaded();
+        if (!clicked && w && w->isVisible() && w->cmdGetFiles->isVisible()) {
+            clicked = true;
+            clock.start();
+            w->cmdGetFiles->click();
+        }
+    });
+    driver.start(5);
+    QTimer::singleShot(files * 10000 + 60000, [] {
+        if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+            w->close();
+    });
+    ShowUploadDeviceWindow(nullptr);
+    const qint64 elapsed = clicked ? clock.elapsed() : -1;
+    driver.stop();
+
+    const int written = mdVarGlobalUpload::UploadSuccessCount;
+    const int ticks = mdStateMachine::MinimumRunTicks(kob, files);
+    const double least = ticks * frmUploadDevice::TickIntervalMs / 1000.0;
+    std::printf("%s upload of %d files: %d written, %.3f s measured; least the %d ms tick allows: %d ticks = %.3f s "
+                "(measured/least %.3f)\n",
+                kob ? "KOB" : "ZEV", files, written, elapsed / 1000.0, frmUploadDevice::TickIntervalMs, ticks, least,
+                elapsed > 0 ? elapsed / 1000.0 / least : 0.0);
+    if (!prompts.messages().isEmpty())
+        std::printf("end message: %s\n", qPrintable(prompts.messages().back().replace(QLatin1String("\r\n"), QLatin1String(" | "))));
+    UnloadFrmUploadDevice();
+    return written == files ? 0 : 1;
+}

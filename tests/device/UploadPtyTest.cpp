@@ -1,0 +1,197 @@
+// Uploads over a pseudo-terminal from the instrument simulator, through the
+// upload window, the serial link and the writers, at a shortened tick.
+
+#include "UploadFakes.h"
+#include "UploadGoldenFrames.h"
+#include "TestEnvironment.h"
+
+#include "device/UploadBackends.h"
+#include "device/frmUploadDevice.h"
+#include "device/mdKobZevCom.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+#include "sim/InstrumentSimulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace mdStateMachine;
+namespace g = mdVarGlobalUpload;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class UploadPtyTest : public ::testing::Test {
+protected:
+    platform::ScriptedPrompts prompts;
+    QTemporaryDir data;
+    std::unique_ptr<sim::InstrumentSimulator> instrument;
+
+    void SetUp() override
+    {
+        uploadfakes::resetUploadState();
+        testenv::resetSettings();
+        platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
+        platform::SaveSetting("Parvane", "UserFileTransfert", "ZEV", data.path());
+        SetUploadBackends(nullptr, nullptr);  // the program's serial link and writers
+        ::DisconnectDevice();
+        ::SetDeviceConnected(false);
+        ComPortIndex = 0;
+        frmUploadDevice::TickIntervalMs = 5;
+        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
+    }
+    void TearDown() override
+    {
+        UnloadFrmUploadDevice();
+        ::DisconnectDevice();
+        ::SetDeviceConnected(false);
+        ComPortIndex = 0;
+        qunsetenv("PARVANE_SERIAL_PORTS");
+        frmUploadDevice::TickIntervalMs = 100;
+        SetUploadLangText(nullptr);
+        instrument.reset();
+    }
+    bool start(const sim::InstrumentData &d, const sim::Faults &faults = {})
+    {
+        instrument = std::make_unique<sim::InstrumentSimulator>(d, faults);
+        QString error;
+        if (!instrument->start(&error))
+            return false;
+        qputenv("PARVANE_SERIAL_PORTS", instrument->portPath().toLocal8Bit());
+        return true;
+    }
+    // Opens the window, presses Get Files once the instrument is found, and
+    // returns when the run has ended (window hidden) or the time ran out.
+    bool upload(int timeoutMs = 60000)
+    {
+        bool clicked = false, timedOut = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            frmUploadDevice *w = frmUploadDeviceIfLoaded();
+            if (!clicked && w && w->isVisible() && w->cmdGetFiles->isVisible()) {
+                clicked = true;
+                w->cmdGetFiles->click();
+            }
+        });
+        driver.start(2);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            timedOut = true;
+            if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+                w->close();
+        });
+        watchdog.start(timeoutMs);
+        ShowUploadDeviceWindow(nullptr);
+        return clicked && !timedOut;
+    }
+    QString runFolder(const QString &family) const
+    {
+        const QDir files(QDir(data.path()).filePath(family + QStringLiteral("/Files")));
+        const QStringList runs = files.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return runs.size() == 1 ? files.filePath(runs.front()) : QString();
+    }
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QString endMessage() const { return prompts.messages().isEmpty() ? QString() : prompts.messages().back(); }
+};
+
+sim::InstrumentData kobWith(int copies)
+{
+    sim::InstrumentData d;
+    d.IdentifyCode = sim::KobCode;
+    d.SerialData = QByteArray(uploadgolden::KobInstrumentSerial);
+    const uploadgolden::StoredTest t = uploadgolden::Kob();
+    for (int i = 0; i < copies; ++i)
+        d.Files << sim::SimFile{t.headerReply, t.dataReply};
+    return d;
+}
+
+} // namespace
+
+TEST_F(UploadPtyTest, KobUploadGivesTheGoldenFile)
+{
+    if (!start(kobWith(1)))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(g::UploadSuccessCount, 1);
+    const QString folder = runFolder("KOB");
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(filesIn(folder), QStringList{"1-SN1234_A.txt"});
+    EXPECT_TRUE(readAll(QDir(folder).filePath("1-SN1234_A.txt"))
+                == readAll(QDir(testenv::dataFolder()).filePath(uploadgolden::Kob().goldenFile)));
+    EXPECT_EQ(prompts.messages().size(), 1);
+}
+
+TEST_F(UploadPtyTest, ZevUploadGivesTheGoldenFiles)
+{
+    sim::InstrumentData d;
+    d.IdentifyCode = sim::ZevCode;
+    d.SerialData = QByteArray("\x00\x2a\x01\x02\x03\x04", 6);
+    for (const auto &t : {uploadgolden::ZevMode0(), uploadgolden::ZevMode1()})
+        d.Files << sim::SimFile{t.headerReply, t.dataReply};
+    if (!start(d))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(g::UploadSuccessCount, 2);
+    const QString folder = runFolder("ZEV");
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(filesIn(folder), (QStringList{"1-17.zev", "2-18.zev"}));
+    for (const auto &t : {uploadgolden::ZevMode0(), uploadgolden::ZevMode1()})
+        EXPECT_TRUE(readAll(QDir(folder).filePath(t.goldenFile.section('/', 1)))
+                    == readAll(QDir(testenv::dataFolder()).filePath(t.goldenFile)))
+            << t.goldenFile.toStdString();
+}
+
+TEST_F(UploadPtyTest, ABadChecksumOnOneDataReplyStillWritesEveryFile)
+{
+    sim::Faults faults;
+    faults.BadChecksum = {sim::ReplyRef{sim::FileData, 2}};
+    if (!start(kobWith(3), faults))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(g::UploadSuccessCount, 3);
+    EXPECT_EQ(g::UploadRetryCount, 1);
+    EXPECT_EQ(filesIn(runFolder("KOB")), (QStringList{"1-SN1234_A.txt", "2-SN1234_A.txt", "3-SN1234_A.txt"}));
+    EXPECT_FALSE(endMessage().contains("frmUploadDevice.msgBox.ErrorCorruption"));
+}
+
+TEST_F(UploadPtyTest, ADroppedReplyEndsInABoundedSkipNamedInTheEndMessage)
+{
+    sim::Faults faults;
+    faults.Drop = {sim::ReplyRef{sim::FileHeader, 2}};
+    if (!start(kobWith(3), faults))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(g::UploadSuccessCount, 2);
+    EXPECT_EQ(g::UploadSkippedCount, 1);
+    EXPECT_EQ(filesIn(runFolder("KOB")), (QStringList{"1-SN1234_A.txt", "3-SN1234_A.txt"}));
+    EXPECT_TRUE(endMessage().contains("File 2: no header received")) << endMessage().toStdString();
+}
+
+TEST_F(UploadPtyTest, ACablePulledMidUploadEndsTheRunWithoutAPartialFile)
+{
+    sim::Faults faults;
+    // identify, serial number, file count, header 1, data 1, header 2: then the line goes.
+    faults.CloseAfterReplies = 6;
+    faults.ByteByByte = false;
+    if (!start(kobWith(3), faults))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(g::UploadSuccessCount, 1);
+    EXPECT_FALSE(g::UploadEndReason.isEmpty());
+    EXPECT_TRUE(endMessage().contains(g::UploadEndReason)) << endMessage().toStdString();
+    EXPECT_EQ(filesIn(runFolder("KOB")), QStringList{"1-SN1234_A.txt"});
+}

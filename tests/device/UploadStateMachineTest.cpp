@@ -1,0 +1,514 @@
+// The upload state machine driven tick by tick against a fake instrument.
+
+#include "UploadFakes.h"
+#include "TestEnvironment.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace uploadfakes;
+using namespace mdStateMachine;
+namespace g = mdVarGlobalUpload;
+
+namespace {
+
+class UploadMachineTest : public ::testing::Test {
+protected:
+    FakeInstrument dev;
+    FakeWriter writer;
+    FakeView view;
+    platform::ScriptedPrompts prompts;
+    QTemporaryDir data;
+    std::unique_ptr<UploadStateMachine> m;
+    QDateTime clock = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 42));
+
+    void SetUp() override
+    {
+        resetUploadState();
+        testenv::resetSettings();
+        platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
+        platform::SaveSetting("Parvane", "UserFileTransfert", "ZEV", data.path());
+        m = std::make_unique<UploadStateMachine>(dev, writer, view);
+        m->setClock([this] { return clock; });
+    }
+
+    void tick()
+    {
+        dev.tick();
+        m->step();
+    }
+    // Ticks until pred holds; the number of ticks taken, or -1.
+    int runUntil(const std::function<bool()> &pred, int maxTicks = 20000)
+    {
+        for (int i = 0; i <= maxTicks; ++i) {
+            if (pred())
+                return i;
+            tick();
+        }
+        return -1;
+    }
+    void connectDevice()
+    {
+        m->StartUpload();
+        ASSERT_GE(runUntil([] { return g::UploadState == StateIdle; }, 200), 0);
+    }
+    // Get Files, then ticks until the run has ended (end message) or stopped.
+    int getFilesAndRun(int maxTicks = 20000)
+    {
+        m->GetFiles();
+        return runUntil([this] { return view.endProcess > 0 || (g::UploadState == StateIdle && view.getFiles); },
+                        maxTicks);
+    }
+    QString endMessage() const { return prompts.messages().isEmpty() ? QString() : prompts.messages().back(); }
+};
+
+const QString kEndCounts = QStringLiteral("frmUploadDevice.msgBox.EndMessage1 %1 frmUploadDevice.msgBox.EndMessage2 %2");
+
+} // namespace
+
+TEST(IsTickTimeout, CountsTicksFromAResetCounter)
+{
+    resetUploadState();
+    std::vector<bool> results;
+    for (int i = 0; i < 5; ++i)
+        results.push_back(IsTickTimeout(3));
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(TickCounter, 0);
+    EXPECT_FALSE(IsTickTimeout(1));
+    EXPECT_FALSE(IsTickTimeout(1));
+    EXPECT_TRUE(IsTickTimeout(1));
+    // A state gated by IsTickTimeout(n) acts every n + 2 ticks.
+    for (qint16 n : {1, 4, 20}) {
+        int ticks = 1;
+        while (!IsTickTimeout(n))
+            ++ticks;
+        EXPECT_EQ(ticks, n + 2) << n;
+    }
+}
+
+TEST_F(UploadMachineTest, SilentPortIsClosedAfterSevenTicksAndTheNextOneProbed)
+{
+    dev.answersIdentity = false;
+    m->StartUpload();
+    std::vector<qint16> states;
+    for (int i = 0; i < 8; ++i) {
+        tick();
+        states.push_back(g::UploadState);
+    }
+    EXPECT_EQ(states, (std::vector<qint16>{3, 3, 3, 3, 3, 100, 2, 3}));
+    EXPECT_EQ(dev.connects, 2);
+    EXPECT_EQ(dev.disconnects, 1);
+    EXPECT_EQ(g::UploadMessageText, "frmUploadDevice.lbPrintMessage.TryToConnect");
+}
+
+TEST_F(UploadMachineTest, FindsTheInstrumentAndReadsItsSerialNumber)
+{
+    connectDevice();
+    EXPECT_EQ(DeviceType, "KOB");
+    EXPECT_EQ(g::DeviceSerialNumber, "KOB12345");
+    EXPECT_EQ(g::UploadSerialText, "KOB12345");
+    EXPECT_EQ(g::UploadHeaderSize, 960);
+    EXPECT_EQ(g::KobHeaderWait, 2);
+    EXPECT_EQ(g::KobDataWait, 15);
+    EXPECT_TRUE(dev.deviceConnected);
+    EXPECT_TRUE(view.deviceFrame);
+    EXPECT_TRUE(view.getFiles);
+    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Connect");
+}
+
+TEST_F(UploadMachineTest, ThreeGoodFilesShowProgressAndEndWithTheCounts)
+{
+    connectDevice();
+    const QString firstStamp = g::UploadFolderStamp;
+    // Replies complete at their first check: the least time the ticks allow.
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(true, 3));
+    EXPECT_EQ(view.progressTexts, (QStringList{"0/3", "1/3", "2/3"}));
+    ASSERT_EQ(writer.jobs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(writer.jobs[i].fileNumber, i + 1);
+        EXPECT_EQ(writer.jobs[i].headerFrame, headerReply(true, i));
+        EXPECT_EQ(writer.jobs[i].dataFrame, dataReply(i));
+        EXPECT_EQ(writer.jobs[i].dataFolder, data.path());
+        EXPECT_EQ(writer.jobs[i].folderStamp, "2024-03-07 09H05M42");
+    }
+    EXPECT_EQ(firstStamp, "2024-03-07 09H05M42");
+    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+    EXPECT_EQ(g::UploadSuccessCount, 3);
+    EXPECT_EQ(g::UploadRetryCount, 0);
+    EXPECT_EQ(view.endProcess, 1);
+    EXPECT_FALSE(view.timer);
+    EXPECT_TRUE(view.getFiles);
+    EXPECT_FALSE(view.stop);
+    EXPECT_FALSE(dev.open);
+    EXPECT_EQ(g::UploadState, StateIdle);
+}
+
+TEST_F(UploadMachineTest, AZevInstrumentGetsTheZevWaitsAndHeaders)
+{
+    dev.kob = false;
+    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("\x01\x17\x04\x05\x06\x07", 6)); };
+    connectDevice();
+    EXPECT_EQ(DeviceType, "ZEV");
+    EXPECT_EQ(g::UploadHeaderSize, 50);
+    EXPECT_EQ(g::ZevDataWait, 5);
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(false, 3));
+    ASSERT_EQ(writer.jobs.size(), 3u);
+    EXPECT_EQ(writer.jobs[2].deviceType, "ZEV");
+    EXPECT_EQ(writer.jobs[2].headerFrame, headerReply(false, 2));
+}
+
+TEST_F(UploadMachineTest, AFileCountOfZeroEndsAtOnce)
+{
+    dev.fileCount = 0;
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_TRUE(writer.jobs.empty());
+    EXPECT_EQ(dev.count("header"), 0);
+    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(0).arg(0)});
+    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
+}
+
+TEST_F(UploadMachineTest, ABadDataFrameIsFetchedAgainWithALongerWait)
+{
+    dev.dataFor = [](int file, int attempt) {
+        return file == 1 && attempt == 0 ? withBadChecksum(dataReply(file)) : dataReply(file);
+    };
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    ASSERT_EQ(writer.jobs.size(), 3u);
+    EXPECT_EQ(writer.jobs[1].dataFrame, dataReply(1));
+    EXPECT_EQ(dev.count("header"), 4);  // file 2 asked again, header first
+    EXPECT_EQ(g::UploadRetryCount, 1);
+    EXPECT_EQ(g::UploadSuccessCount, 3);
+    // The first KOB wait was 15 ticks: a retry never waits less.
+    EXPECT_EQ(g::KobDataWait, 16);
+    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+}
+
+TEST_F(UploadMachineTest, DataWaitsGrowUpToTheirLimit)
+{
+    dev.kob = false;
+    dev.dataFor = [](int file, int) { return withBadChecksum(dataReply(file)); };
+    dev.fileCount = 20;
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(200000), 0);
+    EXPECT_EQ(g::ZevDataWait, DataWaitLimit);
+    EXPECT_EQ(g::UploadRetryCount, 20 * MaxFileAttempts);
+}
+
+// Every way a file can fail ends in a bounded skip named in the end message.
+struct SkipCase {
+    const char *name;
+    std::function<void(FakeInstrument &)> setUp;
+    const char *reason;
+    int headersAsked;
+};
+
+class UploadSkipTest : public UploadMachineTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(UploadSkipTest, GivesTheFileUpAndGoesOn)
+{
+    const SkipCase &c = GetParam();
+    c.setUp(dev);
+    connectDevice();
+    const int ticks = getFilesAndRun(5000);
+    ASSERT_GE(ticks, 0) << "the run never ended";
+    ASSERT_EQ(writer.jobs.size(), 2u);
+    EXPECT_EQ(writer.jobs[0].fileNumber, 1);
+    EXPECT_EQ(writer.jobs[1].fileNumber, 3);
+    EXPECT_EQ(dev.count("header"), c.headersAsked);
+    EXPECT_EQ(g::UploadSuccessCount, 2);
+    EXPECT_EQ(g::UploadSkippedCount, 1);
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(3))) << text.toStdString();
+    EXPECT_TRUE(text.contains("frmUploadDevice.msgBox.ErrorCorruption"));
+    EXPECT_TRUE(text.contains(QStringLiteral("File 2: ") + c.reason)) << text.toStdString();
+    EXPECT_TRUE(g::UploadMessageText.isEmpty() || !g::UploadMessageText.contains("FilesUploadSucces"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadSkipTest,
+    ::testing::Values(
+        SkipCase{"HeaderNeverComes",
+                 [](FakeInstrument &d) {
+                     auto base = d.headerFor;
+                     d.headerFor = [base](int f, int a) { return f == 1 ? QByteArray() : base(f, a); };
+                 },
+                 "no header received", 3},
+        SkipCase{"HeaderAlwaysInvalid",
+                 [](FakeInstrument &d) {
+                     d.headerFor = [](int f, int) { return f == 1 ? withBadChecksum(headerReply(true, f)) : headerReply(true, f); };
+                 },
+                 "header invalid after 3 tries", 5},
+        SkipCase{"HeaderTooShortForItsDecoder",
+                 [](FakeInstrument &d) {
+                     d.headerFor = [](int f, int) {
+                         return f == 1 ? longReply(CodeHeader, QByteArray(100, 'x')) : headerReply(true, f);
+                     };
+                 },
+                 "header invalid after 3 tries", 5},
+        SkipCase{"DataNeverComes",
+                 [](FakeInstrument &d) { d.dataFor = [](int f, int) { return f == 1 ? QByteArray() : dataReply(f); }; },
+                 "no data received", 3},
+        SkipCase{"DataNeverBeginsWithItsCode",
+                 [](FakeInstrument &d) {
+                     d.dataFor = [](int f, int) { return f == 1 ? QByteArray("GX\x6c\x00\x10garbage-garbage", 20) : dataReply(f); };
+                 },
+                 "data invalid after 3 tries", 5},
+        SkipCase{"DataStopsHalfWay",
+                 [](FakeInstrument &d) { d.dataFor = [](int f, int) { return f == 1 ? dataReply(f).left(100) : dataReply(f); }; },
+                 "data received incomplete", 3},
+        SkipCase{"DataAlwaysInvalid",
+                 [](FakeInstrument &d) {
+                     d.dataFor = [](int f, int) { return f == 1 ? withBadChecksum(dataReply(f)) : dataReply(f); };
+                 },
+                 "data invalid after 3 tries", 5}),
+    [](const ::testing::TestParamInfo<SkipCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UploadMachineTest, HeaderSkipComesAfterFortyOneShortChecks)
+{
+    dev.headerFor = [](int, int) { return QByteArray(); };
+    dev.fileCount = 1;
+    connectDevice();
+    m->GetFiles();
+    ASSERT_GE(runUntil([] { return g::UploadState == StateCheckHeader; }), 0);
+    int checks = 0;
+    qint16 before = HeaderWaitCount;
+    while (g::UploadState == StateCheckHeader) {
+        tick();
+        if (HeaderWaitCount > before)
+            ++checks;
+        before = HeaderWaitCount;
+    }
+    EXPECT_EQ(g::UploadState, StateSkip);
+    EXPECT_EQ(checks, 40);  // 40 short checks counted, the 41st gives up
+}
+
+TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
+{
+    writer.succeed = [](const UploadedFile &job) { return job.fileNumber != 2; };
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(g::UploadSuccessCount, 2);
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(3))) << text.toStdString();
+    EXPECT_TRUE(text.contains("File 2: the test file could not be written (disk full)")) << text.toStdString();
+}
+
+TEST_F(UploadMachineTest, AHeaderIsTakenByItsLengthOnlyWhenComplete)
+{
+    dev.kob = false;  // ZEV: 50 bytes were enough to take a header before
+    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("\x01\x02\x03\x04\x05\x06", 6)); };
+    dev.splitReply = [](const QByteArray &reply, std::vector<QByteArray> &chunks) {
+        if (reply.size() > 300) {  // header and data replies come in three chunks
+            chunks = {reply.left(60), reply.mid(60, 100), reply.mid(160)};
+        } else {
+            chunks = {reply};
+        }
+    };
+    dev.dataFor = [](int f, int) { return dataReply(f, 700); };
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    ASSERT_EQ(writer.jobs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(writer.jobs[i].headerFrame, headerReply(false, i));
+        EXPECT_EQ(writer.jobs[i].dataFrame, dataReply(i, 700));
+    }
+    EXPECT_EQ(dev.count("header"), 3);
+    EXPECT_EQ(g::UploadRetryCount, 0);
+}
+
+// A short or damaged serial-number or file-count reply: "no reply", and the
+// file counters stay as they were.
+TEST_F(UploadMachineTest, AShortFileCountReplyLeavesTheCountersAlone)
+{
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);  // an earlier run: 3 of 3
+    prompts.clear();
+    view.endProcess = 0;
+    writer.jobs.clear();
+    dev.countReply = [](int, int) { return QByteArray("GP\x6a", 3); };
+    m->GetFiles();
+    ASSERT_GE(runUntil([this] { return g::UploadState == StateIdle && view.getFiles; }, 500), 0);
+    EXPECT_EQ(dev.count("count"), 1 + MaxReplyAttempts);
+    EXPECT_EQ(g::UploadFileCount, 3);
+    EXPECT_EQ(g::UploadFileIndex, 3);
+    EXPECT_TRUE(writer.jobs.empty());
+    EXPECT_EQ(dev.count("header"), 3);  // nothing fetched nobody asked for
+    EXPECT_EQ(g::UploadMessageText, "No reply from the device");
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_FALSE(view.stop);
+}
+
+TEST_F(UploadMachineTest, AFileCountWithABadChecksumIsNotTakenAsZero)
+{
+    int asked = 0;
+    dev.countReply = [&asked](int, int) {
+        return ++asked == 1 ? withBadChecksum(shortReply(CodeFileCount, QByteArray(1, 3)))
+                            : shortReply(CodeFileCount, QByteArray(1, 3));
+    };
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(writer.jobs.size(), 3u);
+    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+}
+
+TEST_F(UploadMachineTest, AShortSerialNumberReplyGoesBackToSearching)
+{
+    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("K", 1)); };
+    m->StartUpload();
+    ASSERT_GE(runUntil([] { return g::UploadState == StateConnect && g::UploadMessageText == "No reply from the device"; }, 500), 0);
+    EXPECT_EQ(dev.count("serial"), MaxReplyAttempts);
+    EXPECT_EQ(g::UploadFileIndex, 0);
+    EXPECT_EQ(g::UploadFileCount, 0);
+    EXPECT_FALSE(view.getFiles);
+    EXPECT_FALSE(dev.deviceConnected);
+    EXPECT_EQ(dev.count("count"), 0);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(UploadMachineTest, NoDataFolderRefusesToUpload)
+{
+    platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", "");
+    connectDevice();
+    m->GetFiles();
+    tick();
+    EXPECT_EQ(g::UploadState, StateIdle);
+    EXPECT_EQ(dev.count("count"), 0);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().front().contains("No data folder is set for the KOB files"));
+    EXPECT_TRUE(view.getFiles);
+    EXPECT_FALSE(view.stop);
+}
+
+TEST_F(UploadMachineTest, EachGetFilesWritesIntoItsOwnFolder)
+{
+    writer.makeFolder = true;
+    connectDevice();
+    view.endProcess = 0;
+    // The end of a run closes the port; a second Get Files in the same
+    // opening (after a stop) is what reuses the window.
+    dev.fileCount = 1;
+    ASSERT_GE(getFilesAndRun(), 0);
+    dev.open = true;
+    view.endProcess = 0;
+    ASSERT_GE(getFilesAndRun(), 0);
+    ASSERT_EQ(writer.jobs.size(), 2u);
+    EXPECT_EQ(writer.jobs[0].folderStamp, "2024-03-07 09H05M42");
+    EXPECT_EQ(writer.jobs[1].folderStamp, "2024-03-07 09H05M42-2");
+}
+
+TEST_F(UploadMachineTest, APendingStopDoesNotAbortALaterGetFiles)
+{
+    connectDevice();
+    m->RequestStop();  // pressed while nothing was being fetched
+    EXPECT_TRUE(g::UploadStopRequested);
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(writer.jobs.size(), 3u);
+    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+}
+
+TEST_F(UploadMachineTest, ACommandRestartsTheTickCounter)
+{
+    dev.answersIdentity = false;
+    m->StartUpload();
+    tick();
+    tick();
+    tick();
+    EXPECT_GT(TickCounter, 0);
+    m->ScanDevice();  // interrupts the wait
+    EXPECT_EQ(TickCounter, 0);
+    std::vector<qint16> states;
+    for (int i = 0; i < 7; ++i) {
+        tick();
+        states.push_back(g::UploadState);
+    }
+    EXPECT_EQ(states, (std::vector<qint16>{3, 3, 3, 3, 3, 100, 2}));
+}
+
+TEST_F(UploadMachineTest, ALostConnectionEndsTheRunWithAMessage)
+{
+    dev.fileCount = 5;
+    connectDevice();
+    m->GetFiles();
+    ASSERT_GE(runUntil([this] { return writer.jobs.size() == 2; }), 0);
+    dev.lost = true;
+    ASSERT_GE(runUntil([this] { return view.endProcess > 0; }, 2000), 0);
+    EXPECT_EQ(writer.jobs.size(), 2u);
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(5))) << text.toStdString();
+    EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Files not uploaded: 3")) << text.toStdString();
+}
+
+TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlierCount)
+{
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);  // an earlier fetch of 3 files
+    prompts.clear();
+    view.endProcess = 0;
+    dev.open = true;
+    m->GetFiles();
+    tick();  // file count asked
+    dev.lost = true;
+    ASSERT_GE(runUntil([this] { return view.endProcess > 0; }, 200), 0);
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(0).arg(0))) << text.toStdString();
+    EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Files not uploaded")) << text.toStdString();
+    EXPECT_FALSE(g::UploadMessageText.contains("FilesUploadSucces"));
+}
+
+// Stop in each state of a fetch: the run turns to "stopped" and then back
+// to idle with the instrument still connected, and no end message.
+struct StopCase {
+    qint16 state;
+    bool silentHeader;  // to reach the skip state
+};
+
+class UploadStopTest : public UploadMachineTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(UploadStopTest, StopsFromThisState)
+{
+    const StopCase c = GetParam();
+    if (c.silentHeader)
+        dev.headerFor = [](int, int) { return QByteArray(); };
+    connectDevice();
+    m->GetFiles();
+    ASSERT_GE(runUntil([&] { return g::UploadState == c.state; }, 5000), 0);
+    m->RequestStop();
+    EXPECT_TRUE(view.getFiles);
+    EXPECT_FALSE(view.stop);
+    const int ticks = runUntil([] { return g::UploadState == StateStopped; }, 20);
+    ASSERT_GE(ticks, 0) << "state " << c.state << " did not honour Stop";
+    tick();
+    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.StopByUser");
+    ASSERT_GE(runUntil([] { return g::UploadState == StateIdle; }, 30), 0);
+    EXPECT_FALSE(g::UploadStopRequested);
+    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
+    EXPECT_TRUE(view.getFiles);
+    EXPECT_EQ(view.endProcess, 0);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_TRUE(dev.open);
+    EXPECT_LT(writer.jobs.size(), 3u);
+    // Get Files again fetches everything.
+    dev.headerFor = [](int f, int) { return headerReply(true, f); };
+    writer.jobs.clear();
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(writer.jobs.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UploadStopTest,
+                         ::testing::Values(StopCase{StateAskFileCount, false}, StopCase{StateCheckFileCount, false},
+                                           StopCase{StateNextFile, false}, StopCase{StateAskHeader, false},
+                                           StopCase{StateCheckHeader, false}, StopCase{StateAskData, false},
+                                           StopCase{StateCheckData, false}, StopCase{StateWriteFile, false},
+                                           StopCase{StateSkip, true}),
+                         [](const ::testing::TestParamInfo<StopCase> &info) {
+                             return "State" + std::to_string(info.param.state);
+                         });

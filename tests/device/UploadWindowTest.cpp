@@ -1,0 +1,178 @@
+// The upload window offscreen: its timer drives the run against a fake
+// instrument; the test acts from inside the window's modal display.
+
+#include "UploadFakes.h"
+#include "TestEnvironment.h"
+
+#include "device/UploadBackends.h"
+#include "device/frmUploadDevice.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace uploadfakes;
+using namespace mdStateMachine;
+namespace g = mdVarGlobalUpload;
+
+namespace {
+
+class UploadWindowTest : public ::testing::Test {
+protected:
+    FakeInstrument dev;
+    FakeWriter writer;
+    platform::ScriptedPrompts prompts;
+    QTemporaryDir data;
+    QTimer driver;
+    QTimer watchdog;
+
+    void SetUp() override
+    {
+        resetUploadState();
+        testenv::resetSettings();
+        platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
+        dev.deliverOnRead = true;
+        dev.replyDelayTicks = 0;
+        SetUploadBackends(&dev, &writer);
+        frmUploadDevice::TickIntervalMs = 1;
+        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+                w->close();
+        });
+        watchdog.start(20000);
+    }
+    void TearDown() override
+    {
+        driver.stop();
+        UnloadFrmUploadDevice();
+        SetUploadBackends(nullptr, nullptr);
+        frmUploadDevice::TickIntervalMs = 100;
+        SetUploadLangText(nullptr);
+    }
+    // Runs step() of the script every millisecond while the window is shown.
+    void drive(std::function<void(frmUploadDevice &)> script)
+    {
+        QObject::connect(&driver, &QTimer::timeout, [script] {
+            if (frmUploadDevice *w = frmUploadDeviceIfLoaded(); w && w->isVisible())
+                script(*w);
+        });
+        driver.start(1);
+    }
+};
+
+} // namespace
+
+TEST_F(UploadWindowTest, GetFilesRunsToOneHundredPercentAndHidesTheWindow)
+{
+    QStringList percentAtWrite;
+    writer.succeed = [&percentAtWrite](const UploadedFile &) {
+        percentAtWrite << frmUploadDeviceIfLoaded()->lbTransfertPurcent->text();
+        return true;
+    };
+    bool clickedGetFiles = false, sawStopAfterClick = false, getFilesHiddenAfterClick = false;
+    drive([&](frmUploadDevice &w) {
+        if (!clickedGetFiles && w.cmdGetFiles->isVisible()) {
+            EXPECT_FALSE(w.cmdStop->isVisible());
+            EXPECT_TRUE(w.frDevice->isVisible());
+            EXPECT_EQ(w.lbDeviceSerial->text(), "KOB12345");
+            w.cmdGetFiles->click();
+            clickedGetFiles = true;
+            sawStopAfterClick = w.cmdStop->isVisible();
+            getFilesHiddenAfterClick = !w.cmdGetFiles->isVisible();
+        }
+    });
+    ShowUploadDeviceWindow(nullptr);
+    frmUploadDevice *w = frmUploadDeviceIfLoaded();
+    ASSERT_NE(w, nullptr);  // the end of a run hides the window, it stays loaded
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(clickedGetFiles);
+    EXPECT_TRUE(sawStopAfterClick);
+    EXPECT_TRUE(getFilesHiddenAfterClick);
+    EXPECT_EQ(percentAtWrite, (QStringList{"33%", "67%", "100%"}));
+    EXPECT_EQ(w->lbTransfertPurcent->text(), "100%");
+    EXPECT_EQ(w->pbTransfertFiles->value(), 3);
+    EXPECT_EQ(w->pbTransfertFiles->maximum(), 3);
+    EXPECT_FALSE(w->timerEnabled());
+    EXPECT_TRUE(w->cmdGetFiles->isVisible() || !w->isVisible());
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(writer.jobs.size(), 3u);
+    EXPECT_FALSE(dev.open);
+}
+
+TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
+{
+    dev.fileCount = 50;
+    bool clickedGetFiles = false, clickedStop = false, closed = false;
+    size_t writtenAtClose = 0;
+    drive([&](frmUploadDevice &w) {
+        if (!clickedGetFiles && w.cmdGetFiles->isVisible()) {
+            w.cmdGetFiles->click();
+            clickedGetFiles = true;
+        } else if (clickedGetFiles && !clickedStop && writer.jobs.size() >= 1) {
+            w.cmdStop->click();
+            clickedStop = true;
+            EXPECT_TRUE(w.cmdGetFiles->isVisible());  // at once, before the run has stopped
+            EXPECT_FALSE(w.cmdStop->isVisible());
+        } else if (clickedStop && !closed && g::UploadState == StateIdle) {
+            // Stopped: Get Files again, then close the window mid-transfer.
+            w.cmdGetFiles->click();
+            EXPECT_TRUE(w.cmdStop->isVisible());
+        } else if (clickedStop && !closed && g::UploadState == StateCheckHeader && writer.jobs.size() >= 3) {
+            writtenAtClose = writer.jobs.size();
+            w.close();
+            closed = true;
+        }
+    });
+    ShowUploadDeviceWindow(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
+    EXPECT_EQ(g::UploadState, StateConnect);
+    EXPECT_FALSE(dev.open);
+    EXPECT_EQ(writer.jobs.size(), writtenAtClose);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)
+{
+    SetUploadLangText([](const QString &key) { return QStringLiteral("<") + key + QStringLiteral(">"); });
+    ASSERT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    TranslateFrmUploadDevice();
+    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(dev.connects, 0);
+    EXPECT_EQ(g::UploadState, 0);
+    EXPECT_EQ(g::UploadMessageText, "<frmUploadDevice.lbPrintMessage.TryToConnect>");
+    EXPECT_EQ(g::UploadStatusText, "<frmUploadDevice.lbDeviceStatus.Caption>");
+
+    // Loaded (hidden, after a run), it takes the texts; unloading closes the port.
+    frmUploadDevice &w = frmUploadDeviceInstance();
+    w.SetTimerEnabled(false);
+    TranslateFrmUploadDevice();
+    EXPECT_EQ(w.windowTitle(), "<frmMain.mnUploadPcDevice.Caption>");
+    EXPECT_EQ(w.cmdGetFiles->text(), "<frmUploadDevice.cmdGetData.GetFiles>");
+    EXPECT_EQ(w.mnscan->text(), "<frmUploadDevice.mnScan.Caption>");
+    EXPECT_EQ(w.frDevice->title(), "<frmUploadDevice.frDevice.Caption>");
+    EXPECT_EQ(dev.connects, 0);
+    UnloadFrmUploadDevice();
+    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(g::UploadState, StateConnect);
+    EXPECT_GE(dev.disconnects, 1);
+    SetUploadLangText(nullptr);
+}
+
+TEST(UploadWindowPercent, RoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(frmUploadDevice::PercentText(1, 3), "33%");
+    EXPECT_EQ(frmUploadDevice::PercentText(2, 3), "67%");
+    EXPECT_EQ(frmUploadDevice::PercentText(1, 8), "13%");  // 12.5
+    EXPECT_EQ(frmUploadDevice::PercentText(3, 3), "100%");
+    EXPECT_EQ(frmUploadDevice::PercentText(0, 0), "");
+}
