@@ -1,16 +1,11 @@
 // ParvaneSoftware: the main window performs the start-up; the program ends
 // when it is closed.
 
+#include "device/frmUploadDevice.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
-
-// The upload window joins the program where it is part of the build.
-#if __has_include("device/frmUploadDevice.h")
-#include "device/frmUploadDevice.h"
-#define PARVANE_HAS_UPLOAD_WINDOW 1
-#endif
 
 namespace {
 
@@ -18,13 +13,11 @@ namespace {
 // windows the language switch translates besides the shell's own.
 void connectProgramWindows()
 {
-#ifdef PARVANE_HAS_UPLOAD_WINDOW
     // "Device --> PC": StartProcess, then the upload window modal, owned by
     // the main window.
     frmMain::hooks().UploadPcDevice = [] { ShowUploadDeviceWindow(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmUploadDevice"), &TranslateFrmUploadDevice);
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
-#endif
     // Still to come with the report windows: frmMain::hooks().KOBFiles,
     // ZEVFiles, ExportExcel, ZEVBR, KOBCRKnee, KneeTypePicked and
     // CompanyLogo, and the translators of frmCompensedResistanceSetting,

@@ -1,25 +1,15 @@
 #include "device/SerialUploadLink.h"
 
-#ifdef PARVANE_HAS_UPLOAD_LINK_INTERFACE
-
 #include "device/mdKobZevCom.h"
-
-#if __has_include("device/mdVarGlobalUpload.h")
 #include "device/mdVarGlobalUpload.h"
-#define PARVANE_HAS_UPLOAD_PORT_TEXT 1
-#endif
 
 void SerialUploadLink::ConnectNextComPort()
 {
     const PortProbe probe = ::ConnectNextComPort();
-#ifdef PARVANE_HAS_UPLOAD_PORT_TEXT
     // The status bar names the port being probed; a port that could not be
     // opened leaves the text as it was.
     if (probe.Opened)
         mdVarGlobalUpload::UploadPortText = probe.PortText;
-#else
-    Q_UNUSED(probe);
-#endif
 }
 
 void SerialUploadLink::DisconnectDevice()
@@ -107,5 +97,3 @@ SerialUploadLink &ProgramSerialUploadLink()
     static SerialUploadLink link;
     return link;
 }
-
-#endif

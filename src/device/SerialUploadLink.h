@@ -1,10 +1,6 @@
 #pragma once
 // The serial link as the upload state machine sees it: the link module's
-// functions behind the upload's link interface. Compiled only where that
-// interface is part of the program.
-
-#if __has_include("device/UploadInterfaces.h")
-#define PARVANE_HAS_UPLOAD_LINK_INTERFACE 1
+// functions behind the upload's link interface.
 
 #include "device/UploadInterfaces.h"
 
@@ -34,5 +30,3 @@ public:
 
 // The program's one instance.
 SerialUploadLink &ProgramSerialUploadLink();
-
-#endif

@@ -3,10 +3,7 @@
 #include "device/SerialUploadLink.h"
 #include "device/TestFileUploadWriter.h"
 
-#if __has_include("shell/fncLangageFiles.h")
 #include "shell/fncLangageFiles.h"
-#define PARVANE_UPLOAD_HAS_LANG_FILES 1
-#endif
 
 namespace {
 
@@ -37,11 +34,7 @@ QString UploadLangText(const QString &key)
 {
     if (g_lookup)
         return g_lookup(key);
-#ifdef PARVANE_UPLOAD_HAS_LANG_FILES
     return GetLangText(key);
-#else
-    return key.trimmed();
-#endif
 }
 
 void SetUploadLangText(std::function<QString(const QString &)> lookup)

@@ -1,10 +1,6 @@
 // Whole uploads over a pseudo-terminal: the upload state machine drives the
 // program's serial link, the simulated instrument answers on the other side,
-// and the program's writers write the test files. Built where the upload
-// state machine is part of the program.
-
-#if __has_include("device/mdStateMachine.h") && __has_include("device/TestFileUploadWriter.h") \
-    && __has_include("UploadFakes.h")
+// and the program's writers write the test files.
 
 #include "InstrumentSimulator.h"
 #include "UploadFakes.h"
@@ -111,5 +107,3 @@ TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
         ComPortIndex = 0;
     }
 }
-
-#endif

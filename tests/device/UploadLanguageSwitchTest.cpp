@@ -1,9 +1,6 @@
 // The language switch and the upload window: translating gives the texts of
 // the language file and never loads the window nor starts a run; a loaded
-// window is unloaded, which stops its run and closes the port. Built where
-// the shell's language files are part of the program.
-
-#if __has_include("shell/fncLangageFiles.h")
+// window is unloaded, which stops its run and closes the port.
 
 #include "UploadFakes.h"
 #include "TestEnvironment.h"
@@ -62,5 +59,3 @@ TEST(UploadLanguageSwitch, SetLanguageTranslatesWithoutStartingARun)
     SetUploadBackends(nullptr, nullptr);
     platform::setProgramFolder(QString());
 }
-
-#endif
