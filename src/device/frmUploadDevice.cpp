@@ -123,7 +123,10 @@ void frmUploadDevice::buildControls()
     lbTransfertPurcent = new QLabel(QStringLiteral("0%"), this);
     lbTransfertPurcent->setObjectName(QStringLiteral("lbTransfertPurcent"));
     lbTransfertPurcent->setFont(boldArial(12));
-    place(lbTransfertPurcent, 1440, 2040, 495, 255);
+    // Same right edge as the design, wider to the left: "100%" is wider in the
+    // fonts that stand in for Arial here.
+    lbTransfertPurcent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lbTransfertPurcent, 1035, 2040, 900, 255);
     lbFilestransfert = new QLabel(QStringLiteral("----/----"), this);
     lbFilestransfert->setObjectName(QStringLiteral("lbFilestransfert"));
     lbFilestransfert->setFont(boldArial(12));
