@@ -59,7 +59,7 @@ ZevTestHeader ZevHeader(int mode, int records, int testNumber)
     h.Minute = 5;
     h.Second = 42;
     h.Serial = QStringLiteral("ZEV-0042");
-    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
+    h.Company = QStringLiteral("R\u00e9seau Nord");
     h.Station = QStringLiteral("Substation 7");
     h.Designation = QStringLiteral("T1 40 MVA");
     h.Manufacturer = QStringLiteral("ACME");
@@ -80,7 +80,7 @@ StoredTest Kob()
     h.Minute = 32;
     h.Second = 10;
     h.Serial = QStringLiteral("SN1234/A");
-    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
+    h.Company = QStringLiteral("R\u00e9seau Nord");
     h.Station = QStringLiteral("North 2");
     h.Designation = QStringLiteral("CT bay 4");
     h.Manufacturer = QStringLiteral("ACME");
