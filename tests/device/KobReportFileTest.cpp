@@ -15,17 +15,7 @@
 namespace {
 
 using uploadgolden::KobWorkedExampleTap;
-
-// Start positions (1-based) of the blank-separated texts of a row.
-std::vector<int> starts(const QString &row)
-{
-    std::vector<int> result;
-    for (int i = 0; i < row.size(); ++i) {
-        if (row[i] != QLatin1Char(' ') && (i == 0 || row[i - 1] == QLatin1Char(' ')))
-            result.push_back(i + 1);
-    }
-    return result;
-}
+using writertest::itemColumns;
 
 const std::vector<int> kColumns{2, 8, 18, 30, 40, 52, 62, 73, 82, 93, 105, 116, 130, 140};
 
@@ -62,7 +52,7 @@ TEST(KobReportFile, WorkedExampleRow)
     EXPECT_EQ(row, QStringLiteral(" 01    X1-X2     1200:5      240       239.500     1.5       2.5        POS      "
                                   "123.50     110.00      95.50      1.25000       5000000   ---"));
     EXPECT_EQ(row.size(), 142);
-    EXPECT_EQ(starts(row), kColumns);
+    EXPECT_EQ(itemColumns(row), kColumns);
     EXPECT_TRUE(reportCanSplit(row));
 }
 
@@ -95,7 +85,7 @@ TEST(KobReportFile, RowValueRules)
         c.change(r);
         const QString row = KobTestRow(0, r);
         EXPECT_EQ(row.mid(kColumns[c.column] - 1, qstrlen(c.text)), QString::fromLatin1(c.text)) << c.what;
-        EXPECT_EQ(starts(row).size(), 14u) << c.what;
+        EXPECT_EQ(itemColumns(row).size(), 14u) << c.what;
         EXPECT_TRUE(reportCanSplit(row)) << c.what;
     }
 }
@@ -122,7 +112,7 @@ TEST(KobReportFile, InsulationTextsStayInTheirColumn)
         r.InsulationResistance = c.ohms;
         r.HasInsulation = c.measured;
         const QString row = KobTestRow(0, r);
-        EXPECT_EQ(starts(row), kColumns) << c.ohms;
+        EXPECT_EQ(itemColumns(row), kColumns) << c.ohms;
         EXPECT_TRUE(reportCanSplit(row)) << c.ohms;
     }
 }
@@ -231,7 +221,7 @@ TEST(KobReportFile, GoldenRowsMatchTheColumns)
     const QStringList lines = KobReportFileLines(ReadKOBTestHeader(g.headerReply),
                                                  QString::fromLatin1(uploadgolden::KobInstrumentSerial), g.dataReply);
     for (int i = 30; i < 36; ++i) {
-        EXPECT_EQ(starts(lines[i]), kColumns) << i;
+        EXPECT_EQ(itemColumns(lines[i]), kColumns) << i;
         EXPECT_TRUE(reportCanSplit(lines[i])) << i;
     }
     EXPECT_EQ(lines[36], QString());  // the first section begins after the rows

@@ -17,6 +17,7 @@ namespace {
 using uploadgolden::StoredTest;
 using uploadgolden::ZevHeader;
 using uploadgolden::ZevRecordOf;
+using writertest::itemColumns;
 
 UploadFileJob job(const QString &dataFolder, int fileIndex)
 {
@@ -25,16 +26,6 @@ UploadFileJob job(const QString &dataFolder, int fileIndex)
     j.FolderStamp = QStringLiteral("2024-03-07 09H05M42");
     j.FileIndex = fileIndex;
     return j;
-}
-
-std::vector<int> starts(const QString &line)
-{
-    std::vector<int> result;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line[i] != QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ')))
-            result.push_back(i + 1);
-    }
-    return result;
 }
 
 } // namespace
@@ -181,9 +172,9 @@ TEST(ZevTestFile, GoldenTapLinesUseThePrintZones)
 {
     const StoredTest g = uploadgolden::ZevMode1();
     const QStringList lines = ZevTestFileLines(ReadZEVTestHeader(g.headerReply), g.dataReply);
-    EXPECT_EQ(starts(lines[15]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 91, 99, 113, 127}));
+    EXPECT_EQ(itemColumns(lines[15]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 91, 99, 113, 127}));
     // The 14-character resistance B pushes current, interval and total one zone on.
-    EXPECT_EQ(starts(lines[16]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 95, 113, 127, 141}));
+    EXPECT_EQ(itemColumns(lines[16]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 95, 113, 127, 141}));
     EXPECT_EQ(lines[17].split(QLatin1Char(' '), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("-"), QStringLiteral("3"), QStringLiteral("-"), QStringLiteral("---"),
                            QStringLiteral("---"), QStringLiteral("X1-"), QStringLiteral("1.2"),
