@@ -1,6 +1,8 @@
 // The text-file class: error numbers, folders, Windows-1252 CR LF lines,
 // the ZEV data line in print zones, and the item readers.
 
+#include "WriterTestSupport.h"
+
 #include "device/CFile.h"
 
 #include <QDir>
@@ -10,30 +12,14 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
+using writertest::itemColumns;
+using writertest::readFile;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// 1-based start columns of the blank-separated items of a line.
-std::vector<int> itemColumns(const QString &line)
-{
-    std::vector<int> columns;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line[i] != QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ')))
-            columns.push_back(i + 1);
-    }
-    return columns;
 }
 
 class CFileTest : public ::testing::Test
@@ -53,7 +39,7 @@ TEST_F(CFileTest, WritesWindows1252LinesWithCrLf)
     EXPECT_EQ(file.PrintLineToFile(QString()), 0);  // an empty line is just CR LF
     EXPECT_EQ(file.PrintLineToFile(QStringLiteral("\u03a9")), 0);  // not in the code page
     file.CloseFile();
-    EXPECT_EQ(readBytes(path("a.txt")), QByteArray("12.5 \xb5Ohm \x80\r\n\r\n?\r\n"));
+    EXPECT_EQ(readFile(path("a.txt")), QByteArray("12.5 \xb5Ohm \x80\r\n\r\n?\r\n"));
 }
 
 TEST_F(CFileTest, ErrorNumbers)
@@ -81,7 +67,7 @@ TEST_F(CFileTest, ErrorNumbers)
     ASSERT_EQ(file.OpenFile(path("b.txt"), true), 0);
     file.CloseFile();
     EXPECT_EQ(file.PrintLineToFile(QStringLiteral("late")), CFile::BadFileNumber);
-    EXPECT_EQ(readBytes(path("b.txt")), QByteArray());
+    EXPECT_EQ(readFile(path("b.txt")), QByteArray());
 
     // Opened for reading: writing is refused, reading from a file open for
     // writing is a bad file mode.
@@ -113,7 +99,7 @@ TEST_F(CFileTest, OpenForWriteEmptiesAnExistingFile)
     CFile file;
     ASSERT_EQ(file.OpenFile(path("old.txt"), true), 0);
     file.CloseFile();
-    EXPECT_EQ(readBytes(path("old.txt")), QByteArray());
+    EXPECT_EQ(readFile(path("old.txt")), QByteArray());
 }
 
 TEST_F(CFileTest, AtomicModeShowsTheFileOnlyWhenCommitted)
@@ -122,15 +108,15 @@ TEST_F(CFileTest, AtomicModeShowsTheFileOnlyWhenCommitted)
     CFile file;
     ASSERT_EQ(file.OpenFile(path("run.txt"), true, CFile::WriteMode::Atomic), 0);
     file.PrintLineToFile(QStringLiteral("new"));
-    EXPECT_EQ(readBytes(path("run.txt")), QByteArray("earlier\r\n"));  // still the old one
+    EXPECT_EQ(readFile(path("run.txt")), QByteArray("earlier\r\n"));  // still the old one
     file.DiscardFile();
-    EXPECT_EQ(readBytes(path("run.txt")), QByteArray("earlier\r\n"));
+    EXPECT_EQ(readFile(path("run.txt")), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("run.txt")});
 
     ASSERT_EQ(file.OpenFile(path("run.txt"), true, CFile::WriteMode::Atomic), 0);
     file.PrintLineToFile(QStringLiteral("new"));
     EXPECT_EQ(file.CommitFile(), 0);
-    EXPECT_EQ(readBytes(path("run.txt")), QByteArray("new\r\n"));
+    EXPECT_EQ(readFile(path("run.txt")), QByteArray("new\r\n"));
     EXPECT_EQ(file.CommitFile(), CFile::BadFileNumber);  // nothing open any more
 }
 
@@ -291,7 +277,7 @@ TEST_F(CFileTest, PrintLineToFileZevWritesTheZoneLine)
                                       QStringLiteral("100"), QStringLiteral("0sec"), QStringLiteral("00:00:00")),
               0);
     file.CloseFile();
-    EXPECT_EQ(readBytes(path("z.zev")),
+    EXPECT_EQ(readFile(path("z.zev")),
               QByteArray("-             1             H1-H2         1.5 mOhm      2             H2-H3         "
                          "OFF           100mA         0sec          00:00:00\r\n"));
 }

@@ -1,5 +1,7 @@
 // Host frames, reply checks and decoders, the probe filter and the trace helpers.
 
+#include "UploadFrameFixtures.h"
+
 #include "device/CSerialCom.h"
 #include "device/mdKobZevCom.h"
 
@@ -9,22 +11,11 @@
 
 namespace {
 
+using fixtures::MakeShortReply;
+
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-// A short reply with its checksum: "G" "P" code data... sum.
-QByteArray shortReply(quint8 code, const QByteArray &data)
-{
-    QByteArray reply("GP");
-    reply.append(static_cast<char>(code));
-    reply.append(data);
-    unsigned sum = code;
-    for (char c : data)
-        sum += static_cast<quint8>(c);
-    reply.append(static_cast<char>(sum & 0xFF));
-    return reply;
 }
 
 struct LinkStateGuard {
@@ -99,15 +90,15 @@ TEST(ReplyChecks, LongReplies)
 TEST(ReplyChecks, SerialNumbers)
 {
     struct Case { const char *name; QByteArray reply; const char *type; std::optional<QString> serial; } cases[] = {
-        {"KOB text", shortReply(ReplySerialNumber, "KOB1234"), "KOB", QStringLiteral("KOB1234")},
-        {"KOB without prefix", shortReply(ReplySerialNumber, "1234"), "KOB", QStringLiteral("#1234")},
-        {"KOB zero bytes skipped", shortReply(ReplySerialNumber, QByteArray("KO\0B12\0" "34", 9)), "KOB",
+        {"KOB text", MakeShortReply(ReplySerialNumber, "KOB1234"), "KOB", QStringLiteral("KOB1234")},
+        {"KOB without prefix", MakeShortReply(ReplySerialNumber, "1234"), "KOB", QStringLiteral("#1234")},
+        {"KOB zero bytes skipped", MakeShortReply(ReplySerialNumber, QByteArray("KO\0B12\0" "34", 9)), "KOB",
          QStringLiteral("KOB1234")},
-        {"KOB prefix case-sensitive", shortReply(ReplySerialNumber, "kob77"), "KOB", QStringLiteral("#kob77")},
-        {"ZEV bytes in decimal", shortReply(ReplySerialNumber, hex("011704")), "ZEV", QStringLiteral("#1234")},
-        {"ZEV zero byte kept", shortReply(ReplySerialNumber, hex("0a00ff")), "ZEV", QStringLiteral("#100255")},
-        {"other type: no #", shortReply(ReplySerialNumber, hex("0102")), "XYZ", QStringLiteral("12")},
-        {"KOB bad checksum", shortReply(ReplySerialNumber, "KOB1234").chopped(1) + char(0), "KOB", std::nullopt},
+        {"KOB prefix case-sensitive", MakeShortReply(ReplySerialNumber, "kob77"), "KOB", QStringLiteral("#kob77")},
+        {"ZEV bytes in decimal", MakeShortReply(ReplySerialNumber, hex("011704")), "ZEV", QStringLiteral("#1234")},
+        {"ZEV zero byte kept", MakeShortReply(ReplySerialNumber, hex("0a00ff")), "ZEV", QStringLiteral("#100255")},
+        {"other type: no #", MakeShortReply(ReplySerialNumber, hex("0102")), "XYZ", QStringLiteral("12")},
+        {"KOB bad checksum", MakeShortReply(ReplySerialNumber, "KOB1234").chopped(1) + char(0), "KOB", std::nullopt},
         {"ZEV bad checksum", hex("475066011704ff"), "ZEV", std::nullopt},
         {"too short", hex("475066"), "ZEV", std::nullopt},
     };

@@ -1,6 +1,7 @@
 // Decoding of the KOB and ZEV header and data replies.
 
 #include "UploadFrameFixtures.h"
+#include "UploadGoldenFrames.h"
 
 #include "device/mdKOBFilesMaker.h"
 #include "device/mdZEVFilesMaker.h"
@@ -177,30 +178,15 @@ TEST(KobDecoding, HeaderReply)
 
 TEST(KobDecoding, TapPagesAndRecords)
 {
-    KobTapRecord r;
+    // Tap X1-X2, ratio 1200:5, every measurement but insulation.
+    KobTapRecord r = uploadgolden::KobWorkedExampleTap();
     r.RefTestNumber = 1;
     r.PointCount = 3;
-    r.RatioPrimary = 1200;
-    r.RatioSecondary = 5;
-    r.PhaseAngle = 2.5f;
-    r.CalculatedRatio = 240;
-    r.MeasuredRatio = 239.5f;
-    r.RatioErrorPercent = 1.5f;
-    r.VsIeee30 = 110;
-    r.VsIeee45 = 123.5f;
-    r.VsIec1050 = 95.5f;
-    r.InsulationResistance = 5e6f;
-    r.WindingResistance = 1.25f;
     r.VxCurve[0] = 1.5f;
     r.VxCurve[99] = 400;
     r.CurrentCurve[0] = 0.015625f;
     r.CurrentCurve[99] = 1.5f;
-    r.PolarityPositive = true;
-    r.HasExcitation = true;
-    r.HasRatio = true;
     r.HasInsulation = false;
-    r.HasWindingResistance = true;
-    r.TapName = QStringLiteral("X1-X2");
     KobTapRecord second = r;
     second.TapName = QStringLiteral("X1-X3");
 

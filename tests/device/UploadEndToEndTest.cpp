@@ -4,13 +4,13 @@
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
 #include "TestEnvironment.h"
+#include "WriterTestSupport.h"
 
 #include "device/TestFileUploadWriter.h"
 #include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,17 +20,6 @@ using namespace mdStateMachine;
 namespace g = mdVarGlobalUpload;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray golden(const QString &relativePath)
-{
-    return readAll(QDir(testenv::dataFolder()).filePath(relativePath));
-}
 
 // The one run folder under <data>/<family>/Files, and its files.
 QStringList runFiles(const QString &dataFolder, const QString &family, QString *folder = nullptr)
@@ -66,8 +55,8 @@ TEST(UploadThroughWriters, StoredTestsBecomeTheGoldenFiles)
         dev.kob = c.kob;
         dev.fileCount = int(c.tests.size());
         dev.serialReply = [&c](int, int) {
-            return shortReply(CodeSerialNumber, c.kob ? QByteArray(uploadgolden::KobInstrumentSerial)
-                                                      : QByteArray("\x00\x2a\x01\x02\x03\x04", 6));
+            return MakeShortReply(CodeSerialNumber, c.kob ? QByteArray(uploadgolden::KobInstrumentSerial)
+                                                          : QByteArray("\x00\x2a\x01\x02\x03\x04", 6));
         };
         dev.headerFor = [&c](int f, int) { return c.tests.at(f).headerReply; };
         dev.dataFor = [&c](int f, int) { return c.tests.at(f).dataReply; };
@@ -93,9 +82,7 @@ TEST(UploadThroughWriters, StoredTestsBecomeTheGoldenFiles)
         for (const auto &t : c.tests) {
             const QString name = t.goldenFile.section(QLatin1Char('/'), 1);
             EXPECT_TRUE(files.contains(name)) << name.toStdString();
-            const QByteArray expected = golden(t.goldenFile);
-            ASSERT_FALSE(expected.isEmpty()) << t.goldenFile.toStdString();
-            EXPECT_TRUE(readAll(QDir(folder).filePath(name)) == expected) << name.toStdString() << " differs";
+            writertest::expectMatchesGolden(t.goldenFile, writertest::readFile(QDir(folder).filePath(name)));
         }
     }
 }

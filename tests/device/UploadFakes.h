@@ -4,6 +4,8 @@
 // request), a writer that records what it is given, and a view that records
 // what the machine shows.
 
+#include "UploadFrameFixtures.h"
+
 #include "device/UploadInterfaces.h"
 #include "device/mdStateMachine.h"
 #include "device/mdVarGlobalUpload.h"
@@ -25,38 +27,15 @@ static inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace uploadfakes {
 
-inline QByteArray shortReply(quint8 code, const QByteArray &data)
-{
-    QByteArray reply("GP");
-    reply.append(static_cast<char>(code));
-    reply.append(data);
-    unsigned sum = code;
-    for (char c : data)
-        sum += static_cast<quint8>(c);
-    reply.append(static_cast<char>(sum % 256));
-    return reply;
-}
-
-inline QByteArray longReply(quint8 code, const QByteArray &payload)
-{
-    QByteArray reply("GP");
-    reply.append(static_cast<char>(code));
-    reply.append(static_cast<char>((payload.size() >> 8) & 0xFF));
-    reply.append(static_cast<char>(payload.size() & 0xFF));
-    reply.append(payload);
-    unsigned sum = code;
-    for (char c : payload)
-        sum += static_cast<quint8>(c);
-    reply.append(static_cast<char>(sum % 256));
-    return reply;
-}
+using fixtures::MakeLongReply;
+using fixtures::MakeShortReply;
 
 // A header reply long enough for its family's decoder, marked with the file number.
 inline QByteArray headerReply(bool kob, int file)
 {
     QByteArray payload(kob ? 955 : 351, '\0');
     payload[0] = static_cast<char>(file);
-    return longReply(mdStateMachine::CodeHeader, payload);
+    return MakeLongReply(mdStateMachine::CodeHeader, payload);
 }
 
 inline QByteArray dataReply(int file, int size = 240)
@@ -64,7 +43,7 @@ inline QByteArray dataReply(int file, int size = 240)
     QByteArray payload(size, '\0');
     for (int i = 0; i < size; ++i)
         payload[i] = static_cast<char>((i + file) % 251);
-    return longReply(mdStateMachine::CodeData, payload);
+    return MakeLongReply(mdStateMachine::CodeData, payload);
 }
 
 inline QByteArray withBadChecksum(QByteArray reply)
@@ -101,8 +80,12 @@ public:
 
     FakeInstrument()
     {
-        serialReply = [](int, int) { return shortReply(mdStateMachine::CodeSerialNumber, QByteArray("KOB12345")); };
-        countReply = [this](int, int) { return shortReply(mdStateMachine::CodeFileCount, QByteArray(1, char(fileCount))); };
+        serialReply = [](int, int) {
+            return MakeShortReply(mdStateMachine::CodeSerialNumber, QByteArray("KOB12345"));
+        };
+        countReply = [this](int, int) {
+            return MakeShortReply(mdStateMachine::CodeFileCount, QByteArray(1, char(fileCount)));
+        };
         headerFor = [this](int file, int) { return headerReply(kob, file); };
         dataFor = [](int file, int) { return dataReply(file); };
     }
@@ -112,18 +95,7 @@ public:
     {
         for (auto &p : m_pending)
             --p.first;
-        std::vector<std::pair<int, QByteArray>> keep;
-        for (auto &p : m_pending) {
-            if (p.first <= 0) {
-                if (open && !lost) {
-                    rx.append(p.second);
-                    dataReceived = true;
-                }
-            } else {
-                keep.push_back(p);
-            }
-        }
-        m_pending.swap(keep);
+        landDueReplies();
     }
 
     void ConnectNextComPort() override
@@ -157,20 +129,8 @@ public:
     bool deliverOnRead = false;
     void deliverDue()
     {
-        if (!deliverOnRead)
-            return;
-        std::vector<std::pair<int, QByteArray>> keep;
-        for (auto &p : m_pending) {
-            if (p.first <= 0) {
-                if (open && !lost) {
-                    rx.append(p.second);
-                    dataReceived = true;
-                }
-            } else {
-                keep.push_back(p);
-            }
-        }
-        m_pending.swap(keep);
+        if (deliverOnRead)
+            landDueReplies();
     }
 
     bool IsDeviceDataReceived() override
@@ -241,6 +201,24 @@ public:
     }
 
 private:
+    // Replies whose delay ran out go into the buffer (lost when the line is
+    // closed or lost); the others wait.
+    void landDueReplies()
+    {
+        std::vector<std::pair<int, QByteArray>> keep;
+        for (auto &p : m_pending) {
+            if (p.first <= 0) {
+                if (open && !lost) {
+                    rx.append(p.second);
+                    dataReceived = true;
+                }
+            } else {
+                keep.push_back(p);
+            }
+        }
+        m_pending.swap(keep);
+    }
+
     void request(const QString &name, int file, const std::function<QByteArray(int, int)> &answer)
     {
         sent.push_back({name, file});

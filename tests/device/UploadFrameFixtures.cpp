@@ -1,6 +1,7 @@
 #include "UploadFrameFixtures.h"
 
 #include "device/Windows1252.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <bit>
 #include <cstdint>
@@ -47,20 +48,14 @@ void putUnicodeText(QByteArray &bytes, qsizetype first, int count, const QString
 
 } // namespace
 
+QByteArray MakeShortReply(quint8 code, const QByteArray &data)
+{
+    return sim::InstrumentSimulator::shortReply(code, data);
+}
+
 QByteArray MakeLongReply(quint8 code, const QByteArray &payload)
 {
-    QByteArray frame;
-    frame.append('G');
-    frame.append('P');
-    frame.append(char(code));
-    frame.append(char((payload.size() >> 8) & 0xFF));
-    frame.append(char(payload.size() & 0xFF));
-    frame.append(payload);
-    quint8 sum = code;
-    for (char b : payload)
-        sum = quint8(sum + quint8(b));
-    frame.append(char(sum));
-    return frame;
+    return sim::InstrumentSimulator::longReply(code, payload);
 }
 
 void PutSingle(QByteArray &bytes, qsizetype offset, float value)

@@ -1,11 +1,12 @@
 #pragma once
 // Test-side builders of the instrument's long replies (header and data of a
 // stored test) from field values: the inverse of the decoders. Shared by the
-// decoder and writer tests, the upload state machine's end-to-end test and
-// the instrument simulator.
+// decoder and writer tests and the upload tests. The framing of a reply is
+// the instrument simulator's own, so the tests and the simulator frame alike.
 //
-// Every reply is complete: "G", "P", the reply code, the big-endian payload
-// length, the payload and the checksum (code + payload bytes, modulo 256).
+// Every long reply is complete: "G", "P", the reply code, the big-endian
+// payload length, the payload and the checksum (code + payload bytes, modulo
+// 256).
 
 #include "device/mdKOBFilesMaker.h"
 #include "device/mdZEVFilesMaker.h"
@@ -19,6 +20,8 @@ namespace fixtures {
 constexpr quint8 HeaderReplyCode = 107;  // 0x6B
 constexpr quint8 DataReplyCode = 108;    // 0x6C
 
+// "G" "P" code, data, checksum (code + data bytes, modulo 256).
+QByteArray MakeShortReply(quint8 code, const QByteArray &data);
 // "G" "P" code, length, payload, checksum.
 QByteArray MakeLongReply(quint8 code, const QByteArray &payload);
 

@@ -1,7 +1,4 @@
-// The stored tests behind the committed golden test files of tests/data
-// (kob/1-SN1234_A.txt, zev/1-17.zev, zev/2-18.zev): the same header and data
-// replies the writer tests write them from, for the upload's end-to-end
-// tests.
+// The stored tests behind the committed golden test files of tests/data.
 
 #include "UploadGoldenFrames.h"
 
@@ -11,20 +8,7 @@
 
 namespace uploadgolden {
 
-namespace {
-
-struct GoldenKob {
-    KobTestHeader header;
-    QByteArray headerFrame;
-    QByteArray dataFrame;
-};
-
-struct Golden {
-    QByteArray headerFrame;
-    QByteArray dataFrame;
-};
-
-KobTapRecord workedExample()
+KobTapRecord KobWorkedExampleTap()
 {
     KobTapRecord r;
     r.TapName = QStringLiteral("X1-X2");
@@ -44,10 +28,50 @@ KobTapRecord workedExample()
     return r;
 }
 
-GoldenKob goldenKob()
+ZevRecord ZevRecordOf(const char *tapA, const char *windingA1, const char *windingA2, const QString &resistanceA,
+                      const char *tapB, const char *windingB1, const char *windingB2, const QString &resistanceB,
+                      int testCurrent, int intervalSeconds)
 {
-    GoldenKob g;
-    KobTestHeader &h = g.header;
+    ZevRecord r;
+    r.TapA = QString::fromLatin1(tapA);
+    r.WindingA1 = QString::fromLatin1(windingA1);
+    r.WindingA2 = QString::fromLatin1(windingA2);
+    r.ResistanceA = resistanceA;
+    r.TapB = QString::fromLatin1(tapB);
+    r.WindingB1 = QString::fromLatin1(windingB1);
+    r.WindingB2 = QString::fromLatin1(windingB2);
+    r.ResistanceB = resistanceB;
+    r.TestCurrent = testCurrent;
+    r.IntervalSeconds = intervalSeconds;
+    return r;
+}
+
+ZevTestHeader ZevHeader(int mode, int records, int testNumber)
+{
+    ZevTestHeader h;
+    h.Mode = mode;
+    h.RecordCount = records;
+    h.TestNumber = testNumber;
+    h.Day = 12;
+    h.Month = 5;
+    h.Year2000 = 23;
+    h.Hour = 9;
+    h.Minute = 5;
+    h.Second = 42;
+    h.Serial = QStringLiteral("ZEV-0042");
+    h.Company = QStringLiteral("R\u00e9seau Nord");
+    h.Station = QStringLiteral("Substation 7");
+    h.Designation = QStringLiteral("T1 40 MVA");
+    h.Manufacturer = QStringLiteral("ACME");
+    h.Operator = QStringLiteral("A. N. Other");
+    h.Temperature = QStringLiteral("21 \u00b0C");
+    h.Notes = QStringLiteral("OLTC check");
+    return h;
+}
+
+StoredTest Kob()
+{
+    KobTestHeader h;
     h.TapCount = 6;
     h.Day = 5;
     h.Month = 1;
@@ -56,7 +80,7 @@ GoldenKob goldenKob()
     h.Minute = 32;
     h.Second = 10;
     h.Serial = QStringLiteral("SN1234/A");
-    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
+    h.Company = QStringLiteral("R\u00e9seau Nord");
     h.Station = QStringLiteral("North 2");
     h.Designation = QStringLiteral("CT bay 4");
     h.Manufacturer = QStringLiteral("ACME");
@@ -70,7 +94,7 @@ GoldenKob goldenKob()
     h.Notes = QStringLiteral("Line one\r\nLine two\tend");
 
     std::vector<KobTapRecord> taps;
-    KobTapRecord t1 = workedExample();
+    KobTapRecord t1 = KobWorkedExampleTap();
     t1.PointCount = 3;
     t1.VxCurve[0] = 123.5f;
     t1.CurrentCurve[0] = 0.015625f;
@@ -146,97 +170,39 @@ GoldenKob goldenKob()
     t6.HasWindingResistance = t6.HasInsulation = true;
     taps.push_back(t6);
 
-    g.headerFrame = fixtures::MakeKobHeaderReply(h);
-    g.dataFrame = fixtures::MakeKobDataReply(taps);
-    return g;
-}
-
-ZevRecord record(const char *tapA, const char *wA1, const char *wA2, const QString &resA, const char *tapB,
-                 const char *wB1, const char *wB2, const QString &resB, int current, int interval)
-{
-    ZevRecord r;
-    r.TapA = QString::fromLatin1(tapA);
-    r.WindingA1 = QString::fromLatin1(wA1);
-    r.WindingA2 = QString::fromLatin1(wA2);
-    r.ResistanceA = resA;
-    r.TapB = QString::fromLatin1(tapB);
-    r.WindingB1 = QString::fromLatin1(wB1);
-    r.WindingB2 = QString::fromLatin1(wB2);
-    r.ResistanceB = resB;
-    r.TestCurrent = current;
-    r.IntervalSeconds = interval;
-    return r;
-}
-
-ZevTestHeader header(int mode, int records, int testNumber)
-{
-    ZevTestHeader h;
-    h.Mode = mode;
-    h.RecordCount = records;
-    h.TestNumber = testNumber;
-    h.Day = 12;
-    h.Month = 5;
-    h.Year2000 = 23;
-    h.Hour = 9;
-    h.Minute = 5;
-    h.Second = 42;
-    h.Serial = QStringLiteral("ZEV-0042");
-    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
-    h.Station = QStringLiteral("Substation 7");
-    h.Designation = QStringLiteral("T1 40 MVA");
-    h.Manufacturer = QStringLiteral("ACME");
-    h.Operator = QStringLiteral("A. N. Other");
-    h.Temperature = QStringLiteral("21 \u00b0C");
-    h.Notes = QStringLiteral("OLTC check");
-    return h;
-}
-
-Golden goldenMode0()
-{
-    const QString mOhm = QStringLiteral(" m\u03a9");
-    std::vector<ZevRecord> rs{
-        record("1", "H1", "H2", QStringLiteral("12.345") + mOhm, "1", "X1", "X0", QStringLiteral("1.234") + mOhm,
-               1000, 0),
-        record("1 A", "H2", "H3", QStringLiteral("12.351") + mOhm, "2", "X2", "X0", QStringLiteral("OFF"), 1000, 0),
-        record("2", "H3", "H1", QStringLiteral("OVER"), "3", "X3", "X0", QStringLiteral("0.998") + mOhm, 10000, 0),
-    };
-    return {fixtures::MakeZevHeaderReply(header(0, 3, 17)), fixtures::MakeZevDataReply(rs)};
-}
-
-// Mode 1, timed: channel A OFF, empty texts, every current range and one
-// outside them, a micro-ohm value and a 14-character resistance.
-Golden goldenMode1()
-{
-    std::vector<ZevRecord> rs{
-        record("1", "H1", "H2", QStringLiteral("OFF"), "1", "X1", "X0", QStringLiteral("123.4 \u00b5\u03a9"), 100, 5),
-        record("2", "H1", "H2", QStringLiteral("OFF"), "2", "X1", "X0", QStringLiteral("12345.678 m\u03a9"), 10, 10),
-        record("3", "", "", QString(), "", "X1", "", QStringLiteral("1.2 \u03a9"), 5000, 15),
-        record("4", "H1", "H2", QStringLiteral("OFF"), "4", "X1", "X0", QStringLiteral("OVER"), 10000, 20),
-    };
-    ZevTestHeader h = header(1, 4, 18);
-    h.Notes.clear();
-    h.Temperature = QStringLiteral("-5 \u00b0C\r");
-    return {fixtures::MakeZevHeaderReply(h), fixtures::MakeZevDataReply(rs)};
-}
-
-} // namespace
-
-StoredTest Kob()
-{
-    const GoldenKob g = goldenKob();
-    return {g.headerFrame, g.dataFrame, QStringLiteral("kob/1-SN1234_A.txt")};
+    return {fixtures::MakeKobHeaderReply(h), fixtures::MakeKobDataReply(taps),
+            QStringLiteral("kob/1-SN1234_A.txt")};
 }
 
 StoredTest ZevMode0()
 {
-    const Golden g = goldenMode0();
-    return {g.headerFrame, g.dataFrame, QStringLiteral("zev/1-17.zev")};
+    const QString mOhm = QStringLiteral(" m\u03a9");
+    std::vector<ZevRecord> rs{
+        ZevRecordOf("1", "H1", "H2", QStringLiteral("12.345") + mOhm, "1", "X1", "X0",
+                    QStringLiteral("1.234") + mOhm, 1000, 0),
+        ZevRecordOf("1 A", "H2", "H3", QStringLiteral("12.351") + mOhm, "2", "X2", "X0", QStringLiteral("OFF"),
+                    1000, 0),
+        ZevRecordOf("2", "H3", "H1", QStringLiteral("OVER"), "3", "X3", "X0", QStringLiteral("0.998") + mOhm,
+                    10000, 0),
+    };
+    return {fixtures::MakeZevHeaderReply(ZevHeader(0, 3, 17)), fixtures::MakeZevDataReply(rs),
+            QStringLiteral("zev/1-17.zev")};
 }
 
 StoredTest ZevMode1()
 {
-    const Golden g = goldenMode1();
-    return {g.headerFrame, g.dataFrame, QStringLiteral("zev/2-18.zev")};
+    std::vector<ZevRecord> rs{
+        ZevRecordOf("1", "H1", "H2", QStringLiteral("OFF"), "1", "X1", "X0", QStringLiteral("123.4 \u00b5\u03a9"),
+                    100, 5),
+        ZevRecordOf("2", "H1", "H2", QStringLiteral("OFF"), "2", "X1", "X0", QStringLiteral("12345.678 m\u03a9"),
+                    10, 10),
+        ZevRecordOf("3", "", "", QString(), "", "X1", "", QStringLiteral("1.2 \u03a9"), 5000, 15),
+        ZevRecordOf("4", "H1", "H2", QStringLiteral("OFF"), "4", "X1", "X0", QStringLiteral("OVER"), 10000, 20),
+    };
+    ZevTestHeader h = ZevHeader(1, 4, 18);
+    h.Notes.clear();
+    h.Temperature = QStringLiteral("-5 \u00b0C\r");
+    return {fixtures::MakeZevHeaderReply(h), fixtures::MakeZevDataReply(rs), QStringLiteral("zev/2-18.zev")};
 }
 
 } // namespace uploadgolden

@@ -4,6 +4,7 @@
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
 #include "TestEnvironment.h"
+#include "WriterTestSupport.h"
 
 #include "device/UploadBackends.h"
 #include "device/frmUploadDevice.h"
@@ -13,7 +14,6 @@
 #include "sim/InstrumentSimulator.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,12 +24,6 @@ using namespace mdStateMachine;
 namespace g = mdVarGlobalUpload;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class UploadPtyTest : public ::testing::Test {
 protected:
@@ -130,8 +124,8 @@ TEST_F(UploadPtyTest, KobUploadGivesTheGoldenFile)
     const QString folder = runFolder("KOB");
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(filesIn(folder), QStringList{"1-SN1234_A.txt"});
-    EXPECT_TRUE(readAll(QDir(folder).filePath("1-SN1234_A.txt"))
-                == readAll(QDir(testenv::dataFolder()).filePath(uploadgolden::Kob().goldenFile)));
+    writertest::expectMatchesGolden(uploadgolden::Kob().goldenFile,
+                                    writertest::readFile(QDir(folder).filePath("1-SN1234_A.txt")));
     EXPECT_EQ(prompts.messages().size(), 1);
 }
 
@@ -150,9 +144,8 @@ TEST_F(UploadPtyTest, ZevUploadGivesTheGoldenFiles)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(filesIn(folder), (QStringList{"1-17.zev", "2-18.zev"}));
     for (const auto &t : {uploadgolden::ZevMode0(), uploadgolden::ZevMode1()})
-        EXPECT_TRUE(readAll(QDir(folder).filePath(t.goldenFile.section('/', 1)))
-                    == readAll(QDir(testenv::dataFolder()).filePath(t.goldenFile)))
-            << t.goldenFile.toStdString();
+        writertest::expectMatchesGolden(t.goldenFile,
+                                        writertest::readFile(QDir(folder).filePath(t.goldenFile.section('/', 1))));
 }
 
 TEST_F(UploadPtyTest, ABadChecksumOnOneDataReplyStillWritesEveryFile)

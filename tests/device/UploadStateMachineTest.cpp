@@ -151,7 +151,9 @@ TEST_F(UploadMachineTest, ThreeGoodFilesShowProgressAndEndWithTheCounts)
 TEST_F(UploadMachineTest, AZevInstrumentGetsTheZevWaitsAndHeaders)
 {
     dev.kob = false;
-    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("\x01\x17\x04\x05\x06\x07", 6)); };
+    dev.serialReply = [](int, int) {
+        return MakeShortReply(CodeSerialNumber, QByteArray("\x01\x17\x04\x05\x06\x07", 6));
+    };
     connectDevice();
     EXPECT_EQ(DeviceType, "ZEV");
     EXPECT_EQ(g::UploadHeaderSize, 50);
@@ -248,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"HeaderTooShortForItsDecoder",
                  [](FakeInstrument &d) {
                      d.headerFor = [](int f, int) {
-                         return f == 1 ? longReply(CodeHeader, QByteArray(100, 'x')) : headerReply(true, f);
+                         return f == 1 ? MakeLongReply(CodeHeader, QByteArray(100, 'x')) : headerReply(true, f);
                      };
                  },
                  "header invalid after 3 tries", 5},
@@ -303,7 +305,9 @@ TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
 TEST_F(UploadMachineTest, AHeaderIsTakenByItsLengthOnlyWhenComplete)
 {
     dev.kob = false;  // ZEV: 50 bytes were enough to take a header before
-    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("\x01\x02\x03\x04\x05\x06", 6)); };
+    dev.serialReply = [](int, int) {
+        return MakeShortReply(CodeSerialNumber, QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+    };
     dev.splitReply = [](const QByteArray &reply, std::vector<QByteArray> &chunks) {
         if (reply.size() > 300) {  // header and data replies come in three chunks
             chunks = {reply.left(60), reply.mid(60, 100), reply.mid(160)};
@@ -349,8 +353,8 @@ TEST_F(UploadMachineTest, AFileCountWithABadChecksumIsNotTakenAsZero)
 {
     int asked = 0;
     dev.countReply = [&asked](int, int) {
-        return ++asked == 1 ? withBadChecksum(shortReply(CodeFileCount, QByteArray(1, 3)))
-                            : shortReply(CodeFileCount, QByteArray(1, 3));
+        return ++asked == 1 ? withBadChecksum(MakeShortReply(CodeFileCount, QByteArray(1, 3)))
+                            : MakeShortReply(CodeFileCount, QByteArray(1, 3));
     };
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);
@@ -360,7 +364,7 @@ TEST_F(UploadMachineTest, AFileCountWithABadChecksumIsNotTakenAsZero)
 
 TEST_F(UploadMachineTest, AShortSerialNumberReplyGoesBackToSearching)
 {
-    dev.serialReply = [](int, int) { return shortReply(CodeSerialNumber, QByteArray("K", 1)); };
+    dev.serialReply = [](int, int) { return MakeShortReply(CodeSerialNumber, QByteArray("K", 1)); };
     m->StartUpload();
     ASSERT_GE(runUntil([] { return g::UploadState == StateConnect && g::UploadMessageText == "No reply from the device"; }, 500), 0);
     EXPECT_EQ(dev.count("serial"), MaxReplyAttempts);

@@ -19,17 +19,33 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
+std::vector<int> itemColumns(const QString &line)
+{
+    std::vector<int> columns;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] != QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ')))
+            columns.push_back(i + 1);
+    }
+    return columns;
+}
+
 void expectGolden(const QString &relativePath, const QByteArray &bytes)
 {
-    const QString path = QDir(testenv::dataFolder()).filePath(relativePath);
     if (!qEnvironmentVariableIsEmpty("PARVANE_UPDATE_GOLDEN")) {
+        const QString path = QDir(testenv::dataFolder()).filePath(relativePath);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return;
     }
-    const QByteArray golden = readFile(path);
+    expectMatchesGolden(relativePath, bytes);
+}
+
+void expectMatchesGolden(const QString &relativePath, const QByteArray &bytes)
+{
+    const QByteArray golden = readFile(QDir(testenv::dataFolder()).filePath(relativePath));
+    ASSERT_FALSE(golden.isEmpty()) << relativePath.toStdString() << ": the golden copy is empty";
     if (golden == bytes)
         return;
     // Point at the first difference.

@@ -2,6 +2,7 @@
 // Mode 1, and the writer's failures.
 
 #include "UploadFrameFixtures.h"
+#include "UploadGoldenFrames.h"
 #include "WriterTestSupport.h"
 
 #include "device/UploadTestFileWriter.h"
@@ -13,79 +14,10 @@
 
 namespace {
 
-ZevRecord record(const char *tapA, const char *wA1, const char *wA2, const QString &resA, const char *tapB,
-                 const char *wB1, const char *wB2, const QString &resB, int current, int interval)
-{
-    ZevRecord r;
-    r.TapA = QString::fromLatin1(tapA);
-    r.WindingA1 = QString::fromLatin1(wA1);
-    r.WindingA2 = QString::fromLatin1(wA2);
-    r.ResistanceA = resA;
-    r.TapB = QString::fromLatin1(tapB);
-    r.WindingB1 = QString::fromLatin1(wB1);
-    r.WindingB2 = QString::fromLatin1(wB2);
-    r.ResistanceB = resB;
-    r.TestCurrent = current;
-    r.IntervalSeconds = interval;
-    return r;
-}
-
-ZevTestHeader header(int mode, int records, int testNumber)
-{
-    ZevTestHeader h;
-    h.Mode = mode;
-    h.RecordCount = records;
-    h.TestNumber = testNumber;
-    h.Day = 12;
-    h.Month = 5;
-    h.Year2000 = 23;
-    h.Hour = 9;
-    h.Minute = 5;
-    h.Second = 42;
-    h.Serial = QStringLiteral("ZEV-0042");
-    h.Company = QStringLiteral("Hydro Qu\u00e9bec");
-    h.Station = QStringLiteral("Substation 7");
-    h.Designation = QStringLiteral("T1 40 MVA");
-    h.Manufacturer = QStringLiteral("ACME");
-    h.Operator = QStringLiteral("A. N. Other");
-    h.Temperature = QStringLiteral("21 \u00b0C");
-    h.Notes = QStringLiteral("OLTC check");
-    return h;
-}
-
-// Mode 0, manual: three taps, channel B OFF on one, OVER on another.
-struct Golden {
-    QByteArray headerFrame;
-    QByteArray dataFrame;
-};
-
-Golden goldenMode0()
-{
-    const QString mOhm = QStringLiteral(" m\u03a9");
-    std::vector<ZevRecord> rs{
-        record("1", "H1", "H2", QStringLiteral("12.345") + mOhm, "1", "X1", "X0", QStringLiteral("1.234") + mOhm,
-               1000, 0),
-        record("1 A", "H2", "H3", QStringLiteral("12.351") + mOhm, "2", "X2", "X0", QStringLiteral("OFF"), 1000, 0),
-        record("2", "H3", "H1", QStringLiteral("OVER"), "3", "X3", "X0", QStringLiteral("0.998") + mOhm, 10000, 0),
-    };
-    return {fixtures::MakeZevHeaderReply(header(0, 3, 17)), fixtures::MakeZevDataReply(rs)};
-}
-
-// Mode 1, timed: channel A OFF, empty texts, every current range and one
-// outside them, a micro-ohm value and a 14-character resistance.
-Golden goldenMode1()
-{
-    std::vector<ZevRecord> rs{
-        record("1", "H1", "H2", QStringLiteral("OFF"), "1", "X1", "X0", QStringLiteral("123.4 \u00b5\u03a9"), 100, 5),
-        record("2", "H1", "H2", QStringLiteral("OFF"), "2", "X1", "X0", QStringLiteral("12345.678 m\u03a9"), 10, 10),
-        record("3", "", "", QString(), "", "X1", "", QStringLiteral("1.2 \u03a9"), 5000, 15),
-        record("4", "H1", "H2", QStringLiteral("OFF"), "4", "X1", "X0", QStringLiteral("OVER"), 10000, 20),
-    };
-    ZevTestHeader h = header(1, 4, 18);
-    h.Notes.clear();
-    h.Temperature = QStringLiteral("-5 \u00b0C\r");
-    return {fixtures::MakeZevHeaderReply(h), fixtures::MakeZevDataReply(rs)};
-}
+using uploadgolden::StoredTest;
+using uploadgolden::ZevHeader;
+using uploadgolden::ZevRecordOf;
+using writertest::itemColumns;
 
 UploadFileJob job(const QString &dataFolder, int fileIndex)
 {
@@ -94,16 +26,6 @@ UploadFileJob job(const QString &dataFolder, int fileIndex)
     j.FolderStamp = QStringLiteral("2024-03-07 09H05M42");
     j.FileIndex = fileIndex;
     return j;
-}
-
-std::vector<int> starts(const QString &line)
-{
-    std::vector<int> result;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line[i] != QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ')))
-            result.push_back(i + 1);
-    }
-    return result;
 }
 
 } // namespace
@@ -116,13 +38,13 @@ TEST(ZevTestFile, HeaderBlockModesAndDate)
         const char *text;
     };
     for (const Case c : {Case{0, 76, "Manual"}, Case{1, 88, "Timed"}, Case{2, 88, "Auto T/C"}, Case{9, 88, "Auto T/C"}}) {
-        const QStringList lines = ZevTestFileLines(header(c.mode, 0, 1), QByteArray());
+        const QStringList lines = ZevTestFileLines(ZevHeader(c.mode, 0, 1), QByteArray());
         ASSERT_EQ(lines.size(), 16);  // no records: header, heading between rules, closing rule
         EXPECT_EQ(lines[0], QString(c.rule, QLatin1Char('-')));
         EXPECT_EQ(lines[3], QStringLiteral("Mode:         ") + QString::fromLatin1(c.text));
         EXPECT_EQ(lines[15], QString(136, QLatin1Char('-')));
     }
-    ZevTestHeader h = header(0, 0, 1);
+    ZevTestHeader h = ZevHeader(0, 0, 1);
     QStringList lines = ZevTestFileLines(h, QByteArray());
     EXPECT_EQ(lines[1], QStringLiteral("ZEV Report    "));
     EXPECT_EQ(lines[2], QStringLiteral("Date/Time:    12 May2023   09:05:42"));
@@ -162,7 +84,7 @@ TEST(ZevTestFile, HeaderBlockModesAndDate)
 
 TEST(ZevTestFile, TapLineItems)
 {
-    ZevRecord r = record("1 A", "H1", "H2", QStringLiteral("12.345 mO"), "", "", "", QString(), 10, 0);
+    ZevRecord r = ZevRecordOf("1 A", "H1", "H2", QStringLiteral("12.345 mO"), "", "", "", QString(), 10, 0);
     QString line = ZevTapLine(r);
     EXPECT_EQ(line.split(QLatin1Char(' '), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("-"), QStringLiteral("1_A"), QStringLiteral("H1-H2"),
@@ -205,14 +127,14 @@ TEST(ZevTestFile, TapLineItems)
 
 TEST(ZevTestFile, RecordCountIsBoundedByTheBytesThatArrived)
 {
-    const Golden g = goldenMode0();
-    ZevTestHeader h = ReadZEVTestHeader(g.headerFrame);
+    const StoredTest g = uploadgolden::ZevMode0();
+    ZevTestHeader h = ReadZEVTestHeader(g.headerReply);
     h.RecordCount = 200;
     int rows = -1;
-    const QStringList lines = ZevTestFileLines(h, g.dataFrame, &rows);
+    const QStringList lines = ZevTestFileLines(h, g.dataReply, &rows);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(lines.size(), 16 + 3);
-    ZevTestFileLines(h, g.dataFrame.left(5 + 2 * 120 + 60), &rows);  // third record cut short
+    ZevTestFileLines(h, g.dataReply.left(5 + 2 * 120 + 60), &rows);  // third record cut short
     EXPECT_EQ(rows, 2);
 }
 
@@ -220,23 +142,24 @@ TEST(ZevTestFile, GoldenFilesByteForByte)
 {
     QTemporaryDir data;
     struct Case {
-        Golden golden;
+        StoredTest golden;
         int fileIndex;
         const char *name;
         int rows;
     };
-    for (const Case &c : {Case{goldenMode0(), 1, "1-17.zev", 3}, Case{goldenMode1(), 2, "2-18.zev", 4}}) {
-        const ZevTestHeader h = ReadZEVTestHeader(c.golden.headerFrame);
-        const UploadFileResult result = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataFrame);
+    for (const Case &c :
+         {Case{uploadgolden::ZevMode0(), 1, "1-17.zev", 3}, Case{uploadgolden::ZevMode1(), 2, "2-18.zev", 4}}) {
+        const ZevTestHeader h = ReadZEVTestHeader(c.golden.headerReply);
+        const UploadFileResult result = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataReply);
         ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
         EXPECT_EQ(result.RowCount, c.rows);
         EXPECT_EQ(result.FilePath, data.path() + QStringLiteral("/ZEV/Files/2024-03-07 09H05M42/")
                                        + QString::fromLatin1(c.name));
         const QByteArray bytes = writertest::readFile(result.FilePath);
-        writertest::expectGolden(QStringLiteral("zev/") + QString::fromLatin1(c.name), bytes);
+        writertest::expectGolden(c.golden.goldenFile, bytes);
 
         writertest::FrenchLocale french;
-        const UploadFileResult again = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataFrame);
+        const UploadFileResult again = WriteZEVTestFile(job(data.path(), c.fileIndex), h, c.golden.dataReply);
         ASSERT_TRUE(again.Ok);
         EXPECT_EQ(writertest::readFile(again.FilePath), bytes) << c.name;
     }
@@ -247,11 +170,11 @@ TEST(ZevTestFile, GoldenFilesByteForByte)
 
 TEST(ZevTestFile, GoldenTapLinesUseThePrintZones)
 {
-    const Golden g = goldenMode1();
-    const QStringList lines = ZevTestFileLines(ReadZEVTestHeader(g.headerFrame), g.dataFrame);
-    EXPECT_EQ(starts(lines[15]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 91, 99, 113, 127}));
+    const StoredTest g = uploadgolden::ZevMode1();
+    const QStringList lines = ZevTestFileLines(ReadZEVTestHeader(g.headerReply), g.dataReply);
+    EXPECT_EQ(itemColumns(lines[15]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 91, 99, 113, 127}));
     // The 14-character resistance B pushes current, interval and total one zone on.
-    EXPECT_EQ(starts(lines[16]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 95, 113, 127, 141}));
+    EXPECT_EQ(itemColumns(lines[16]), (std::vector<int>{1, 15, 29, 43, 57, 71, 85, 95, 113, 127, 141}));
     EXPECT_EQ(lines[17].split(QLatin1Char(' '), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("-"), QStringLiteral("3"), QStringLiteral("-"), QStringLiteral("---"),
                            QStringLiteral("---"), QStringLiteral("X1-"), QStringLiteral("1.2"),
@@ -262,21 +185,21 @@ TEST(ZevTestFile, GoldenTapLinesUseThePrintZones)
 
 TEST(ZevTestFile, WriterReportsFailures)
 {
-    const Golden g = goldenMode0();
-    const ZevTestHeader h = ReadZEVTestHeader(g.headerFrame);
-    EXPECT_FALSE(WriteZEVTestFile(job(QString(), 1), h, g.dataFrame).Ok);
+    const StoredTest g = uploadgolden::ZevMode0();
+    const ZevTestHeader h = ReadZEVTestHeader(g.headerReply);
+    EXPECT_FALSE(WriteZEVTestFile(job(QString(), 1), h, g.dataReply).Ok);
     QTemporaryDir data;
     UploadFileJob bad = job(data.path(), 1);
     bad.FolderStamp = QStringLiteral("../escape");
-    EXPECT_FALSE(WriteZEVTestFile(bad, h, g.dataFrame).Ok);
+    EXPECT_FALSE(WriteZEVTestFile(bad, h, g.dataReply).Ok);
 
     // A folder in place of the file: nothing is reported as written.
     ASSERT_TRUE(QDir().mkpath(data.filePath(QStringLiteral("ZEV/Files/2024-03-07 09H05M42/1-17.zev"))));
-    const UploadFileResult taken = WriteZEVTestFile(job(data.path(), 1), h, g.dataFrame);
+    const UploadFileResult taken = WriteZEVTestFile(job(data.path(), 1), h, g.dataReply);
     EXPECT_FALSE(taken.Ok);
     EXPECT_NE(taken.ErrorNumber, 0);
     // The next file of the run still goes into the existing folder.
-    EXPECT_TRUE(WriteZEVTestFile(job(data.path(), 2), h, g.dataFrame).Ok);
+    EXPECT_TRUE(WriteZEVTestFile(job(data.path(), 2), h, g.dataReply).Ok);
 }
 
 TEST(UploadTestFileWriter, DispatchesOnTheDeviceType)
@@ -284,8 +207,8 @@ TEST(UploadTestFileWriter, DispatchesOnTheDeviceType)
     QTemporaryDir data;
     UploadFileJob j = job(data.path(), 4);
     j.DeviceSerialNumber = QStringLiteral("KOB9");
-    const Golden zev = goldenMode0();
-    const UploadFileResult z = WriteUploadedTestFile(QStringLiteral("ZEV"), j, zev.headerFrame, zev.dataFrame);
+    const StoredTest zev = uploadgolden::ZevMode0();
+    const UploadFileResult z = WriteUploadedTestFile(QStringLiteral("ZEV"), j, zev.headerReply, zev.dataReply);
     ASSERT_TRUE(z.Ok);
     EXPECT_TRUE(z.FilePath.endsWith(QStringLiteral("/ZEV/Files/2024-03-07 09H05M42/4-17.zev")));
 
