@@ -14,6 +14,21 @@ QString BlankControlCharacters(const QString &text)
     return result;
 }
 
+QString RuleLine(int length)
+{
+    return QString(length, QLatin1Char('-'));
+}
+
+QString LabelledLine(const char *label, int valueColumn, const QString &value)
+{
+    return QString::fromLatin1(label).leftJustified(valueColumn, QLatin1Char(' ')) + BlankControlCharacters(value);
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *errorText)
 {
     const auto fail = [&](const char *why) {

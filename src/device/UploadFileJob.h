@@ -39,6 +39,11 @@ struct UploadFileResult
 // below 32: NUL, CR, LF, ...) becomes a blank, so no line ends early.
 QString BlankControlCharacters(const QString &text);
 
+// Pieces of the test files' header lines, shared by both writers.
+QString RuleLine(int length);                  // a run of "-"
+QString LabelledLine(const char *label, int valueColumn, const QString &value);  // value starts at valueColumn + 1
+QString TwoDigits(int value);                  // 7 -> "07"
+
 // The run folder "<DataFolder>/<family>/Files/<FolderStamp>/" (family "KOB"
 // or "ZEV"), ending in "/". Empty, with errorText set, when the job cannot
 // name one: an empty data folder, or a stamp that is empty, "." or "..", or

@@ -22,20 +22,10 @@ const QString kHeading2 = QStringLiteral(
     " Test              Ratio     Ratio        Ratio       %       Angle      Status    IEEE 45   IEEE 30   IEC 10-50"
     "    (Ohms)       (Ohms)       (Volts) ");
 
-QString rule(int length)
-{
-    return QString(length, QLatin1Char('-'));
-}
-
 // Header label padded to 17 characters, then the value.
 QString labelled(const char *label, const QString &value)
 {
-    return QString::fromLatin1(label).leftJustified(17, QLatin1Char(' ')) + BlankControlCharacters(value);
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return LabelledLine(label, 17, value);
 }
 
 QString dateText(const KobTestHeader &h)
@@ -46,7 +36,7 @@ QString dateText(const KobTestHeader &h)
 
 QString timeText(const KobTestHeader &h)
 {
-    return twoDigits(h.Hour) + QLatin1Char(':') + twoDigits(h.Minute) + QLatin1Char(':') + twoDigits(h.Second);
+    return TwoDigits(h.Hour) + QLatin1Char(':') + TwoDigits(h.Minute) + QLatin1Char(':') + TwoDigits(h.Second);
 }
 
 // The value rounded to 7 significant digits, as a plain integer (the value
@@ -93,7 +83,7 @@ QString KobTestRow(int index, const KobTapRecord &r)
     ModText line;
     int position = 0;
     const QString dashes = QStringLiteral("---");
-    position = line.AddTextAtColumn(twoDigits(index + 1), 1, position);
+    position = line.AddTextAtColumn(TwoDigits(index + 1), 1, position);
     position = line.AddTextAtColumn(BlankControlCharacters(r.TapName), 7, position);
     position = line.AddTextAtColumn(QString::number(r.RatioPrimary) + QLatin1Char(':')
                                         + QString::number(r.RatioSecondary),
@@ -152,18 +142,18 @@ QString KobTestRow(int index, const KobTapRecord &r)
 QStringList KobExcitationSection(int index, const KobTapRecord &r)
 {
     QStringList lines;
-    lines << QString() << QString() << QStringLiteral("Ref Test #") + twoDigits(index + 1) << rule(32);
+    lines << QString() << QString() << QStringLiteral("Ref Test #") + TwoDigits(index + 1) << RuleLine(32);
     ModText line;
     line.AddCenteredText(QStringLiteral("No."), 6);
     line.AddCenteredText(QStringLiteral("  Vx (volts)"), 12);
     line.AddCenteredText(QStringLiteral("  Current (A)"), 13);
-    lines << line.GetTextLine() << rule(32);
+    lines << line.GetTextLine() << RuleLine(32);
 
     const int points = std::clamp<int>(r.PointCount, 0, KobMaxSectionPoints);
     for (int j = 0; j < points; ++j) {
         line.ClearTextLine();
         const int number = j + 1;
-        line.AddCenteredText(QLatin1Char(' ') + (number < 100 ? twoDigits(number) : QString::number(number)), 6);
+        line.AddCenteredText(QLatin1Char(' ') + (number < 100 ? TwoDigits(number) : QString::number(number)), 6);
         line.AddCenteredValue(r.VxCurve[j], 5, 12);
         float milliamperes = r.CurrentCurve[j] * 1000.0f;
         line.AddCenteredScaledValue(milliamperes, 5, 13);
@@ -176,8 +166,8 @@ QStringList KobReportFileLines(const KobTestHeader &h, const QString &deviceSeri
                                const QByteArray &dataFrame, int *rowCount)
 {
     QStringList lines;
-    lines << QStringLiteral("[3,31,0,0]") << rule(125) << QStringLiteral("KOB QX Transformer Test Results")
-          << rule(125);
+    lines << QStringLiteral("[3,31,0,0]") << RuleLine(125) << QStringLiteral("KOB QX Transformer Test Results")
+          << RuleLine(125);
     lines << labelled("MCU  version:", QStringLiteral(" ")) << labelled("Acq  version:", QStringLiteral(" "))
           << labelled("Kbd  version:", QStringLiteral(" ")) << labelled("Data version:", QStringLiteral(" "))
           << QStringLiteral(" ");
@@ -197,7 +187,7 @@ QStringList KobReportFileLines(const KobTestHeader &h, const QString &deviceSeri
     for (int i = 0; i < taps; ++i)
         records[i] = ReadKOBTapRecord(pages, i);
 
-    lines << QString() << rule(149) << kHeading1 << kHeading2 << rule(148);
+    lines << QString() << RuleLine(149) << kHeading1 << kHeading2 << RuleLine(148);
     for (int i = 0; i < taps; ++i)
         lines << KobTestRow(i, records[i]);
     for (int i = 0; i < taps; ++i) {

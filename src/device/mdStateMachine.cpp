@@ -505,6 +505,13 @@ void UploadStateMachine::stateNextFile()
     }
 }
 
+// After a failed header the next try waits one tick longer, up to the limit.
+static void lengthenHeaderWait(bool kob)
+{
+    qint16 &wait = kob ? KobHeaderWait : ZevHeaderWait;
+    wait = qMin<qint16>(wait + 1, HeaderWaitLimit);
+}
+
 void UploadStateMachine::stateCheckHeader()
 {
     if (stopPending() || portLost())
@@ -520,10 +527,7 @@ void UploadStateMachine::stateCheckHeader()
         if (!startsWith(first, CodeHeader)) {
             cleanUp();  // not a header: nothing to wait for
             HeaderWaitCount = 0;
-            if (kob)
-                KobHeaderWait = qMin<qint16>(KobHeaderWait + 1, HeaderWaitLimit);
-            else
-                ZevHeaderWait = qMin<qint16>(ZevHeaderWait + 1, HeaderWaitLimit);
+            lengthenHeaderWait(kob);
             fileFailed(SkipReason::BadHeader);
             return;
         }
@@ -537,10 +541,7 @@ void UploadStateMachine::stateCheckHeader()
                 enterOrStop(StateAskData);
                 return;
             }
-            if (kob)
-                KobHeaderWait = qMin<qint16>(KobHeaderWait + 1, HeaderWaitLimit);
-            else
-                ZevHeaderWait = qMin<qint16>(ZevHeaderWait + 1, HeaderWaitLimit);
+            lengthenHeaderWait(kob);
             fileFailed(SkipReason::BadHeader);
             return;
         }

@@ -11,27 +11,17 @@ const QString kColumnHeading = QStringLiteral(
     "             Tap         Winding          Resistance   Tap         Winding         Resistance   Current"
     "        Interval        Total    ");
 
-QString rule(int length)
-{
-    return QString(length, QLatin1Char('-'));
-}
-
 // Label padded to 14 characters, then the value: every value starts at column 15.
 QString labelled(const char *label, const QString &value)
 {
-    return QString::fromLatin1(label).leftJustified(14, QLatin1Char(' ')) + BlankControlCharacters(value);
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return LabelledLine(label, 14, value);
 }
 
 QString dateTimeText(const ZevTestHeader &h)
 {
     return QString::number(h.Day) + QLatin1Char(' ') + GetZEVMonthAbbrev(h.Month)
            + QStringLiteral("%1").arg(h.Year2000 + 2000, 4, 10, QLatin1Char('0')) + QStringLiteral("   ")
-           + twoDigits(h.Hour) + QLatin1Char(':') + twoDigits(h.Minute) + QLatin1Char(':') + twoDigits(h.Second);
+           + TwoDigits(h.Hour) + QLatin1Char(':') + TwoDigits(h.Minute) + QLatin1Char(':') + TwoDigits(h.Second);
 }
 
 QString modeText(int mode)
@@ -76,18 +66,18 @@ QString ZevTapLine(const ZevRecord &r)
 QStringList ZevTestFileLines(const ZevTestHeader &h, const QByteArray &dataFrame, int *rowCount)
 {
     QStringList lines;
-    lines << rule(h.Mode == 0 ? 76 : 88) << QStringLiteral("ZEV Report    ")
+    lines << RuleLine(h.Mode == 0 ? 76 : 88) << QStringLiteral("ZEV Report    ")
           << labelled("Date/Time:", dateTimeText(h)) << labelled("Mode:", modeText(h.Mode))
           << labelled("Serial:", h.Serial) << labelled("Company:", h.Company) << labelled("Station:", h.Station)
           << labelled("Designation:", h.Designation) << labelled("Manufacturer:", h.Manufacturer)
           << labelled("Operator:", h.Operator) << labelled("Temperature:", h.Temperature)
           << labelled("Notes:", h.Notes);
-    lines << rule(136) << kColumnHeading << rule(136);
+    lines << RuleLine(136) << kColumnHeading << RuleLine(136);
     // RecordCount is bounded by the whole records that arrived.
     const int records = UsableZevRecordCount(h, dataFrame);
     for (int i = 0; i < records; ++i)
         lines << ZevTapLine(ReadZEVRecord(dataFrame, i));
-    lines << rule(136);
+    lines << RuleLine(136);
     if (rowCount)
         *rowCount = records;
     return lines;
