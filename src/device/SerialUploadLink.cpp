@@ -12,6 +12,11 @@ void SerialUploadLink::ConnectNextComPort()
         mdVarGlobalUpload::UploadPortText = probe.PortText;
 }
 
+bool SerialUploadLink::PortPermissionProblem()
+{
+    return ::PortPermissionProblem();
+}
+
 void SerialUploadLink::DisconnectDevice()
 {
     ::DisconnectDevice();
@@ -70,21 +75,6 @@ QByteArray SerialUploadLink::PeekReceivedBytes(qint32 count)
 void SerialUploadLink::FlushReceiveBuffer()
 {
     ::FlushReceiveBuffer();
-}
-
-qint16 SerialUploadLink::GetReplyValue(const QByteArray &reply)
-{
-    return ::GetReplyValue(reply).value_or(0);
-}
-
-QString SerialUploadLink::DecodeSerialNumber(const QByteArray &reply, const QString &deviceType)
-{
-    return ::DecodeSerialNumber(reply, deviceType).value_or(QStringLiteral("0"));
-}
-
-bool SerialUploadLink::ValidateDataFrame(const QByteArray &frame)
-{
-    return ::ValidateDataFrame(frame);
 }
 
 bool SerialUploadLink::IsConnectionLost()

@@ -8,6 +8,7 @@ class SerialUploadLink : public IUploadLink
 {
 public:
     void ConnectNextComPort() override;
+    bool PortPermissionProblem() override;
     void DisconnectDevice() override;
     void SetDeviceConnected(bool connected) override;
     void RequestSerialNumber() override;
@@ -20,11 +21,6 @@ public:
     QByteArray GetReceivedBytes(qint32 count) override;
     QByteArray PeekReceivedBytes(qint32 count) override;
     void FlushReceiveBuffer() override;
-    // The state machine tests the checksum itself first; a reply that fails
-    // it gives 0 / "0" here, never a value taken from a corrupted reply.
-    qint16 GetReplyValue(const QByteArray &reply) override;
-    QString DecodeSerialNumber(const QByteArray &reply, const QString &deviceType) override;
-    bool ValidateDataFrame(const QByteArray &frame) override;
     bool IsConnectionLost() override;
 };
 

@@ -17,6 +17,9 @@ public:
     // Closes the previous port, opens the next listed one and sends it the
     // identify command (may hand control to the message loop).
     virtual void ConnectNextComPort() = 0;
+    // True when a port was skipped for want of permission (on Linux: the
+    // user is not in the group that may use serial ports).
+    virtual bool PortPermissionProblem() = 0;
     virtual void DisconnectDevice() = 0;
     virtual void SetDeviceConnected(bool connected) = 0;
 
@@ -33,11 +36,6 @@ public:
     virtual QByteArray GetReceivedBytes(qint32 count) = 0;   // removes them
     virtual QByteArray PeekReceivedBytes(qint32 count) = 0;  // leaves them
     virtual void FlushReceiveBuffer() = 0;
-
-    // Reply checks of the protocol.
-    virtual qint16 GetReplyValue(const QByteArray &reply) = 0;
-    virtual QString DecodeSerialNumber(const QByteArray &reply, const QString &deviceType) = 0;
-    virtual bool ValidateDataFrame(const QByteArray &frame) = 0;
 
     // True once the open port has gone away (cable pulled, device closed).
     virtual bool IsConnectionLost() = 0;

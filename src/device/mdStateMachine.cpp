@@ -53,17 +53,6 @@ int MinimumRunTicks(bool kob, int files)
     return run + files * perFile;
 }
 
-bool ShortReplyChecksumOk(const QByteArray &reply)
-{
-    if (reply.size() < 4)
-        return false;
-    const qsizetype last = reply.size() - 1;
-    unsigned sum = 0;
-    for (qsizetype i = 2; i < last; ++i)
-        sum = (sum + static_cast<quint8>(reply.at(i))) % 256;
-    return static_cast<quint8>(reply.at(last)) == sum;
-}
-
 UploadStateMachine::UploadStateMachine(IUploadLink &link, IUploadWriter &writer, IUploadView &view)
     : m_link(link), m_writer(writer), m_view(view),
       m_langText([](const QString &key) { return key.trimmed(); }),
@@ -311,8 +300,13 @@ void UploadStateMachine::step()
     case StateConnect: {
         const quint32 generation = m_generation;
         m_link.ConnectNextComPort();  // may run the message loop
-        if (generation == m_generation)
-            enter(StateWaitIdentity);
+        if (generation != m_generation)
+            break;
+        // While no instrument answers, say so when a port could not be used
+        // for want of permission: otherwise the search looks merely empty.
+        if (m_link.PortPermissionProblem())
+            UploadMessageText = T(QStringLiteral("frmUploadDevice.lbPrintMessage.NoPortPermission"));
+        enter(StateWaitIdentity);
         break;
     }
     case StateWaitIdentity:
@@ -401,11 +395,17 @@ void UploadStateMachine::stateCheckIdentity()
         m_link.ClearDataReceivedFlag();
         return;
     }
-    const quint8 code = byteAt(m_replyBytes, 2);
-    if (code == CodeIdentityKob)
-        DeviceType = QStringLiteral("KOB");
-    else if (code == CodeIdentityZev)
-        DeviceType = QStringLiteral("ZEV");
+    // Only a KOB or a ZEV answers here: anything else is not an instrument of
+    // ours, and the next port is tried.
+    const std::optional<QString> type = DecodeIdentifyReply(m_replyBytes);
+    if (!type) {
+        m_link.FlushReceiveBuffer();
+        m_link.ClearDataReceivedFlag();
+        enter(StateConnect);
+        m_link.DisconnectDevice();
+        return;
+    }
+    DeviceType = *type;
     enter(StateAskSerial);
     UploadReplyAttempts = 0;
     m_link.SetDeviceConnected(true);
@@ -421,9 +421,11 @@ void UploadStateMachine::stateCheckSerial()
         return;
     m_replyBytes = takeWaiting();
     ::ReplyBytes = m_replyBytes;
-    if (ReceivedByteCount >= 10 && startsWith(m_replyBytes, CodeSerialNumber)
-        && ShortReplyChecksumOk(m_replyBytes)) {
-        DeviceSerialNumber = m_link.DecodeSerialNumber(m_replyBytes, DeviceType);
+    const std::optional<QString> serial = ReceivedByteCount >= 10 && startsWith(m_replyBytes, CodeSerialNumber)
+        ? DecodeSerialNumber(m_replyBytes, DeviceType)
+        : std::nullopt;
+    if (serial) {
+        DeviceSerialNumber = *serial;
         if (DeviceType == QLatin1String("KOB")) {
             UploadHeaderSize = 960;
             KobHeaderWait = 2;
@@ -474,8 +476,11 @@ void UploadStateMachine::stateCheckFileCount()
         return;
     m_replyBytes = takeWaiting();
     ::ReplyBytes = m_replyBytes;
-    if (ReceivedByteCount >= 4 && startsWith(m_replyBytes, CodeFileCount) && ShortReplyChecksumOk(m_replyBytes)) {
-        UploadFileCount = m_link.GetReplyValue(m_replyBytes);
+    const std::optional<qint16> count = ReceivedByteCount >= 4 && startsWith(m_replyBytes, CodeFileCount)
+        ? GetReplyValue(m_replyBytes)
+        : std::nullopt;
+    if (count) {
+        UploadFileCount = *count;
         m_countReceived = true;
         UploadMessageText = QString::number(UploadFileCount) + QLatin1Char(' ')
             + T(QStringLiteral("frmUploadDevice.lbPrintMessage.FileOnDevice"));
@@ -537,7 +542,7 @@ void UploadStateMachine::stateCheckHeader()
             m_headerFrame = m_link.GetReceivedBytes(expected);
             ::HeaderFrame = m_headerFrame;
             const qint32 needed = kob ? KobHeaderMinLength : ZevHeaderMinLength;
-            if (m_link.ValidateDataFrame(m_headerFrame) && m_headerFrame.size() >= needed) {
+            if (ValidateDataFrame(m_headerFrame) && m_headerFrame.size() >= needed) {
                 enterOrStop(StateAskData);
                 return;
             }
@@ -576,7 +581,7 @@ void UploadStateMachine::stateCheckData()
             DataWaitCount = 0;
             m_dataFrame = m_link.GetReceivedBytes(expected);
             ::DataFrame = m_dataFrame;
-            if (m_link.ValidateDataFrame(m_dataFrame)) {
+            if (ValidateDataFrame(m_dataFrame)) {
                 ++UploadFileIndex;
                 enterOrStop(StateWriteFile);
                 return;

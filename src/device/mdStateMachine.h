@@ -141,9 +141,6 @@ private:
 // check (waits at their values after identification).
 int MinimumRunTicks(bool kob, int files);
 
-// True when the short reply's last byte is the sum of its code and data.
-bool ShortReplyChecksumOk(const QByteArray &reply);
-
 // The machine the window drives; null while the window is not loaded.
 UploadStateMachine *CurrentUploadMachine();
 void SetCurrentUploadMachine(UploadStateMachine *machine);

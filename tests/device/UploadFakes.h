@@ -62,6 +62,7 @@ public:
     bool kob = true;
     int ports = 1;                 // listed ports; 0: nothing is opened
     bool answersIdentity = true;
+    int identityCode = -1;         // code of the identify reply; -1: the KOB or ZEV code
     int replyDelayTicks = 1;       // a reply is in the buffer this many ticks after its request
     int fileCount = 3;
     // Per request, what the instrument answers; empty means silence. Called
@@ -110,8 +111,13 @@ public:
         sent.push_back({QStringLiteral("identify")});
         mdVarGlobalUpload::UploadPortText = QStringLiteral("Port: 1");
         if (answersIdentity)
-            queue(QByteArray("GP") + char(kob ? mdStateMachine::CodeIdentityKob : mdStateMachine::CodeIdentityZev) + QByteArray("\x01\x02", 2));
+            queue(QByteArray("GP")
+                  + char(identityCode >= 0 ? identityCode
+                                           : kob ? mdStateMachine::CodeIdentityKob : mdStateMachine::CodeIdentityZev)
+                  + QByteArray("\x01\x02", 2));
     }
+    bool permissionProblem = false;
+    bool PortPermissionProblem() override { return permissionProblem; }
     void DisconnectDevice() override
     {
         ++disconnects;
@@ -163,27 +169,6 @@ public:
     }
     void FlushReceiveBuffer() override { rx.clear(); }
 
-    qint16 GetReplyValue(const QByteArray &reply) override
-    {
-        return mdStateMachine::ShortReplyChecksumOk(reply) ? static_cast<quint8>(reply.at(3)) : 0;
-    }
-    QString DecodeSerialNumber(const QByteArray &reply, const QString &) override
-    {
-        if (!mdStateMachine::ShortReplyChecksumOk(reply))
-            return QStringLiteral("0");
-        return QString::fromLatin1(reply.mid(3, reply.size() - 4));
-    }
-    bool ValidateDataFrame(const QByteArray &frame) override
-    {
-        if (frame.size() < 6)
-            return false;
-        const qsizetype n = frame.size() - 1;
-        unsigned sum = static_cast<quint8>(frame.at(2));
-        for (qsizetype i = 5; i < n; ++i)
-            sum = (sum + static_cast<quint8>(frame.at(i))) % 256;
-        const int length = static_cast<quint8>(frame.at(3)) * 256 + static_cast<quint8>(frame.at(4));
-        return static_cast<quint8>(frame.at(n)) == sum && length + 5 == n;
-    }
     bool IsConnectionLost() override { return lost; }
 
     int count(const QString &name) const

@@ -106,6 +106,30 @@ TEST_F(UploadMachineTest, SilentPortIsClosedAfterSevenTicksAndTheNextOneProbed)
     EXPECT_EQ(g::UploadMessageText, "frmUploadDevice.lbPrintMessage.TryToConnect");
 }
 
+TEST_F(UploadMachineTest, AnswerThatIsNeitherKobNorZevIsNoInstrumentAndTheNextPortIsProbed)
+{
+    dev.identityCode = 0x42;
+    m->StartUpload();
+    for (int i = 0; i < 8; ++i)
+        tick();
+    EXPECT_EQ(dev.count(QStringLiteral("serial")), 0);
+    EXPECT_GE(dev.connects, 2);
+    EXPECT_GE(dev.disconnects, 1);
+    EXPECT_FALSE(dev.deviceConnected);
+    EXPECT_NE(g::UploadState, mdStateMachine::StateAskSerial);
+    EXPECT_NE(g::UploadState, mdStateMachine::StateCheckSerial);
+}
+
+TEST_F(UploadMachineTest, PortWithoutPermissionIsNamedWhileNoInstrumentAnswers)
+{
+    dev.answersIdentity = false;
+    dev.permissionProblem = true;
+    m->StartUpload();
+    for (int i = 0; i < 8; ++i)
+        tick();
+    EXPECT_EQ(g::UploadMessageText, "frmUploadDevice.lbPrintMessage.NoPortPermission");
+}
+
 TEST_F(UploadMachineTest, FindsTheInstrumentAndReadsItsSerialNumber)
 {
     connectDevice();

@@ -231,6 +231,7 @@ const char *const kRequiredKeys[] = {
     "frmProcessProgress.lbTexteStatus.Caption",
     // Upload window and upload run messages.
     "frmUploadDevice.lbPrintMessage.TryToConnect",
+    "frmUploadDevice.lbPrintMessage.NoPortPermission",
     "frmUploadDevice.lbDeviceStatus.Caption",
     "frmUploadDevice.cmdGetData.GetFiles",
     "frmUploadDevice.mnScan.Caption",
