@@ -1,5 +1,7 @@
 #include "device/CTimer.h"
 
+#include "shell/mdShellGlobals.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -49,7 +51,8 @@ void CTimer::DelayMs(qint16 ms)
         // Sleep in the message loop until the deadline, not in a busy loop.
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(mTimeOutMs - now), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (RunWait(loop) < 0)
+            return;  // the program is ending
         now = GetCurrentTime();
     }
 }

@@ -3,6 +3,7 @@
 #include "device/UploadBackends.h"
 #include "device/mdKobZevCom.h"
 #include "device/mdVarGlobalUpload.h"
+#include "shell/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,8 +61,8 @@ frmUploadDevice::~frmUploadDevice()
 void frmUploadDevice::buildControls()
 {
     // Positions are the design's twips, at the screen's resolution.
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const auto px = [dpi](int twips) { return (twips * dpi + 720) / 1440; };
+    const int dpi = LogicalDpiOf(this);
+    const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
 
     setWindowTitle(QStringLiteral("Upload KOB-ZEV"));
     menuBar = new QMenuBar(this);

@@ -1,11 +1,13 @@
 #include "device/mdKobZevCom.h"
 
+#include "device/Windows1252.h"
+#include "shell/mdShellGlobals.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QSerialPortInfo>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,7 +64,8 @@ void drainFreshPort()
             break;
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (RunWait(loop) < 0)
+            break;  // the program is ending
         const qint32 now = ReceiveBuffer().GetNumberOfNewByteInCircularBuffer();
         chunkPending = !SerialLink().IshComBufferRxEmpty();
         if (now != seen || chunkPending || SerialLink().takeReceiveActivity()) {
@@ -352,8 +355,7 @@ std::optional<QString> DecodeSerialNumber(const QByteArray &reply, const QString
             if (reply.at(i) != '\0')
                 characters.append(reply.at(i));
         }
-        QStringDecoder decoder("windows-1252");
-        text = decoder.isValid() ? decoder.decode(characters) : QString::fromLatin1(characters);
+        text = win1252::decode(characters);
         if (!text.startsWith(QLatin1String("KOB")))
             text.prepend(QLatin1Char('#'));
         return text;

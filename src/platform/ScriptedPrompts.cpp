@@ -23,7 +23,7 @@ ScriptedPrompts::ScriptedPrompts()
 ScriptedPrompts::~ScriptedPrompts()
 {
     if (&prompts() == this)
-        setPrompts(nullptr);
+        setPrompts(m_previous);
 }
 
 QStringList ScriptedPrompts::messages() const
