@@ -510,11 +510,18 @@ void UploadStateMachine::stateNextFile()
     }
 }
 
-// After a failed header the next try waits one tick longer, up to the limit.
+// After a failed header or data reply the next try waits one tick longer, up
+// to the limit, so a retry never waits less than the first try did.
 static void lengthenHeaderWait(bool kob)
 {
     qint16 &wait = kob ? KobHeaderWait : ZevHeaderWait;
     wait = qMin<qint16>(wait + 1, HeaderWaitLimit);
+}
+
+static void lengthenDataWait(bool kob)
+{
+    qint16 &wait = kob ? KobDataWait : ZevDataWait;
+    wait = qMin<qint16>(wait + 1, DataWaitLimit);
 }
 
 void UploadStateMachine::stateCheckHeader()
@@ -587,11 +594,7 @@ void UploadStateMachine::stateCheckData()
                 return;
             }
             ++UploadRetryCount;
-            // A retry never waits less than the first try did.
-            if (kob)
-                KobDataWait = qMin<qint16>(KobDataWait + 1, DataWaitLimit);
-            else
-                ZevDataWait = qMin<qint16>(ZevDataWait + 1, DataWaitLimit);
+            lengthenDataWait(kob);
             cleanUp();
             fileFailed(SkipReason::BadData);
             return;

@@ -7,6 +7,7 @@
 // and every wait is a count of ticks.
 
 #include "device/UploadInterfaces.h"
+#include "device/mdKobZevCom.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,13 +37,13 @@ enum : qint16 {
     StateCheckIdentity = 100,
 };
 
-// Reply codes of the instrument.
-constexpr quint8 CodeIdentityKob = 99;
-constexpr quint8 CodeIdentityZev = 100;
-constexpr quint8 CodeSerialNumber = 102;
-constexpr quint8 CodeFileCount = 106;
-constexpr quint8 CodeHeader = 107;
-constexpr quint8 CodeData = 108;
+// Reply codes of the instrument, as the link module defines them.
+constexpr quint8 CodeIdentityKob = ReplyIdentifyKob;
+constexpr quint8 CodeIdentityZev = ReplyIdentifyZev;
+constexpr quint8 CodeSerialNumber = ReplySerialNumber;
+constexpr quint8 CodeFileCount = ReplyFileCount;
+constexpr quint8 CodeHeader = ReplyFileHeader;
+constexpr quint8 CodeData = ReplyFileData;
 
 // Bounds of the waits and retries.
 constexpr qint16 HeaderChecksBeforeSkip = 40;  // the 41st short check gives the file up
