@@ -71,7 +71,9 @@ void frmUploadDevice::buildControls()
     const int top = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, px(4440), top);
     const auto place = [&](QWidget *w, int l, int t, int wd, int h, bool inFrame = false) {
-        w->setGeometry(px(l), px(t) + (inFrame ? 0 : top), px(wd), px(h));
+        SetGeometryTwips(w, l, t, wd, h, dpi);
+        if (!inFrame)
+            w->move(w->x(), w->y() + top);  // below the menu bar
     };
 
     frDevice = new QGroupBox(QStringLiteral("Device Connected"), this);

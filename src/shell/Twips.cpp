@@ -13,3 +13,9 @@ int LogicalDpiOf(const QWidget *widget)
         dpi = static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchX()));
     return dpi > 0 ? dpi : 96;
 }
+
+void SetGeometryTwips(QWidget *widget, int left, int top, int width, int height, int logicalDpi)
+{
+    widget->setGeometry(TwipsToPixels(left, logicalDpi), TwipsToPixels(top, logicalDpi),
+                        TwipsToPixels(width, logicalDpi), TwipsToPixels(height, logicalDpi));
+}

@@ -21,6 +21,9 @@ inline int PixelsToTwips(int pixels, int logicalDpi)
 // Logical DPI of the screen the widget is on (96 when unknown).
 int LogicalDpiOf(const QWidget *widget);
 
+// Places a widget at a rectangle given in twips, in its parent's pixels.
+void SetGeometryTwips(QWidget *widget, int left, int top, int width, int height, int logicalDpi);
+
 // Half of a value rounded to the nearest integer, ties to the even one
 // (4815 / 2 gives 2408, 4845 / 2 gives 2422).
 inline long HalfRoundEven(long value)

@@ -122,9 +122,7 @@ void frmAbout::setAddressText(const QString &text)
 
 void frmAbout::place(QWidget *w, const QRect &twips)
 {
-    const int dpi = LogicalDpiOf(this);
-    w->setGeometry(TwipsToPixels(twips.left(), dpi), TwipsToPixels(twips.top(), dpi),
-                   TwipsToPixels(twips.width(), dpi), TwipsToPixels(twips.height(), dpi));
+    SetGeometryTwips(w, twips.left(), twips.top(), twips.width(), twips.height(), LogicalDpiOf(this));
 }
 
 void frmAbout::Form_Load()

@@ -41,8 +41,7 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
     setObjectName(QStringLiteral("frmGeneralSetting"));
     setWindowTitle(QStringLiteral("General Setting"));
     const int dpi = LogicalDpiOf(this);
-    auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
-    auto rect = [&px](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); };
+    auto rect = [dpi](QWidget *w, int l, int t, int wd, int h) { SetGeometryTwips(w, l, t, wd, h, dpi); };
 
     auto pathLabel = [this](const QString &name) {
         auto *l = new QLabel(this);
@@ -96,7 +95,7 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
                                           QStringLiteral("Are you sure to change the data folder?"));
     MessageBox_AreYouSureToChange->hide();
 
-    setFixedSize(px(8400), px(3180));
+    setFixedSize(TwipsToPixels(8400, dpi), TwipsToPixels(3180, dpi));
 
     connect(btChangeKOBFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeKOBFilePath_Click);
     connect(btChangeZEVFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeZEVFilePath_Click);

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -32,6 +33,11 @@ QString dataFolder()
 #else
     return QString();
 #endif
+}
+
+QString missingSerialPortPath()
+{
+    return QStringLiteral("/dev/parvane-no-such-port-") + QString::number(QCoreApplication::applicationPid());
 }
 
 void resetSettings()

@@ -10,6 +10,9 @@ namespace testenv {
 QString binFolder();
 // Folder of committed test data (tests/data).
 QString dataFolder();
+// A serial port path that does not exist, distinct per test process (the
+// port lock taken before opening is shared by processes running at once).
+QString missingSerialPortPath();
 // A fresh, empty settings store (call at the start of a test that uses it).
 void resetSettings();
 

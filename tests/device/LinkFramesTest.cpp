@@ -1,5 +1,6 @@
 // Host frames, reply checks and decoders, the probe filter and the trace helpers.
 
+#include "TestEnvironment.h"
 #include "UploadFrameFixtures.h"
 
 #include "device/CSerialCom.h"
@@ -145,7 +146,7 @@ TEST(ReceiveEvent, FlagsDecideWhatIsStored)
     // Neither connected nor probing: everything dropped. A probe of a port
     // that cannot be opened leaves the probing flag down.
     SetDeviceConnected(false);
-    qputenv("PARVANE_SERIAL_PORTS", "/dev/parvane-no-such-port");
+    qputenv("PARVANE_SERIAL_PORTS", testenv::missingSerialPortPath().toLocal8Bit());
     ComPortIndex = 0;
     EXPECT_FALSE(ConnectNextComPort().Opened);
     qunsetenv("PARVANE_SERIAL_PORTS");

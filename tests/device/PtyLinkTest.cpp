@@ -2,6 +2,7 @@
 // other side: frames on the wire, replies into the ring, round-robin probing
 // past ports that cannot be opened, and a flaky line.
 
+#include "TestEnvironment.h"
 #include "InstrumentSimulator.h"
 #include "device/CSerialCom.h"
 #include "device/mdKobZevCom.h"
@@ -154,7 +155,7 @@ TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
     holder.setPortName(other->portPath());
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << qPrintable(holder.errorString());
 
-    const QString missing = QStringLiteral("/dev/parvane-no-such-port");
+    const QString missing = testenv::missingSerialPortPath();
     usePorts({missing, other->portPath(), instrument->portPath()});
 
     // Probe as the upload does: one port per attempt, until a port answers
@@ -368,7 +369,7 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
     link.StoreReceivedChunk("x");
     ASSERT_TRUE(link.OpenPort(path));   // open already: closed first
     EXPECT_FALSE(link.IsDataReceived());
-    EXPECT_FALSE(link.OpenPort(QStringLiteral("/dev/parvane-no-such-port")));
+    EXPECT_FALSE(link.OpenPort(testenv::missingSerialPortPath()));
     EXPECT_EQ(link.LastOpenFailure(), PortOpenFailure::NotFound);
     link.Disconnect();
     EXPECT_TRUE(link.SendCommandKOB(CmdIdentify));   // closed: the write fails
@@ -381,7 +382,7 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
     EXPECT_TRUE(lines.contains(QStringLiteral("Port status: closed")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" ouvert")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" déjà ouvert")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  /dev/parvane-no-such-port")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  ") + testenv::missingSerialPortPath()));
 }
 
 // A port the user may not open (Linux: not in the dialout group) is skipped

@@ -82,7 +82,7 @@ TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
         sim::InstrumentSimulator instrument(c.kob ? sim::CannedKob() : sim::CannedZev(), c.faults);
         ASSERT_TRUE(instrument.start());
         qputenv("PARVANE_SERIAL_PORTS",
-                (QStringLiteral("/dev/parvane-no-such-port:") + instrument.portPath()).toLocal8Bit());
+                (testenv::missingSerialPortPath() + QLatin1Char(':') + instrument.portPath()).toLocal8Bit());
         ComPortIndex = 0;
         SetDeviceConnected(false);
 
