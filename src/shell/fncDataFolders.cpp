@@ -1,8 +1,6 @@
 #include "shell/fncDataFolders.h"
 
-#include "platform/Prompts.h"
-#include "shell/fncFiles.h"
-#include "shell/fncLangageFiles.h"
+#include "platform/fncFiles.h"
 
 #include <QDir>
 
@@ -33,18 +31,4 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
         }
     }
     return true;
-}
-
-void ShowCannotCreateFolder(QWidget *owner, const QString &folder)
-{
-    const QString text = LangTextOr(QStringLiteral("frmGeneralSetting.MessageBox_CannotCreateFolder.Caption"),
-                                    QStringLiteral("Unable to create the data folder:"));
-    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(folder), QString(),
-                                platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
-}
-
-QString LangTextOr(const QString &key, const QString &fallback)
-{
-    const QString text = GetLangText(key);
-    return text == key.trimmed() ? fallback : text;
 }

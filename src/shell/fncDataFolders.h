@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QWidget;
-
 inline const QString SettingsApp = QStringLiteral("Parvane");
 inline const QString LanguageSettingsApp = QStringLiteral("Parvanne");
 
@@ -19,9 +17,3 @@ QString DataFolderLabel(const QString &parent, const QString &family, bool final
 // folder). Returns false, with the folder that failed, when a folder could
 // not be created.
 bool CreateFamilyFolders(const QString &parent, const QString &family, QString *failedFolder = nullptr);
-
-// Shows that a data folder could not be created (nothing was saved).
-void ShowCannotCreateFolder(QWidget *owner, const QString &folder);
-
-// A language text, or fallback when the language files lack the key.
-QString LangTextOr(const QString &key, const QString &fallback);

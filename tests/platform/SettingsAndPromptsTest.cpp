@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>

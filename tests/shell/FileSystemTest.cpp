@@ -1,8 +1,8 @@
 #include "QStringPrint.h"
-#include "platform/ScriptedPrompts.h"
-#include "shell/FileExists.h"
-#include "shell/fncFiles.h"
-#include "shell/modFiles.h"
+#include "ScriptedPrompts.h"
+#include "platform/FileExists.h"
+#include "platform/fncFiles.h"
+#include "shell/ui/modFiles.h"
 
 #include <QDir>
 #include <QFile>
