@@ -29,6 +29,17 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+QString TestDateText(int day, const QString &monthText, int year2000)
+{
+    return QString::number(day) + QLatin1Char(' ') + monthText
+           + QStringLiteral("%1").arg(year2000 + 2000, 4, 10, QLatin1Char('0'));
+}
+
+QString TestTimeText(int hour, int minute, int second)
+{
+    return TwoDigits(hour) + QLatin1Char(':') + TwoDigits(minute) + QLatin1Char(':') + TwoDigits(second);
+}
+
 QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *errorText)
 {
     const auto fail = [&](const char *why) {

@@ -43,6 +43,10 @@ QString BlankControlCharacters(const QString &text);
 QString RuleLine(int length);                  // a run of "-"
 QString LabelledLine(const char *label, int valueColumn, const QString &value);  // value starts at valueColumn + 1
 QString TwoDigits(int value);                  // 7 -> "07"
+// The date of a test: day, blank, the month text of the file's format, the
+// four-digit year ("7 Mar. 2024").
+QString TestDateText(int day, const QString &monthText, int year2000);
+QString TestTimeText(int hour, int minute, int second);  // "09:05:42"
 
 // The run folder "<DataFolder>/<family>/Files/<FolderStamp>/" (family "KOB"
 // or "ZEV"), ending in "/". Empty, with errorText set, when the job cannot

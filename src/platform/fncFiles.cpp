@@ -9,14 +9,6 @@ bool FolderExistsFso(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-bool IsDirectoryPath(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isDir();
-}
-
 QString GetFolderOfPath(const QString &path)
 {
     qsizetype last = path.lastIndexOf(QLatin1Char('/'));

@@ -3,12 +3,9 @@
 
 #include <QString>
 
-// True when `path` is an existing folder.
+// True when `path` is an existing folder; false for a file, a missing path,
+// an empty path or a bad name.
 bool FolderExistsFso(const QString &path);
-
-// True when the path exists and is a folder; false for a file, a missing path
-// or a bad name.
-bool IsDirectoryPath(const QString &path);
 
 // The text from the start up to and including the last folder separator; ""
 // when the path holds none. "/" gives "/", "/data/KOB/Files/Run1/3-1.txt"

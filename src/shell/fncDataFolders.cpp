@@ -20,11 +20,11 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
         return false;
     }
     const QString familyFolder = QDir(parent).filePath(family);
-    if (IsDirectoryPath(familyFolder))
+    if (FolderExistsFso(familyFolder))
         return true;
     const QString filesFolder = QDir(familyFolder).filePath(QStringLiteral("Files"));
     for (const QString &folder : {familyFolder, filesFolder}) {
-        if (!QDir().mkdir(folder) && !IsDirectoryPath(folder)) {
+        if (!QDir().mkdir(folder) && !FolderExistsFso(folder)) {
             if (failedFolder)
                 *failedFolder = folder;
             return false;

@@ -40,47 +40,17 @@ int ModText::AddTextAtColumn(const QString &text, int column, int &position)
     return position + int(text.size());
 }
 
-int ModText::addValue(float value, int width, int decimals, int column, int &position)
+int ModText::AddValueAtColumn(float value, int width, int decimals, int column, int &position)
 {
     return AddTextAtColumn(MyStr(value, width, decimals), column, position);
 }
 
-int ModText::AddValueAtColumn1_0(float value, int column, int &position)
-{
-    return addValue(value, 1, 0, column, position);
-}
-
-int ModText::AddValueAtColumn5_3(float value, int column, int &position)
-{
-    return addValue(value, 5, 3, column, position);
-}
-
-int ModText::AddValueAtColumn3_1(float value, int column, int &position)
-{
-    return addValue(value, 3, 1, column, position);
-}
-
-int ModText::AddValueAtColumn3_1b(float value, int column, int &position)
-{
-    return addValue(value, 3, 1, column, position);
-}
-
-int ModText::AddValueAtColumn4_2(float value, int column, int &position)
-{
-    return addValue(value, 4, 2, column, position);
-}
-
-int ModText::AddValueAtColumn7_5(float value, int column, int &position)
-{
-    return addValue(value, 7, 5, column, position);
-}
-
-void ModText::AddCenteredValue(float value, int /*mode*/, int width)
+void ModText::AddCenteredValue(float value, int width)
 {
     AddCenteredText(MyStr(value, 4, 2), width);
 }
 
-void ModText::AddCenteredScaledValue(float &value, int /*mode*/, int width)
+void ModText::AddCenteredScaledValue(float &value, int width)
 {
     QString text;
     if (value >= 1000.0f) {

@@ -29,27 +29,19 @@ public:
     // returns position + the text's length.
     int AddTextAtColumn(const QString &text, int column, int &position);
 
-    // AddTextAtColumn of MyStr(value, width, decimals) for the pairs in the names.
-    int AddValueAtColumn1_0(float value, int column, int &position);
-    int AddValueAtColumn5_3(float value, int column, int &position);
-    int AddValueAtColumn3_1(float value, int column, int &position);
-    int AddValueAtColumn3_1b(float value, int column, int &position);
-    int AddValueAtColumn4_2(float value, int column, int &position);
-    int AddValueAtColumn7_5(float value, int column, int &position);
+    // AddTextAtColumn of MyStr(value, width, decimals).
+    int AddValueAtColumn(float value, int width, int decimals, int column, int &position);
 
-    // AddCenteredText of MyStr(value, 4, 2); mode has no effect.
-    void AddCenteredValue(float value, int mode, int width);
+    // AddCenteredText of MyStr(value, 4, 2).
+    void AddCenteredValue(float value, int width);
     // A current in milliamperes: from 1000 up it is divided by 1000 (written
     // back to value) and written MyStr(value, 5, 3) in amperes without unit;
-    // below, MyStr(value, 5, 3) followed by "m". Centred in width. Every mode
-    // is treated alike (the KOB file passes 5).
-    void AddCenteredScaledValue(float &value, int mode, int width);
+    // below, MyStr(value, 5, 3) followed by "m". Centred in width.
+    void AddCenteredScaledValue(float &value, int width);
 
     // The centring of AddCenteredText as a plain function.
     static QString CenteredText(const QString &text, int width);
 
 private:
-    int addValue(float value, int width, int decimals, int column, int &position);
-
     QString mTextLine;
 };

@@ -30,9 +30,9 @@ TEST(ModText, ExcitationHeadingAndPointLine)
 
     line.ClearTextLine();
     line.AddCenteredText(QStringLiteral(" 01"), 6);
-    line.AddCenteredValue(123.456f, 5, 12);
+    line.AddCenteredValue(123.456f, 12);
     float current = 12.345f;
-    line.AddCenteredScaledValue(current, 5, 13);
+    line.AddCenteredScaledValue(current, 13);
     EXPECT_EQ(line.GetTextLine(), QStringLiteral("   01    123.46      12.345m   "));
     EXPECT_EQ(current, 12.345f);
     EXPECT_EQ(line.GetTextLine(), line.GetTextLine());  // reading does not clear
@@ -50,7 +50,7 @@ TEST(ModText, ScaledCurrents)
                          Case{0.0f, "    0.000m   ", 0.0f}}) {
         ModText line;
         float value = c.milliamperes;
-        line.AddCenteredScaledValue(value, 5, 13);
+        line.AddCenteredScaledValue(value, 13);
         EXPECT_EQ(line.GetTextLine(), QString::fromLatin1(c.text)) << c.milliamperes;
         EXPECT_EQ(value, c.after);
     }
@@ -86,21 +86,19 @@ TEST(ModText, ColumnsAndOverruns)
 TEST(ModText, ValueFamily)
 {
     struct Case {
-        int (ModText::*add)(float, int, int &);
+        int width, decimals;
         const char *text;
     };
-    for (const Case c : {Case{&ModText::AddValueAtColumn1_0, "12"}, Case{&ModText::AddValueAtColumn5_3, "12.346"},
-                         Case{&ModText::AddValueAtColumn3_1, "12.3"}, Case{&ModText::AddValueAtColumn3_1b, "12.3"},
-                         Case{&ModText::AddValueAtColumn4_2, "12.35"},
-                         Case{&ModText::AddValueAtColumn7_5, "12.34560"}}) {
+    for (const Case c : {Case{1, 0, "12"}, Case{5, 3, "12.346"}, Case{3, 1, "12.3"}, Case{4, 2, "12.35"},
+                         Case{7, 5, "12.34560"}}) {
         ModText line;
         int position = 0;
-        const int end = (line.*c.add)(12.3456f, 2, position);
+        const int end = line.AddValueAtColumn(12.3456f, c.width, c.decimals, 2, position);
         EXPECT_EQ(line.GetTextLine(), QStringLiteral("  ") + QString::fromLatin1(c.text));
         EXPECT_EQ(end, 2 + int(qstrlen(c.text)));
     }
     ModText line;
     int position = 0;
-    line.AddValueAtColumn5_3(0.5f, 0, position);
+    line.AddValueAtColumn(0.5f, 5, 3, 0, position);
     EXPECT_EQ(line.GetTextLine(), QStringLiteral("0.500"));
 }

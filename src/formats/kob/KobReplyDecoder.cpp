@@ -2,6 +2,7 @@
 
 #include "formats/kob/KobReplyDecoder.h"
 
+#include "text/FrameByte.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -9,20 +10,13 @@
 
 namespace {
 
-quint8 frameByte(const QByteArray &frame, qsizetype index)
-{
-    if (index < 0 || index >= frame.size())
-        return 0;
-    return static_cast<quint8>(frame[index]);
-}
-
 // A header text: one character every second byte from `first`, at most
 // `count` characters, ended by a 0 byte. Nothing is trimmed.
 QString headerText(const QByteArray &frame, int first, int count)
 {
     QString text;
     for (int k = 0; k < count; ++k) {
-        const quint8 b = frameByte(frame, first + 2 * k);
+        const quint8 b = FrameByte(frame, first + 2 * k);
         if (b == 0)
             break;
         text.append(win1252::toChar(b));
@@ -34,7 +28,7 @@ quint8 pageByte(const KobTapPages &pages, int page, int offset)
 {
     if (page < 0 || page >= KobTapPageCount)
         return 0;
-    return frameByte(pages.Page[page], offset);
+    return FrameByte(pages.Page[page], offset);
 }
 
 } // namespace
@@ -42,18 +36,18 @@ quint8 pageByte(const KobTapPages &pages, int page, int offset)
 KobTestHeader ReadKOBTestHeader(const QByteArray &frame)
 {
     KobTestHeader h;
-    h.FrameByte8 = frameByte(frame, 8);
-    h.FrameWord9 = static_cast<qint16>(static_cast<quint16>(frameByte(frame, 9) * 256 + frameByte(frame, 10)));
-    h.FrameFlag11 = frameByte(frame, 11) != 0;
-    h.TapCount = frameByte(frame, 12);
-    h.FrameByte13 = frameByte(frame, 13);
-    h.FrameByte14 = frameByte(frame, 14);
-    h.Day = frameByte(frame, 15);
-    h.Month = frameByte(frame, 16);
-    h.Year2000 = frameByte(frame, 17);
-    h.Hour = frameByte(frame, 18);
-    h.Minute = frameByte(frame, 19);
-    h.Second = frameByte(frame, 20);
+    h.FrameByte8 = FrameByte(frame, 8);
+    h.FrameWord9 = static_cast<qint16>(static_cast<quint16>(FrameByte(frame, 9) * 256 + FrameByte(frame, 10)));
+    h.FrameFlag11 = FrameByte(frame, 11) != 0;
+    h.TapCount = FrameByte(frame, 12);
+    h.FrameByte13 = FrameByte(frame, 13);
+    h.FrameByte14 = FrameByte(frame, 14);
+    h.Day = FrameByte(frame, 15);
+    h.Month = FrameByte(frame, 16);
+    h.Year2000 = FrameByte(frame, 17);
+    h.Hour = FrameByte(frame, 18);
+    h.Minute = FrameByte(frame, 19);
+    h.Second = FrameByte(frame, 20);
     h.Company = headerText(frame, 24, 26);
     h.Serial = headerText(frame, 76, 26);
     h.Station = headerText(frame, 128, 26);
@@ -68,11 +62,6 @@ KobTestHeader ReadKOBTestHeader(const QByteArray &frame)
     h.Phase = headerText(frame, 606, 26);
     h.Notes = headerText(frame, 658, 151);
     return h;
-}
-
-void ReadKOBTestHeader(KobTestHeader &header, const QByteArray &frame)
-{
-    header = ReadKOBTestHeader(frame);
 }
 
 KobTapPages CopyKOBDataToPages(const QByteArray &frame)
@@ -180,7 +169,3 @@ KobTapRecord ReadKOBTapRecord(const KobTapPages &pages, int page)
     return r;
 }
 
-void ReadKOBTapRecord(KobTapRecord &record, const KobTapPages &pages, int page)
-{
-    record = ReadKOBTapRecord(pages, page);
-}

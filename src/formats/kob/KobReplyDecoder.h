@@ -89,7 +89,6 @@ struct KobTapPages
 
 // Header reply -> header.
 KobTestHeader ReadKOBTestHeader(const QByteArray &frame);
-void ReadKOBTestHeader(KobTestHeader &header, const QByteArray &frame);
 
 // Data reply -> pages: payload byte k goes to page k / 942, offset k % 942.
 // Payload bytes beyond 11 pages are not kept.
@@ -97,7 +96,6 @@ KobTapPages CopyKOBDataToPages(const QByteArray &frame);
 
 // Page -> tap record (page 0 to 10; any other page gives an empty record).
 KobTapRecord ReadKOBTapRecord(const KobTapPages &pages, int page);
-void ReadKOBTapRecord(KobTapRecord &record, const KobTapPages &pages, int page);
 
 // Number of tap records of a test that can be decoded: TapCount, bounded by
 // 11 and by the pages that arrived complete.

@@ -28,17 +28,6 @@ QString labelled(const char *label, const QString &value)
     return LabelledLine(label, 17, value);
 }
 
-QString dateText(const KobTestHeader &h)
-{
-    return QString::number(h.Day) + QLatin1Char(' ') + GetKOBMonthAbbrev(h.Month)
-           + QStringLiteral("%1").arg(h.Year2000 + 2000, 4, 10, QLatin1Char('0'));
-}
-
-QString timeText(const KobTestHeader &h)
-{
-    return TwoDigits(h.Hour) + QLatin1Char(':') + TwoDigits(h.Minute) + QLatin1Char(':') + TwoDigits(h.Second);
-}
-
 // The value rounded to 7 significant digits, as a plain integer (the value
 // is at least 10^6). Locale-free: std::to_chars.
 QString sevenDigitInteger(float value)
@@ -88,11 +77,11 @@ QString KobTestRow(int index, const KobTapRecord &r)
     position = line.AddTextAtColumn(QString::number(r.RatioPrimary) + QLatin1Char(':')
                                         + QString::number(r.RatioSecondary),
                                     17, position);
-    position = line.AddValueAtColumn1_0(r.CalculatedRatio, 29, position);
+    position = line.AddValueAtColumn(r.CalculatedRatio, 1, 0, 29, position);
 
     const bool ratioMeasured = r.MeasuredRatio > 0.9f && r.HasRatio;
     if (ratioMeasured)
-        position = line.AddValueAtColumn5_3(r.MeasuredRatio, 39, position);
+        position = line.AddValueAtColumn(r.MeasuredRatio, 5, 3, 39, position);
     else
         position = line.AddTextAtColumn(dashes, 39, position);
     if (!ratioMeasured)
@@ -100,7 +89,7 @@ QString KobTestRow(int index, const KobTapRecord &r)
     else if (r.RatioErrorPercent > 1000.0f)
         position = line.AddTextAtColumn(QStringLiteral(">1000"), 51, position);
     else
-        position = line.AddValueAtColumn3_1(r.RatioErrorPercent, 51, position);
+        position = line.AddValueAtColumn(r.RatioErrorPercent, 3, 1, 51, position);
 
     const bool phaseMeasured = r.PhaseAngle < 1000.0f && r.HasExcitation;
     if (!phaseMeasured)
@@ -108,7 +97,7 @@ QString KobTestRow(int index, const KobTapRecord &r)
     else if (r.PhaseAngle == 90.0f)
         position = line.AddTextAtColumn(QStringLiteral("Error"), 61, position);
     else
-        position = line.AddValueAtColumn3_1b(r.PhaseAngle, 61, position);
+        position = line.AddValueAtColumn(r.PhaseAngle, 3, 1, 61, position);
     if (!phaseMeasured)
         position = line.AddTextAtColumn(dashes, 72, position);
     else
@@ -118,7 +107,7 @@ QString KobTestRow(int index, const KobTapRecord &r)
     const std::pair<float, int> knees[] = {{r.VsIeee45, 81}, {r.VsIeee30, 92}, {r.VsIec1050, 104}};
     for (const auto &[vs, column] : knees) {
         if (vs > 1.0f && r.HasExcitation)
-            position = line.AddValueAtColumn4_2(vs, column, position);
+            position = line.AddValueAtColumn(vs, 4, 2, column, position);
         else
             position = line.AddTextAtColumn(dashes, column, position);
     }
@@ -131,7 +120,7 @@ QString KobTestRow(int index, const KobTapRecord &r)
     else if (w >= 20.0f)
         position = line.AddTextAtColumn(QStringLiteral(">20"), 115, position);
     else
-        position = line.AddValueAtColumn7_5(w, 115, position);
+        position = line.AddValueAtColumn(w, 7, 5, 115, position);
 
     position = line.AddTextAtColumn(KobInsulationText(r.InsulationResistance, r.HasInsulation), 129, position);
     // The upload has no insulation test voltage.
@@ -154,9 +143,9 @@ QStringList KobExcitationSection(int index, const KobTapRecord &r)
         line.ClearTextLine();
         const int number = j + 1;
         line.AddCenteredText(QLatin1Char(' ') + (number < 100 ? TwoDigits(number) : QString::number(number)), 6);
-        line.AddCenteredValue(r.VxCurve[j], 5, 12);
+        line.AddCenteredValue(r.VxCurve[j], 12);
         float milliamperes = r.CurrentCurve[j] * 1000.0f;
-        line.AddCenteredScaledValue(milliamperes, 5, 13);
+        line.AddCenteredScaledValue(milliamperes, 13);
         lines << line.GetTextLine();
     }
     return lines;
@@ -176,8 +165,8 @@ QStringList KobReportFileLines(const KobTestHeader &h, const QString &deviceSeri
           << labelled("Operator:", h.Operator) << labelled("Temperature:", h.Temperature)
           << labelled("Ratio:", h.Ratio) << labelled("Voltage Rating:", h.VoltageRating)
           << labelled("Class:", h.Class) << labelled("Position:", h.Position) << labelled("Phase:", h.Phase)
-          << labelled("KOB S/N:", deviceSerialNumber) << labelled("Date:", dateText(h))
-          << labelled("Time:", timeText(h)) << labelled("Notes:", h.Notes);
+          << labelled("KOB S/N:", deviceSerialNumber) << labelled("Date:", TestDateText(h.Day, GetKOBMonthAbbrev(h.Month), h.Year2000))
+          << labelled("Time:", TestTimeText(h.Hour, h.Minute, h.Second)) << labelled("Notes:", h.Notes);
 
     // Pages are decoded fresh for this file; the tap count is bounded by 11
     // and by the pages that arrived, so no row comes from bytes of another file.

@@ -2,18 +2,12 @@
 
 #include "formats/zev/ZevReplyDecoder.h"
 
+#include "text/FrameByte.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
 
 namespace {
-
-quint8 frameByte(const QByteArray &frame, qsizetype index)
-{
-    if (index < 0 || index >= frame.size())
-        return 0;
-    return static_cast<quint8>(frame[index]);
-}
 
 // Header slot k: 21 two-byte characters from byte 19 + 42k; only the second
 // byte of each is read, a 0 ends the text.
@@ -21,7 +15,7 @@ QString headerSlot(const QByteArray &frame, int slot)
 {
     QString text;
     for (int j = 0; j < 21; ++j) {
-        const quint8 b = frameByte(frame, 20 + 42 * slot + 2 * j);
+        const quint8 b = FrameByte(frame, 20 + 42 * slot + 2 * j);
         if (b == 0)
             break;
         text.append(win1252::toChar(b));
@@ -55,8 +49,8 @@ QString recordText(const QByteArray &frame, qsizetype base, int first, int count
 {
     QString text;
     for (int c = 0; c < count; ++c) {
-        const quint8 high = frameByte(frame, base + first + 2 * c);
-        const quint8 low = frameByte(frame, base + first + 2 * c + 1);
+        const quint8 high = FrameByte(frame, base + first + 2 * c);
+        const quint8 low = FrameByte(frame, base + first + 2 * c + 1);
         if (low == 0)
             break;
         text.append(recordChar(high, low, kind));
@@ -69,18 +63,18 @@ QString recordText(const QByteArray &frame, qsizetype base, int first, int count
 ZevTestHeader ReadZEVTestHeader(const QByteArray &frame)
 {
     ZevTestHeader h;
-    h.FrameByte6 = frameByte(frame, 6);
-    h.FrameWord7 = static_cast<qint16>(static_cast<quint16>(frameByte(frame, 7) * 256 + frameByte(frame, 8)));
-    h.FrameFlag9 = frameByte(frame, 9) != 0;
-    h.RecordCount = frameByte(frame, 10);
-    h.TestNumber = frameByte(frame, 11);
-    h.Mode = frameByte(frame, 12);
-    h.Day = frameByte(frame, 13);
-    h.Month = frameByte(frame, 14);
-    h.Year2000 = frameByte(frame, 15);
-    h.Hour = frameByte(frame, 16);
-    h.Minute = frameByte(frame, 17);
-    h.Second = frameByte(frame, 18);
+    h.FrameByte6 = FrameByte(frame, 6);
+    h.FrameWord7 = static_cast<qint16>(static_cast<quint16>(FrameByte(frame, 7) * 256 + FrameByte(frame, 8)));
+    h.FrameFlag9 = FrameByte(frame, 9) != 0;
+    h.RecordCount = FrameByte(frame, 10);
+    h.TestNumber = FrameByte(frame, 11);
+    h.Mode = FrameByte(frame, 12);
+    h.Day = FrameByte(frame, 13);
+    h.Month = FrameByte(frame, 14);
+    h.Year2000 = FrameByte(frame, 15);
+    h.Hour = FrameByte(frame, 16);
+    h.Minute = FrameByte(frame, 17);
+    h.Second = FrameByte(frame, 18);
     h.Company = headerSlot(frame, 0);
     h.Serial = headerSlot(frame, 1);
     h.Station = headerSlot(frame, 2);
@@ -92,16 +86,11 @@ ZevTestHeader ReadZEVTestHeader(const QByteArray &frame)
     return h;
 }
 
-void ReadZEVTestHeader(ZevTestHeader &header, const QByteArray &frame)
-{
-    header = ReadZEVTestHeader(frame);
-}
-
 ZevRecord ReadZEVRecord(const QByteArray &frame, int index)
 {
     ZevRecord r;
     const qsizetype base = 5 + qsizetype(ZevRecordBytes) * index;
-    r.RecordNumber = frameByte(frame, base);
+    r.RecordNumber = FrameByte(frame, base);
     r.TapA = recordText(frame, base, 2, 5, CharKind::Code8Bit);
     r.WindingA1 = recordText(frame, base, 12, 5, CharKind::LowByte);
     r.WindingA2 = recordText(frame, base, 22, 5, CharKind::LowByte);
@@ -110,20 +99,15 @@ ZevRecord ReadZEVRecord(const QByteArray &frame, int index)
     r.WindingB1 = recordText(frame, base, 66, 5, CharKind::LowByte);
     r.WindingB2 = recordText(frame, base, 76, 5, CharKind::LowByte);
     r.ResistanceB = recordText(frame, base, 86, 12, CharKind::Unicode);
-    r.TestCurrent = frameByte(frame, base + 110) * 256 + frameByte(frame, base + 111);
-    r.RecordByte112 = frameByte(frame, base + 112);
-    r.RecordByte113 = frameByte(frame, base + 113);
-    r.IntervalSeconds = frameByte(frame, base + 114) * 256 + frameByte(frame, base + 115);
+    r.TestCurrent = FrameByte(frame, base + 110) * 256 + FrameByte(frame, base + 111);
+    r.RecordByte112 = FrameByte(frame, base + 112);
+    r.RecordByte113 = FrameByte(frame, base + 113);
+    r.IntervalSeconds = FrameByte(frame, base + 114) * 256 + FrameByte(frame, base + 115);
     // The instrument's weighting of the four bytes; a byte 118 of 255 counts as 0.
-    const quint8 b118 = frameByte(frame, base + 118);
-    r.TotalTime = 1024 * frameByte(frame, base + 116) + 512 * frameByte(frame, base + 117)
-                  + 256 * (b118 == 255 ? 0 : b118) + frameByte(frame, base + 119);
+    const quint8 b118 = FrameByte(frame, base + 118);
+    r.TotalTime = 1024 * FrameByte(frame, base + 116) + 512 * FrameByte(frame, base + 117)
+                  + 256 * (b118 == 255 ? 0 : b118) + FrameByte(frame, base + 119);
     return r;
-}
-
-void ReadZEVRecord(ZevRecord &record, const QByteArray &frame, int index)
-{
-    record = ReadZEVRecord(frame, index);
 }
 
 int ZevRecordsInFrame(const QByteArray &frame)

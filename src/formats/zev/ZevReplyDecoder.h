@@ -58,11 +58,9 @@ struct ZevRecord
 
 // Header reply -> header.
 ZevTestHeader ReadZEVTestHeader(const QByteArray &frame);
-void ReadZEVTestHeader(ZevTestHeader &header, const QByteArray &frame);
 
 // Record `index` (from 0) of the data reply; it starts at byte 5 + 120 * index.
 ZevRecord ReadZEVRecord(const QByteArray &frame, int index);
-void ReadZEVRecord(ZevRecord &record, const QByteArray &frame, int index);
 
 // Whole records the data reply holds (payload length / 120).
 int ZevRecordsInFrame(const QByteArray &frame);

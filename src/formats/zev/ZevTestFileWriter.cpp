@@ -19,9 +19,8 @@ QString labelled(const char *label, const QString &value)
 
 QString dateTimeText(const ZevTestHeader &h)
 {
-    return QString::number(h.Day) + QLatin1Char(' ') + GetZEVMonthAbbrev(h.Month)
-           + QStringLiteral("%1").arg(h.Year2000 + 2000, 4, 10, QLatin1Char('0')) + QStringLiteral("   ")
-           + TwoDigits(h.Hour) + QLatin1Char(':') + TwoDigits(h.Minute) + QLatin1Char(':') + TwoDigits(h.Second);
+    return TestDateText(h.Day, GetZEVMonthAbbrev(h.Month), h.Year2000) + QStringLiteral("   ")
+           + TestTimeText(h.Hour, h.Minute, h.Second);
 }
 
 QString modeText(int mode)
@@ -45,7 +44,7 @@ QString ZevResistanceItem(const QString &instrumentText)
     return text + QStringLiteral("hm");  // the instrument's "mΩ", read as "mO", becomes "mOhm"
 }
 
-QString ZevTotalTimeText(const ZevRecord & /*record*/)
+QString ZevTotalTimeText()
 {
     // The four total-time bytes are decoded (ZevRecord::TotalTime) but their
     // weighting does not give a time that can be trusted, so the line keeps
@@ -60,7 +59,7 @@ QString ZevTapLine(const ZevRecord &r)
                               ZevResistanceItem(r.ResistanceA), text(r.TapB),
                               text(r.WindingB1) + QLatin1Char('-') + text(r.WindingB2),
                               ZevResistanceItem(r.ResistanceB), QString::number(r.TestCurrent),
-                              QString::number(r.IntervalSeconds) + QStringLiteral("sec"), ZevTotalTimeText(r));
+                              QString::number(r.IntervalSeconds) + QStringLiteral("sec"), ZevTotalTimeText());
 }
 
 QStringList ZevTestFileLines(const ZevTestHeader &h, const QByteArray &dataFrame, int *rowCount)

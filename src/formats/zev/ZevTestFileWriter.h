@@ -21,7 +21,7 @@ QString ZevTestFileName(int fileIndex, int testNumber);
 // "12.345 mOhm"), and an empty (or blank) text "---".
 QString ZevResistanceItem(const QString &instrumentText);
 // Total-time item of a tap line: "00:00:00" (see the writer).
-QString ZevTotalTimeText(const ZevRecord &record);
+QString ZevTotalTimeText();
 // Tap line of one record: ten items in 14-column print zones.
 QString ZevTapLine(const ZevRecord &record);
 // Every line of the ZEV test file for this header and data reply. rowCount

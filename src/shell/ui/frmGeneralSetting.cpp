@@ -105,7 +105,7 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
 void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
 {
     const QString parent =
-        BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"), false, true);
+        BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"));
     if (!parent.isEmpty()) {
         const QMessageBox::StandardButton answer =
             platform::prompts().message(this, MessageBox_AreYouSureToChange->text(), QString(),

@@ -375,7 +375,7 @@ bool frmMain::CheckIfDirectoryExist()
                                 QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
     for (;;) {
         const QString parent =
-            BrowseForFolder(this, QString(), QStringLiteral("Please select a folder:"), false, true);
+            BrowseForFolder(this, QString(), QStringLiteral("Please select a folder:"));
         if (parent.isEmpty()) {
             const QMessageBox::StandardButton again = platform::prompts().message(
                 this,

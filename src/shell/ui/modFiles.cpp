@@ -5,11 +5,8 @@
 
 #include <QDir>
 
-QString BrowseForFolder(QWidget *owner, const QString &startFolder, const QString &title, bool includeFiles,
-                        bool newStyle)
+QString BrowseForFolder(QWidget *owner, const QString &startFolder, const QString &title)
 {
-    Q_UNUSED(includeFiles);
-    Q_UNUSED(newStyle);
     QString folder = platform::prompts().browseFolder(owner, startFolder, title);
     if (folder.isEmpty())
         return QString();
