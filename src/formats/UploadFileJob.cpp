@@ -106,3 +106,15 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
     result.Ok = true;
     return result;
 }
+
+UploadFileResult WriteRunFile(const UploadFileJob &job, const QString &family, const QString &fileName,
+                              const QStringList &lines, int rowCount)
+{
+    UploadFileResult result;
+    const QString folder = RunFolderPath(job, family, &result.ErrorText);
+    if (folder.isEmpty())
+        return result;
+    result = WriteUploadFile(folder, fileName, lines);
+    result.RowCount = rowCount;
+    return result;
+}

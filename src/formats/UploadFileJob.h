@@ -59,3 +59,8 @@ QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *
 // and renames it into place only when every line was written. The result
 // tells the folder and path, and why it failed.
 UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileName, const QStringList &lines);
+
+// Writes the lines as fileName into the job's run folder of the family
+// (RunFolderPath, WriteUploadFile); the result carries rowCount.
+UploadFileResult WriteRunFile(const UploadFileJob &job, const QString &family, const QString &fileName,
+                              const QStringList &lines, int rowCount);

@@ -1,4 +1,5 @@
 #include "platform/CTimer.h"
+
 #include "platform/EventWaits.h"
 
 

@@ -1,5 +1,6 @@
 #include "platform/EventWaits.h"
 
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QList>

@@ -1,5 +1,6 @@
 #include "platform/FileExists.h"
 
+
 #include <QFile>
 #include <QFileInfo>
 

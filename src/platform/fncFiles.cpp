@@ -1,5 +1,6 @@
 #include "platform/fncFiles.h"
 
+
 #include <QFileInfo>
 
 #include <algorithm>

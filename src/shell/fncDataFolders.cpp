@@ -1,6 +1,7 @@
 #include "shell/fncDataFolders.h"
 
 #include "platform/fncFiles.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 
@@ -31,4 +32,14 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
         }
     }
     return true;
+}
+
+QString UserDataFolder(const QString &family)
+{
+    return platform::GetSetting(SettingsApp, UserDataFolderSection, family);
+}
+
+bool SaveUserDataFolder(const QString &family, const QString &parent)
+{
+    return platform::SaveSetting(SettingsApp, UserDataFolderSection, family, parent);
 }

@@ -7,6 +7,15 @@
 
 inline const QString SettingsApp = QStringLiteral("Parvane");
 inline const QString LanguageSettingsApp = QStringLiteral("Parvanne");
+// Section of the data folders chosen by the user, and of the last folder an
+// open dialog used.
+inline const QString UserDataFolderSection = QStringLiteral("UserFileTransfert");
+inline const QString LastFolderSection = QStringLiteral("FileTransfert");
+
+// The parent data folder of a family ("KOB" or "ZEV") as the settings keep it.
+QString UserDataFolder(const QString &family);
+// Stores it; false when it could not be stored.
+bool SaveUserDataFolder(const QString &family, const QString &parent);
 
 // The label text of a family's data folder: parent, "/", family, "/Files",
 // and a final "/" when asked. An empty parent gives "/KOB/Files".

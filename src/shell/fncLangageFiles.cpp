@@ -1,7 +1,7 @@
 #include "shell/fncLangageFiles.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/FileExists.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "shell/mdShellGlobals.h"
 
+
 QString KneeType;
 bool ProcessInProgress = false;
 QString KobTestFilePath;

@@ -1,5 +1,6 @@
 #include "text/ExactDecimal.h"
 
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "text/HexDumpModule.h"
 
+
 #include <QStringEncoder>
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #include "text/Windows1252.h"
 
+
 namespace {
 
 // Characters of the bytes 0x80 to 0x9F; the undefined codes keep their value.

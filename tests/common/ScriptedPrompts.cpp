@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 
+
 namespace platform {
 
 namespace {

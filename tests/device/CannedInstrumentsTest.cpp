@@ -1,12 +1,12 @@
 // The canned instruments of parvane-instrument-sim send replies that the
 // upload accepts and turns into complete test files.
 
-#include "sim/InstrumentSimulator.h"
-#include "device/upload/TestFileSink.h"
-#include "device/protocol/LinkFrames.h"
-#include "formats/kob/KobReplyDecoder.h"
 #include "device/link/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
+#include "device/upload/TestFileSink.h"
+#include "formats/kob/KobReplyDecoder.h"
 #include "formats/zev/ZevReplyDecoder.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QTemporaryDir>
 

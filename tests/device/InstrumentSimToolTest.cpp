@@ -2,9 +2,10 @@
 // and ends cleanly when asked to stop.
 
 #include "TestEnvironment.h"
-#include "sim/InstrumentSimulator.h"
+
 #include "device/link/mdKobZevCom.h"
 #include "device/protocol/LinkFrames.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,11 @@
 // past ports that cannot be opened, and a flaky line.
 
 #include "TestEnvironment.h"
-#include "sim/InstrumentSimulator.h"
+
 #include "device/link/CSerialCom.h"
 #include "device/link/mdKobZevCom.h"
 #include "device/protocol/LinkFrames.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

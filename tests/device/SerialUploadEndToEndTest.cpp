@@ -2,13 +2,14 @@
 // program's serial link, the simulated instrument answers on the other side,
 // and the program's writers write the test files.
 
-#include "sim/InstrumentSimulator.h"
+#include "TestEnvironment.h"
 #include "UploadFakes.h"
-#include "device/upload/TestFileSink.h"
+
 #include "device/link/mdKobZevCom.h"
 #include "device/upload/mdStateMachine.h"
+#include "device/upload/TestFileSink.h"
 #include "platform/SettingsStore.h"
-#include "TestEnvironment.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

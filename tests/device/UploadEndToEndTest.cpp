@@ -1,9 +1,9 @@
 // Uploads that end in real test files: the stored tests behind the golden
 // files of tests/data are fetched and written, and the files must match.
 
+#include "TestEnvironment.h"
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
-#include "TestEnvironment.h"
 #include "WriterTestSupport.h"
 
 #include "device/upload/TestFileSink.h"

@@ -7,9 +7,8 @@
 #include "UploadFrameFixtures.h"
 
 #include "device/link/UploadLink.h"
-#include "device/upload/UploadInterfaces.h"
 #include "device/upload/mdStateMachine.h"
-
+#include "device/upload/UploadInterfaces.h"
 #include "platform/ProgramFolder.h"
 #include "shell/fncLangageFiles.h"
 

@@ -2,8 +2,8 @@
 // the language file and never loads the window nor starts a run; a loaded
 // window is unloaded, which stops its run and closes the port.
 
-#include "UploadFakes.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
 #include "device/ui/frmUploadDevice.h"
 #include "platform/ProgramFolder.h"

@@ -1,15 +1,15 @@
 // Uploads over a pseudo-terminal from the instrument simulator, through the
 // upload window, the serial link and the writers, at a shortened tick.
 
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
-#include "TestEnvironment.h"
 #include "WriterTestSupport.h"
 
-#include "device/ui/frmUploadDevice.h"
 #include "device/link/mdKobZevCom.h"
+#include "device/ui/frmUploadDevice.h"
 #include "device/upload/TestFileSink.h"
-#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 #include "sim/InstrumentSimulator.h"
 

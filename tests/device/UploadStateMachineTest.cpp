@@ -1,7 +1,7 @@
 // The upload state machine driven tick by tick against a fake instrument.
 
-#include "UploadFakes.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
 #include "platform/SettingsStore.h"
 

@@ -1,11 +1,11 @@
 // The upload window offscreen: its timer drives the run against a fake
 // instrument; the test acts from inside the window's modal display.
 
-#include "UploadFakes.h"
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
 #include "device/ui/frmUploadDevice.h"
-#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "QStringPrint.h"
-#include "platform/ProgramFolder.h"
+
 #include "platform/CreateProcessModule.h"
+#include "platform/ProgramFolder.h"
 #include "text/HexDumpModule.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
-#include "TestEnvironment.h"
-#include "platform/ProgramFolder.h"
 #include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "platform/ui/WidgetTwips.h"
 
+#include "platform/ui/WidgetTwips.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmProcessProgress.h"
 

@@ -1,5 +1,6 @@
 #include "QStringPrint.h"
 #include "ScriptedPrompts.h"
+
 #include "platform/FileExists.h"
 #include "platform/fncFiles.h"
 #include "shell/ui/modFiles.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
-#include "platform/ui/ModalWindows.h"
-#include "platform/EventWaits.h"
 
+#include "platform/EventWaits.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/fncTranslateShell.h"
 

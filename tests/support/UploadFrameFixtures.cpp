@@ -1,7 +1,7 @@
 #include "UploadFrameFixtures.h"
 
-#include "text/Windows1252.h"
 #include "sim/InstrumentSimulator.h"
+#include "text/Windows1252.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "LocaleGuard.h"
 #include "QStringPrint.h"
+
 #include "text/MyStr.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "LocaleGuard.h"
 #include "QStringPrint.h"
+
 #include "text/StringUtils.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "sim/InstrumentSimulator.h"
 
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>

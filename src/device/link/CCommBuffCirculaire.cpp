@@ -1,5 +1,6 @@
 #include "device/link/CCommBuffCirculaire.h"
 
+
 CCommBuffCirculaire::CCommBuffCirculaire() = default;
 
 void CCommBuffCirculaire::flushPutIndexBuffer()

@@ -1,5 +1,6 @@
 #include "device/link/CSerialCom.h"
 
+
 #include <QMetaObject>
 #include <QFile>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "device/ui/frmUploadDevice.h"
-#include "platform/ui/WidgetTwips.h"
 
 #include "device/link/mdKobZevCom.h"
 #include "device/upload/TestFileSink.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 // the run's state into its controls.
 
 #include "device/link/UploadLink.h"
-#include "device/upload/UploadInterfaces.h"
 #include "device/upload/mdStateMachine.h"
+#include "device/upload/UploadInterfaces.h"
 
 #include <QDialog>
 #include <QTimer>

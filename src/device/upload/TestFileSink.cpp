@@ -2,13 +2,11 @@
 
 #include "formats/kob/KobReportFileWriter.h"
 #include "formats/zev/ZevTestFileWriter.h"
-#include "platform/SettingsStore.h"
 #include "shell/fncDataFolders.h"
 
 QString TestFileSink::DataFolder(DeviceFamily family)
 {
-    const QString key = family == DeviceFamily::Kob ? QStringLiteral("KOB") : QStringLiteral("ZEV");
-    return platform::GetSetting(SettingsApp, QStringLiteral("UserFileTransfert"), key).trimmed();
+    return UserDataFolder(family == DeviceFamily::Kob ? QStringLiteral("KOB") : QStringLiteral("ZEV")).trimmed();
 }
 
 UploadFileResult TestFileSink::WriteTestFile(DeviceFamily family, const UploadFileJob &job,

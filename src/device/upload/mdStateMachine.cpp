@@ -161,29 +161,14 @@ bool UploadStateMachine::portLost()
 
 QString UploadStateMachine::skippedLine(int fileNumber, SkipReason reason) const
 {
-    QString why;
-    switch (reason) {
-    case SkipReason::NoHeader:
-        why = T("frmUploadDevice.msgBox.SkipNoHeader");
-        break;
-    case SkipReason::BadHeader:
-        why = T("frmUploadDevice.msgBox.SkipBadHeader");
-        break;
-    case SkipReason::NoData:
-        why = T("frmUploadDevice.msgBox.SkipNoData");
-        break;
-    case SkipReason::IncompleteData:
-        why = T("frmUploadDevice.msgBox.SkipIncompleteData");
-        break;
-    case SkipReason::BadData:
-        why = T("frmUploadDevice.msgBox.SkipBadData");
-        break;
-    case SkipReason::WriteFailed:
-        why = T("frmUploadDevice.msgBox.SkipWriteFailed");
-        break;
-    }
+    // In the order of SkipReason.
+    static const char *const reasonKeys[] = {
+        "frmUploadDevice.msgBox.SkipNoHeader",       "frmUploadDevice.msgBox.SkipBadHeader",
+        "frmUploadDevice.msgBox.SkipNoData",         "frmUploadDevice.msgBox.SkipIncompleteData",
+        "frmUploadDevice.msgBox.SkipBadData",        "frmUploadDevice.msgBox.SkipWriteFailed",
+    };
     return T("frmUploadDevice.msgBox.File") + QLatin1Char(' ') + QString::number(fileNumber) + QStringLiteral(": ")
-        + why;
+        + T(reasonKeys[static_cast<int>(reason)]);
 }
 
 // A failed try of the current file: fetch it again, header first, or give

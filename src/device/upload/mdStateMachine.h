@@ -7,8 +7,8 @@
 // and every wait is a count of ticks.
 
 #include "device/link/UploadLink.h"
-#include "device/upload/UploadInterfaces.h"
 #include "device/upload/mdVarGlobalUpload.h"
+#include "device/upload/UploadInterfaces.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -8,8 +8,6 @@
 #include "text/ModText.h"
 #include "text/MyStr.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <charconv>
 
@@ -191,17 +189,9 @@ QStringList KobReportFileLines(const KobTestHeader &h, const QString &deviceSeri
 UploadFileResult WriteKOBTestFile(const UploadFileJob &job, const KobTestHeader &header,
                                   const QByteArray &dataFrame)
 {
-    UploadFileResult result;
-    const QString folder = RunFolderPath(job, QStringLiteral("KOB"), &result.ErrorText);
-    if (folder.isEmpty())
-        return result;
     int rows = 0;
     const QStringList lines = KobReportFileLines(header, job.DeviceSerialNumber, dataFrame, &rows);
-    result = WriteUploadFile(folder, KobReportFileName(job.FileIndex, header.Serial), lines);
-    result.RowCount = rows;
-    // Let pending window and serial events run, as after every KOB file.
-    QCoreApplication::processEvents();
-    return result;
+    return WriteRunFile(job, QStringLiteral("KOB"), KobReportFileName(job.FileIndex, header.Serial), lines, rows);
 }
 
 QString ReplaceInvalidFileNameChars(const QString &text)

@@ -85,15 +85,9 @@ QStringList ZevTestFileLines(const ZevTestHeader &h, const QByteArray &dataFrame
 UploadFileResult WriteZEVTestFile(const UploadFileJob &job, const ZevTestHeader &header,
                                   const QByteArray &dataFrame)
 {
-    UploadFileResult result;
-    const QString folder = RunFolderPath(job, QStringLiteral("ZEV"), &result.ErrorText);
-    if (folder.isEmpty())
-        return result;
     int rows = 0;
     const QStringList lines = ZevTestFileLines(header, dataFrame, &rows);
-    result = WriteUploadFile(folder, ZevTestFileName(job.FileIndex, header.TestNumber), lines);
-    result.RowCount = rows;
-    return result;
+    return WriteRunFile(job, QStringLiteral("ZEV"), ZevTestFileName(job.FileIndex, header.TestNumber), lines, rows);
 }
 
 QString GetZEVMonthAbbrev(int month)

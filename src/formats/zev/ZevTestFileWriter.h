@@ -2,8 +2,8 @@
 // The ZEV test file: its file name, the texts of its lines, and the writer
 // of one uploaded test.
 
-#include "formats/zev/ZevReplyDecoder.h"
 #include "formats/UploadFileJob.h"
+#include "formats/zev/ZevReplyDecoder.h"
 
 #include <QByteArray>
 #include <QString>

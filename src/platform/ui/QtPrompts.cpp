@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompts.h"
 
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,6 @@
 #include "platform/ui/WidgetTwips.h"
 
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>

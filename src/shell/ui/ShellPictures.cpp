@@ -1,5 +1,6 @@
 #include "shell/ui/ShellPictures.h"
 
+
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>

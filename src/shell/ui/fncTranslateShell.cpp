@@ -1,12 +1,12 @@
 #include "shell/ui/fncTranslateShell.h"
 
-#include "shell/ui/ShellPictures.h"
-#include "shell/Version.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessProgress.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/Version.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "shell/ui/frmAbout.h"
-#include "platform/ui/WidgetTwips.h"
 
+#include "platform/ui/WidgetTwips.h"
 #include "shell/ui/ShellPictures.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "shell/ui/frmGeneralSetting.h"
-#include "platform/ui/WidgetTwips.h"
 
-#include "platform/ui/Prompts.h"
-#include "platform/SettingsStore.h"
-#include "shell/fncDataFolders.h"
 #include "platform/FileExists.h"
-#include "shell/ui/modFiles.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncDataFolders.h"
 #include "shell/ui/frmMain.h"
+#include "shell/ui/modFiles.h"
 
 #include <QDir>
 #include <QFrame>
@@ -115,9 +115,8 @@ void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
             if (!CreateFamilyFolders(parent, family, &failed)) {
                 ShowCannotCreateFolder(this, failed);
             } else {
-                platform::SaveSetting(SettingsApp, QStringLiteral("UserFileTransfert"), family, parent);
-                label->setText(DataFolderLabel(
-                    platform::GetSetting(SettingsApp, QStringLiteral("UserFileTransfert"), family), family, true));
+                SaveUserDataFolder(family, parent);
+                label->setText(DataFolderLabel(UserDataFolder(family), family, true));
             }
         }
     }

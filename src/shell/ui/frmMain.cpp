@@ -1,22 +1,22 @@
 #include "shell/ui/frmMain.h"
-#include "platform/ui/ModalWindows.h"
-#include "platform/EventWaits.h"
-#include "platform/ui/WidgetTwips.h"
 
-#include "platform/ProgramFolder.h"
-#include "platform/ui/Prompts.h"
-#include "platform/SettingsStore.h"
 #include "platform/CreateProcessModule.h"
+#include "platform/EventWaits.h"
 #include "platform/FileExists.h"
-#include "shell/ui/modFiles.h"
-#include "shell/ui/ShellPictures.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/ModalWindows.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/fncDataFolders.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
 #include "shell/ui/fncTranslateShell.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmProcessProgress.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/ui/modFiles.h"
+#include "shell/ui/ShellPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -348,8 +348,8 @@ int frmMain::Form_Load()
 
 bool frmMain::CheckIfDirectoryExist()
 {
-    const QString section = QStringLiteral("UserFileTransfert");
-    const QString lastSection = QStringLiteral("FileTransfert");
+    const QString &section = UserDataFolderSection;
+    const QString &lastSection = LastFolderSection;
     const QString kob = QStringLiteral("KOB");
     const QString zev = QStringLiteral("ZEV");
     const QString userBase = platform::GetSetting(SettingsApp, section, kob);
@@ -542,7 +542,7 @@ void frmMain::mnDataFilesPath_Click()
 {
     TranslateFrmGeneralSetting();
     frmGeneralSetting &settings = frmGeneralSetting::instance();
-    const QString section = QStringLiteral("UserFileTransfert");
+    const QString &section = UserDataFolderSection;
     settings.txtCurrentKOBFilesPath->setText(DataFolderLabel(
         platform::GetSetting(SettingsApp, section, QStringLiteral("KOB")), QStringLiteral("KOB"), true));
     settings.txtCurrentZEVFilesPath->setText(DataFolderLabel(

@@ -1,8 +1,8 @@
 #include "shell/ui/frmProcessProgress.h"
-#include "platform/ui/WidgetTwips.h"
 
-#include "shell/ui/frmMain.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmMain.h"
 
 #include <QFrame>
 #include <QLabel>
