@@ -120,9 +120,8 @@ bool CSerialCom::OpenPort(const QString &portName)
         qCDebug(lcSerial).noquote() << QStringLiteral("Cannot open port ") + portArg(portName);
         // Probing comes back to the same ports every round: say why a port
         // is skipped once, and again only when the reason changes.
-        static QHash<QString, QString> reasonLogged;
-        if (reasonLogged.value(portName) != mLastErrorText) {
-            reasonLogged.insert(portName, mLastErrorText);
+        if (mReasonLogged.value(portName) != mLastErrorText) {
+            mReasonLogged.insert(portName, mLastErrorText);
             qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
         }
         return false;

@@ -10,6 +10,7 @@
 #include "device/link/UploadLink.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QSerialPort>
@@ -76,4 +77,5 @@ private:
     bool mLineLost = false;
     PortOpenFailure mLastFailure = PortOpenFailure::None;
     QString mLastErrorText;
+    QHash<QString, QString> mReasonLogged;  // the reason last logged for each port
 };

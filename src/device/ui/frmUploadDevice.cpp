@@ -48,6 +48,7 @@ frmUploadDevice::frmUploadDevice(IUploadLink &link, IUploadWriter &writer, QWidg
     connect(cmdGetFiles, &QPushButton::clicked, this, &frmUploadDevice::cmdGetFiles_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmUploadDevice::cmdStop_Click);
     connect(mnscan, &QAction::triggered, this, &frmUploadDevice::mnscan_Click);
+    ApplyTranslation();
 }
 
 frmUploadDevice::~frmUploadDevice()
@@ -61,9 +62,9 @@ void frmUploadDevice::buildControls()
     const int dpi = LogicalDpiOf(this);
     const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
 
-    setWindowTitle(QStringLiteral("Upload KOB-ZEV"));
+    // The title and the texts that have language keys come from ApplyTranslation.
     menuBar = new QMenuBar(this);
-    mnscan = menuBar->addAction(QStringLiteral("Scan Device"));
+    mnscan = menuBar->addAction(QString());
     mnscan->setObjectName(QStringLiteral("mnscan"));
     const int top = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, px(4440), top);
@@ -73,7 +74,7 @@ void frmUploadDevice::buildControls()
             w->move(w->x(), w->y() + top);  // below the menu bar
     };
 
-    frDevice = new QGroupBox(QStringLiteral("Device Connected"), this);
+    frDevice = new QGroupBox(this);
     frDevice->setObjectName(QStringLiteral("frDevice"));
     frDevice->setFont(boldArial(9.75));
     place(frDevice, 480, 240, 3375, 735);
@@ -84,7 +85,7 @@ void frmUploadDevice::buildControls()
     place(lbDeviceSerial, 240, 240, 2895, 375, true);
     frDevice->hide();
 
-    cmdGetFiles = new QPushButton(QStringLiteral("Get Files"), this);
+    cmdGetFiles = new QPushButton(this);
     cmdGetFiles->setObjectName(QStringLiteral("cmdGetFiles"));
     cmdGetFiles->setFont(boldArial(12));
     cmdGetFiles->setAutoDefault(false);
