@@ -188,7 +188,7 @@ TEST_F(PtyLink, PortListFromTheEnvironmentReplacesTheScan)
     qputenv("PARVANE_SERIAL_PORTS", "/dev/pts/7::/dev/ttyUSB0:");
     EXPECT_EQ(ListSerialPorts(), QStringList({QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyUSB0")}));
     EXPECT_EQ(link.ScanComPorts(), 2);
-    EXPECT_EQ(link.ComPortTable(), ListSerialPorts());
+    EXPECT_EQ(link.ScannedPorts(), ListSerialPorts());
     qunsetenv("PARVANE_SERIAL_PORTS");
     const QStringList scanned = ListSerialPorts();   // whatever this machine has, in a stable order
     QStringList sorted = scanned;

@@ -30,7 +30,6 @@ public:
     // Once "GP" has been seen every later byte is kept.
     QByteArray feed(const QByteArray &chunk);
     void reset();
-    bool synced() const { return mSynced; }
 
 private:
     bool mSynced = false;
@@ -59,11 +58,9 @@ public:
 
     // Refills the port table from ListSerialPorts(); returns the number of ports.
     qint16 ScanComPorts();
-    const QStringList &ComPortTable() const { return mPorts; }
     QStringList ScannedPorts() const override { return mPorts; }
     // Index into the port table of the next port to probe; kept between runs.
     qint16 ComPortIndex() const { return mPortIndex; }
-    void SetComPortIndex(qint16 index) { mPortIndex = index; }
 
     // Probes the port at ComPortIndex: closes the previous port, opens this
     // one, waits (bounded) for it to fall silent, sends the identify command
@@ -93,7 +90,6 @@ public:
     // opened port is probed, bytes are kept from the first "GP" on; else
     // they are dropped.
     void SetDeviceConnected(bool connected) override { mDeviceConnected = connected; }
-    bool GetDeviceConnected() const { return mDeviceConnected; }
     bool GetPortProbing() const { return mPortProbing; }
 
     // ---- Sending (errors are discarded: a missing reply shows them)
