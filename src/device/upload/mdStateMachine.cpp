@@ -213,6 +213,15 @@ void UploadStateMachine::replyFailed(bool serialNumber)
     }
 }
 
+// The run is over (ended or stopped): idle, ready for Get Files.
+void UploadStateMachine::showReady()
+{
+    enter(RunState::Idle);
+    m_view.DisplayTransfert(false);
+    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.Ready");
+    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Ready");
+}
+
 void UploadStateMachine::backToIdle()
 {
     enter(RunState::Idle);
@@ -572,10 +581,7 @@ void UploadStateMachine::stateEndOfRun()
                  : T("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"));
     if (!IsTickTimeout(20))
         return;
-    enter(RunState::Idle);
-    m_view.DisplayTransfert(false);
-    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.Ready");
-    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Ready");
+    showReady();
     m_view.UpdateDisplay();
     m_view.ShowMessage(EndOfRunMessage(), false);
     m_run.UploadStopRequested = false;  // the run is over: a late Stop has nothing to stop
@@ -591,10 +597,7 @@ void UploadStateMachine::stateStopped()
     m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.StopByUser");
     if (!IsTickTimeout(20))
         return;
-    enter(RunState::Idle);
-    m_view.DisplayTransfert(false);
-    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.Ready");
-    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Ready");
+    showReady();
     m_run.UploadStopRequested = false;
     m_view.SetGetFilesVisible(true);
     m_view.SetStopVisible(false);

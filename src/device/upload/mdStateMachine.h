@@ -70,6 +70,7 @@ private:
     void skipFile(SkipReason reason);
     void replyFailed(bool serialNumber);
     void backToIdle();
+    void showReady();
     QString typeText() const;
     QString skippedLine(int fileNumber, SkipReason reason) const;
     QString newFolderStamp(const QString &dataFolder) const;
