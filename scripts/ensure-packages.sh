@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libzip-dev libpugixml-dev
   locales
+  qt6-translations-l10n
+  fonts-dejavu-core fonts-liberation2
 )
 if [[ "${PARVANE_WANT_DISPLAY:-}" == 1 ]]; then
   PACKAGES+=(xvfb)

@@ -71,6 +71,7 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
     // The name comes partly from the instrument: it must stay inside the folder.
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
         || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))) {
+        result.Failure = UploadWriteFailure::BadFileName;
         result.ErrorText = QStringLiteral("not a file name: ") + fileName;
         return result;
     }
@@ -79,12 +80,14 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
         writer.MakeDirectory(folderPath);
     if (!writer.FolderExists(folderPath)) {
         result.ErrorNumber = CFile::PathNotFound;
+        result.Failure = UploadWriteFailure::CreateFolder;
         result.ErrorText = QStringLiteral("cannot create the folder ") + folderPath;
         return result;
     }
     const qint16 openError = writer.OpenFile(result.FilePath, true, CFile::WriteMode::Atomic);
     if (openError != 0) {
         result.ErrorNumber = openError;
+        result.Failure = UploadWriteFailure::OpenFile;
         result.ErrorText = QStringLiteral("cannot open ") + result.FilePath;
         return result;
     }
@@ -93,6 +96,7 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
         if (error != 0) {
             writer.DiscardFile();
             result.ErrorNumber = error;
+            result.Failure = UploadWriteFailure::WriteLines;
             result.ErrorText = QStringLiteral("cannot write ") + result.FilePath;
             return result;
         }
@@ -100,6 +104,7 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
     const qint16 commitError = writer.CommitFile();
     if (commitError != 0) {
         result.ErrorNumber = commitError;
+        result.Failure = UploadWriteFailure::CompleteFile;
         result.ErrorText = QStringLiteral("cannot complete ") + result.FilePath;
         return result;
     }
@@ -112,8 +117,10 @@ UploadFileResult WriteRunFile(const UploadFileJob &job, const QString &family, c
 {
     UploadFileResult result;
     const QString folder = RunFolderPath(job, family, &result.ErrorText);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        result.Failure = UploadWriteFailure::NoRunFolder;
         return result;
+    }
     result = WriteUploadFile(folder, fileName, lines);
     result.RowCount = rowCount;
     return result;

@@ -18,6 +18,18 @@ struct UploadFileJob
     QString DeviceSerialNumber;
 };
 
+// The step of writing a test file that failed, so the upload can tell the
+// user in their language what went wrong.
+enum class UploadWriteFailure {
+    None,
+    NoRunFolder,    // no data folder set, or the run's folder stamp is not a folder name
+    BadFileName,    // the file name (partly from the instrument) is not a plain name
+    CreateFolder,   // the run folder could not be created
+    OpenFile,       // the file could not be created
+    WriteLines,     // writing the lines failed (disk full, device error)
+    CompleteFile,   // the finished file could not be put in place
+};
+
 struct UploadFileResult
 {
     // True only when the whole file was written and renamed into place.
@@ -29,6 +41,8 @@ struct UploadFileResult
     // CFile error number of the failure (0 when Ok, or when the failure is
     // not a file error, such as an empty data folder).
     qint16 ErrorNumber = 0;
+    // Which step failed (None when Ok).
+    UploadWriteFailure Failure = UploadWriteFailure::None;
     // Short English description of the failure, for the log.
     QString ErrorText;
     // Test rows (KOB) or tap lines (ZEV) written.

@@ -1,5 +1,7 @@
 #include "shell/fncLangageFiles.h"
 
+#include "shell/QtTranslations.h"
+
 #include "platform/FileExists.h"
 #include "platform/ProgramFolder.h"
 
@@ -247,6 +249,10 @@ void SetLanguage(const QString &language)
     if (!file.isEmpty())
         LangFilePath = QDir(platform::programFolder()).filePath(file);
     ReloadLanguageFiles();
+    // Qt's own dialogs and buttons follow the language file in use.
+    // An unknown language keeps the file, and so Qt's texts, of the one before.
+    if (!LanguageFileOf(language).isEmpty())
+        LoadQtTranslations(language);
 
     if (languageMenuVisibility())
         languageMenuVisibility()(false);

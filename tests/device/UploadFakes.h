@@ -289,8 +289,11 @@ public:
         jobs.push_back({family, job, headerFrame, dataFrame});
         UploadFileResult result;
         result.Ok = succeed(jobs.back());
-        if (!result.Ok)
-            result.ErrorText = QStringLiteral("disk full");
+        if (!result.Ok) {
+            result.Failure = UploadWriteFailure::WriteLines;
+            result.ErrorText = QStringLiteral("cannot write");
+            result.FolderPath = QDir(job.DataFolder).filePath(FamilyName(family) + QStringLiteral("/Files/") + job.FolderStamp) + QLatin1Char('/');
+        }
         if (makeFolder && result.Ok)
             QDir().mkpath(QDir(job.DataFolder).filePath(FamilyName(family) + QStringLiteral("/Files/") + job.FolderStamp));
         return result;
@@ -362,7 +365,10 @@ public:
         "frmUploadDevice.msgBox.File,File\r\n"
         "frmUploadDevice.lbPrintMessage.NoReply,No reply from the device\r\n"
         "frmUploadDevice.msgBox.NoDataFolder,No data folder is set for the files of this device.\r\n"
-        "frmUploadDevice.msgBox.NotFetched,Files not uploaded:\r\n"
+        "frmUploadDevice.msgBox.NotFetched,%1 files not uploaded\r\n"
+        "frmUploadDevice.msgBox.SavedCount,Files saved:\r\n"
+        "frmUploadDevice.msgBox.NotSavedIn,Not saved in the folder\r\n"
+        "frmUploadDevice.msgBox.WriteLines,disk full\r\n"
         "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n";
 
 private:

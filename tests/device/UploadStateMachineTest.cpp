@@ -150,7 +150,7 @@ TEST_F(UploadMachineTest, ThreeGoodFilesShowProgressAndEndWithTheCounts)
     const QString firstStamp = m->run().UploadFolderStamp;
     // Replies complete at their first check: the least time the ticks allow.
     EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(DeviceFamily::Kob, 3));
-    EXPECT_EQ(view.progressTexts, (QStringList{"0/3", "1/3", "2/3"}));
+    EXPECT_EQ(view.progressTexts, (QStringList{"0/3", "1/3", "2/3", "3/3"}));
     ASSERT_EQ(writer.jobs.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(writer.jobs[i].job.FileIndex, i + 1);
@@ -319,9 +319,86 @@ TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);
     EXPECT_EQ(m->run().UploadSuccessCount, 2);
+    // Received whole, not saved: the folder and the reason, not the connection.
     const QString text = endMessage();
-    EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(3))) << text.toStdString();
-    EXPECT_TRUE(text.contains("File 2: the test file could not be written (disk full)")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(3).arg(3))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Files saved: 2 frmUploadDevice.msgBox.EndMessage2 3")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Not saved in the folder " + QDir::toNativeSeparators(data.path()) + "/KOB/Files/2024-03-07 09H05M42/"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("File 2: disk full")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ErrorCorruption")) << text.toStdString();
+    EXPECT_FALSE(text.contains("File 1:")) << text.toStdString();
+}
+
+TEST_F(UploadMachineTest, CounterAndPercentageTellTheSameAtEveryTick)
+{
+    // A run with a file given up and one not saved: at every tick the counter
+    // is the files dealt with of the files on the instrument, as the
+    // percentage is, and it ends at 4/4.
+    dev.fileCount = 4;
+    dev.headerFor = [this](int f, int) { return f == 1 ? QByteArray() : headerReply(dev.kob, f); };
+    writer.succeed = [](const WrittenJob &w) { return w.job.FileIndex != 3; };
+    connectDevice();
+    m->GetFiles();
+    QStringList seen;
+    for (int i = 0; i < 5000 && view.endProcess == 0; ++i) {
+        tick();
+        const UploadRun &r = m->run();
+        if (r.UploadProgressText.isEmpty())
+            continue;
+        const QString expected = QString::number(qMin(r.UploadFileIndex, r.UploadFileCount)) + "/4";
+        ASSERT_EQ(r.UploadProgressText, expected) << StateName(r.UploadState);
+        if (seen.isEmpty() || seen.back() != expected)
+            seen << expected;
+    }
+    EXPECT_EQ(seen, (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
+}
+
+TEST_F(UploadMachineTest, ASilentInstrumentEndsTheRunAsALostConnection)
+{
+    // 255 files reported, two sent, then not a byte more: three files in a
+    // row without a reply end the run in about a minute, not in over an
+    // hour, and the two written files stay.
+    dev.fileCount = 255;
+    dev.headerFor = [this](int f, int) { return f < 2 ? headerReply(dev.kob, f) : QByteArray(); };
+    writer.makeFolder = true;
+    connectDevice();
+    const int ticks = getFilesAndRun(20000);
+    ASSERT_GE(ticks, 0);
+    EXPECT_LT(ticks, 900);  // 90 s at 100 ms a tick
+    EXPECT_EQ(dev.count("header"), 5);
+    EXPECT_EQ(writer.jobs.size(), 2u);
+    EXPECT_EQ(m->run().UploadSuccessCount, 2);
+    EXPECT_FALSE(dev.open);
+    EXPECT_TRUE(QDir(data.filePath("KOB/Files/2024-03-07 09H05M42")).exists());
+    const QString text = endMessage();
+    EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(255))) << text.toStdString();
+    EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("253 files not uploaded")) << text.toStdString();
+}
+
+TEST_F(UploadMachineTest, SilentFilesBetweenAnsweredOnesDoNotEndTheRun)
+{
+    // Two silent files, one answered, two silent again: never three in a row.
+    dev.fileCount = 6;
+    dev.headerFor = [this](int f, int) {
+        return (f == 2 || f == 5) ? headerReply(dev.kob, f) : QByteArray();
+    };
+    connectDevice();
+    ASSERT_GE(getFilesAndRun(), 0);
+    EXPECT_EQ(dev.count("header"), 6);
+    EXPECT_EQ(writer.jobs.size(), 2u);
+    EXPECT_TRUE(m->run().UploadEndReason.isEmpty());
+}
+
+TEST_F(UploadMachineTest, TheSerialNumberIsBoundedToWhatAnInstrumentSends)
+{
+    dev.serialReply = [](int, int) {
+        return MakeShortReply(ReplySerialNumber, "KOB" + QByteArray(100000, '<'));
+    };
+    connectDevice();
+    EXPECT_EQ(m->run().DeviceSerialNumber, "KOB" + QString(SerialNumberMaxLength - 3, '<'));
+    EXPECT_EQ(m->run().UploadSerialText, m->run().DeviceSerialNumber);
 }
 
 TEST_F(UploadMachineTest, AHeaderIsTakenByItsLengthOnlyWhenComplete)
@@ -470,7 +547,7 @@ TEST_F(UploadMachineTest, ALostConnectionEndsTheRunWithAMessage)
     const QString text = endMessage();
     EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(5))) << text.toStdString();
     EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Files not uploaded: 3")) << text.toStdString();
+    EXPECT_TRUE(text.contains("3 files not uploaded")) << text.toStdString();
 }
 
 TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlierCount)
@@ -487,7 +564,7 @@ TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlier
     const QString text = endMessage();
     EXPECT_TRUE(text.startsWith(kEndCounts.arg(0).arg(0))) << text.toStdString();
     EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Files not uploaded")) << text.toStdString();
+    EXPECT_FALSE(text.contains("files not uploaded")) << text.toStdString();
     EXPECT_FALSE(m->run().UploadMessageText.contains("FilesUploadSucces"));
 }
 

@@ -265,6 +265,16 @@ const char *const kRequiredKeys[] = {
     "frmUploadDevice.msgBox.SkipIncompleteData",
     "frmUploadDevice.msgBox.SkipBadData",
     "frmUploadDevice.msgBox.SkipWriteFailed",
+    // Files received but not saved, and why.
+    "frmUploadDevice.msgBox.SavedCount",
+    "frmUploadDevice.msgBox.NotSavedIn",
+    "frmUploadDevice.msgBox.NotSavedAdvice",
+    "frmUploadDevice.msgBox.WriteNoRunFolder",
+    "frmUploadDevice.msgBox.WriteBadFileName",
+    "frmUploadDevice.msgBox.WriteCreateFolder",
+    "frmUploadDevice.msgBox.WriteOpenFile",
+    "frmUploadDevice.msgBox.WriteLines",
+    "frmUploadDevice.msgBox.WriteCompleteFile",
     "DeviceType.KOB",
     "DeviceType.ZEV",
     "DeviceType.", // instrument that answered with an unknown type code
@@ -474,6 +484,8 @@ TEST(LanguageFilesContent, TextsThatOtherPartsOfTheProgramRelyOn)
                         .endsWith(QStringLiteral("(TK=225)")));
         // The address is several lines, written with "\n" in the file.
         EXPECT_GE(f->values.value(QStringLiteral("frmAbout.lbAddress")).count(QStringLiteral("\r\n")), 3);
+        // The count of files not uploaded goes where "%1" stands.
+        EXPECT_EQ(f->values.value(QStringLiteral("frmUploadDevice.msgBox.NotFetched")).count(QStringLiteral("%1")), 1);
     }
 
     const QMap<QString, QString> &en = english().values;

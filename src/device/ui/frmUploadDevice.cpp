@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -26,6 +27,19 @@ namespace {
 QPointer<frmUploadDevice> g_instance;
 IUploadLink *g_link = nullptr;
 IUploadWriter *g_writer = nullptr;
+
+// Rows of the window, in twips below the menu bar. The message line uses
+// the room down to the progress bar while the transfer is shown, and the
+// room down to the buttons otherwise, so a long message is read whole.
+// The window is wide enough for the status texts in every language; the
+// controls stand centred in it.
+constexpr int WindowWidth = 4800, ContentShift = 180;
+constexpr int MessageLeft = 120, MessageTop = 1200, MessageWidth = 4200;
+constexpr int MessageHeightWithTransfer = 690;
+constexpr int MessageHeightAlone = 1890;
+constexpr int TransfertTop = 1920;
+constexpr int PercentTop = 2400;
+constexpr int CountsTop = 2760;
 
 QFont boldArial(double points)
 {
@@ -67,9 +81,9 @@ void frmUploadDevice::buildControls()
     mnscan = menuBar->addAction(QString());
     mnscan->setObjectName(QStringLiteral("mnscan"));
     const int top = menuBar->sizeHint().height();
-    menuBar->setGeometry(0, 0, px(4440), top);
+    menuBar->setGeometry(0, 0, px(WindowWidth), top);
     const auto place = [&](QWidget *w, int l, int t, int wd, int h, bool inFrame = false) {
-        SetGeometryTwips(w, l, t, wd, h, dpi);
+        SetGeometryTwips(w, inFrame ? l : l + ContentShift, t, wd, h, dpi);
         if (!inFrame)
             w->move(w->x(), w->y() + top);  // below the menu bar
     };
@@ -77,12 +91,18 @@ void frmUploadDevice::buildControls()
     frDevice = new QGroupBox(this);
     frDevice->setObjectName(QStringLiteral("frDevice"));
     frDevice->setFont(boldArial(9.75));
-    place(frDevice, 480, 240, 3375, 735);
+    place(frDevice, 480, 240, 3375, 900);
     lbDeviceSerial = new QLabel(QStringLiteral("?????"), frDevice);
     lbDeviceSerial->setObjectName(QStringLiteral("lbDeviceSerial"));
     lbDeviceSerial->setAlignment(Qt::AlignCenter);
     lbDeviceSerial->setFont(boldArial(15.75));
-    place(lbDeviceSerial, 240, 240, 2895, 375, true);
+    // Below the frame's title, so the number never crosses its top line.
+    {
+        const int titleBottom = QFontMetrics(frDevice->font()).height() + 2;
+        const int side = px(120);
+        lbDeviceSerial->setGeometry(side, titleBottom, frDevice->width() - 2 * side,
+                                    frDevice->height() - titleBottom - px(60));
+    }
     frDevice->hide();
 
     cmdGetFiles = new QPushButton(this);
@@ -101,7 +121,7 @@ void frmUploadDevice::buildControls()
     // The port list lies beyond the right edge and is never shown.
     Frame1 = new QGroupBox(QStringLiteral("Communication Port Found"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 6480, 360, 2535, 855);
+    place(Frame1, 6480, 360, 3135, 855);
     cbCom = new QComboBox(Frame1);
     cbCom->setObjectName(QStringLiteral("cbCom"));
     place(cbCom, 480, 360, 1215, 315, true);
@@ -112,14 +132,14 @@ void frmUploadDevice::buildControls()
     lbPrintMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbPrintMessage->setWordWrap(true);
     lbPrintMessage->setFont(boldArial(11.25));
-    place(lbPrintMessage, 240, 1200, 4215, 855);
+    place(lbPrintMessage, MessageLeft, MessageTop, MessageWidth, MessageHeightAlone);
 
     pbTransfertFiles = new QProgressBar(this);
     pbTransfertFiles->setObjectName(QStringLiteral("pbTransfertFiles"));
     pbTransfertFiles->setTextVisible(false);
     pbTransfertFiles->setRange(0, 100);
     pbTransfertFiles->setValue(0);
-    place(pbTransfertFiles, 120, 1560, 4095, 375);
+    place(pbTransfertFiles, 120, TransfertTop, 4200, 375);
 
     lbTransfertPurcent = new QLabel(QStringLiteral("0%"), this);
     lbTransfertPurcent->setObjectName(QStringLiteral("lbTransfertPurcent"));
@@ -127,24 +147,24 @@ void frmUploadDevice::buildControls()
     // Right-aligned and wide enough for "100%" in whatever font stands in for
     // Arial.
     lbTransfertPurcent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lbTransfertPurcent, 1035, 2040, 900, 255);
+    place(lbTransfertPurcent, 1035, PercentTop, 900, 285);
     lbFilestransfert = new QLabel(QStringLiteral("----/----"), this);
     lbFilestransfert->setObjectName(QStringLiteral("lbFilestransfert"));
     lbFilestransfert->setFont(boldArial(12));
-    place(lbFilestransfert, 2040, 2040, 735, 255);
+    place(lbFilestransfert, 2040, PercentTop, 1200, 285);
 
     lbtxtsucces = new QLabel(QStringLiteral("Succes:"), this);
     lbtxtsucces->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lbtxtsucces, 120, 2520, 735, 255);
+    place(lbtxtsucces, 120, CountsTop, 735, 255);
     lbSucces = new QLabel(QStringLiteral("-------"), this);
     lbSucces->setObjectName(QStringLiteral("lbSucces"));
-    place(lbSucces, 960, 2520, 735, 255);
+    place(lbSucces, 960, CountsTop, 735, 255);
     lbtxtfail = new QLabel(QStringLiteral("Retry:"), this);
     lbtxtfail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lbtxtfail, 1800, 2520, 735, 255);
+    place(lbtxtfail, 1800, CountsTop, 735, 255);
     lbFail = new QLabel(QStringLiteral("-------"), this);
     lbFail->setObjectName(QStringLiteral("lbFail"));
-    place(lbFail, 2640, 2520, 735, 255);
+    place(lbFail, 2640, CountsTop, 735, 255);
     for (QLabel *label : {lbtxtsucces, lbSucces, lbtxtfail, lbFail})
         label->hide();
 
@@ -152,12 +172,21 @@ void frmUploadDevice::buildControls()
     sbStatusDevice->setObjectName(QStringLiteral("sbStatusDevice"));
     sbStatusDevice->setSizeGripEnabled(false);
     sbPanel1 = new QLabel(sbStatusDevice);
+    sbPanel1->setObjectName(QStringLiteral("sbPanel1"));
     sbPanel2 = new QLabel(sbStatusDevice);
+    sbPanel2->setObjectName(QStringLiteral("sbPanel2"));
+    // The port takes the room its name needs, the status the rest.
     sbStatusDevice->addWidget(sbPanel1, 1);
-    sbStatusDevice->addWidget(sbPanel2, 1);
-    place(sbStatusDevice, 0, 3615, 4440, 375);
+    sbStatusDevice->addPermanentWidget(sbPanel2, 0);
+    SetGeometryTwips(sbStatusDevice, 0, 3615, WindowWidth, 375, dpi);
+    sbStatusDevice->move(0, sbStatusDevice->y() + top);
 
-    setFixedSize(px(4440), px(3990) + top);
+    // Texts from the instrument, the ports and the language files are shown
+    // as they are, never as markup.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+
+    setFixedSize(px(WindowWidth), px(3990) + top);
 }
 
 // ---------------------------------------------------------------- operations
@@ -169,6 +198,9 @@ void frmUploadDevice::EndProcess()
 
 void frmUploadDevice::DisplayTransfert(bool show)
 {
+    const int dpi = LogicalDpiOf(this);
+    lbPrintMessage->resize(lbPrintMessage->width(),
+                           TwipsToPixels(show ? MessageHeightWithTransfer : MessageHeightAlone, dpi));
     lbTransfertPurcent->setVisible(show);
     lbFilestransfert->setVisible(show);
     pbTransfertFiles->setVisible(show);
@@ -222,12 +254,12 @@ void frmUploadDevice::UpdateDisplay()
     lbSucces->setText(QString::number(run.UploadSuccessCount) + QStringLiteral(" Files"));
     lbFail->setText(QString::number(run.UploadRetryCount) + QStringLiteral(" Files"));
     if (run.UploadFileCount > 0) {
-        lbTransfertPurcent->setText(PercentText(run.UploadFileIndex, run.UploadFileCount));
-        // The bar shows the index within its range, also when an earlier run
-        // left a larger value.
+        // The percentage, the bar and the counter all show the files dealt
+        // with of the files on the instrument.
+        const qint16 done = qBound<qint16>(0, run.UploadFileIndex, run.UploadFileCount);
+        lbTransfertPurcent->setText(PercentText(done, run.UploadFileCount));
         pbTransfertFiles->setMaximum(run.UploadFileCount);
-        pbTransfertFiles->setValue(
-            qBound(0, static_cast<int>(run.UploadFileIndex), static_cast<int>(run.UploadFileCount)));
+        pbTransfertFiles->setValue(done);
     }
 }
 

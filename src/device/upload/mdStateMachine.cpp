@@ -75,6 +75,10 @@ void UploadStateMachine::GetFiles()
     m_run.UploadRetryCount = 0;
     m_run.UploadSkippedCount = 0;
     m_run.UploadSkippedFiles.clear();
+    m_run.UploadNotSavedCount = 0;
+    m_run.UploadNotSavedFolder.clear();
+    m_notSavedLines.clear();
+    m_run.UploadSilentFiles = 0;
     m_run.UploadEndReason.clear();
     m_run.UploadFileAttempts = 0;
     m_run.UploadReplyAttempts = 0;
@@ -167,8 +171,38 @@ QString UploadStateMachine::skippedLine(int fileNumber, SkipReason reason) const
         "frmUploadDevice.msgBox.SkipNoData",         "frmUploadDevice.msgBox.SkipIncompleteData",
         "frmUploadDevice.msgBox.SkipBadData",        "frmUploadDevice.msgBox.SkipWriteFailed",
     };
+    return fileLine(fileNumber, T(reasonKeys[static_cast<int>(reason)]));
+}
+
+QString UploadStateMachine::fileLine(int fileNumber, const QString &reason)
+{
     return T("frmUploadDevice.msgBox.File") + QLatin1Char(' ') + QString::number(fileNumber) + QStringLiteral(": ")
-        + T(reasonKeys[static_cast<int>(reason)]);
+        + reason;
+}
+
+// What went wrong in writing a received file, in the user's language.
+static QString writeFailureText(UploadWriteFailure failure)
+{
+    switch (failure) {
+    case UploadWriteFailure::NoRunFolder: return T("frmUploadDevice.msgBox.WriteNoRunFolder");
+    case UploadWriteFailure::BadFileName: return T("frmUploadDevice.msgBox.WriteBadFileName");
+    case UploadWriteFailure::CreateFolder: return T("frmUploadDevice.msgBox.WriteCreateFolder");
+    case UploadWriteFailure::OpenFile: return T("frmUploadDevice.msgBox.WriteOpenFile");
+    case UploadWriteFailure::WriteLines: return T("frmUploadDevice.msgBox.WriteLines");
+    case UploadWriteFailure::CompleteFile: return T("frmUploadDevice.msgBox.WriteCompleteFile");
+    case UploadWriteFailure::None: break;
+    }
+    return T("frmUploadDevice.msgBox.SkipWriteFailed");
+}
+
+// The progress counter and the percentage both show the files dealt with
+// (written, given up or not saved) of the files on the instrument.
+void UploadStateMachine::updateProgress()
+{
+    if (!m_countReceived || m_run.UploadFileCount <= 0)
+        return;
+    const qint16 done = qBound<qint16>(0, m_run.UploadFileIndex, m_run.UploadFileCount);
+    m_run.UploadProgressText = QString::number(done) + QLatin1Char('/') + QString::number(m_run.UploadFileCount);
 }
 
 // A failed try of the current file: fetch it again, header first, or give
@@ -183,9 +217,10 @@ void UploadStateMachine::fileFailed(SkipReason reason)
     enterOrStop(RunState::NextFile);
 }
 
-void UploadStateMachine::skipFile(SkipReason reason)
+void UploadStateMachine::skipFile(SkipReason reason, bool silent)
 {
     m_pendingSkip = reason;
+    m_pendingSilent = silent;
     m_run.HeaderWaitCount = 0;
     m_run.DataWaitCount = 0;
     enter(RunState::Skip);
@@ -319,6 +354,7 @@ void UploadStateMachine::step()
     case RunState::None:
         break;
     }
+    updateProgress();
     m_view.UpdateDisplay();
 }
 
@@ -386,7 +422,7 @@ void UploadStateMachine::stateCheckSerial()
         ? DecodeSerialNumber(reply, m_run.Family)
         : std::nullopt;
     if (serial) {
-        m_run.DeviceSerialNumber = *serial;
+        m_run.DeviceSerialNumber = serial->left(SerialNumberMaxLength);
         if (m_run.Family == DeviceFamily::Kob) {
             m_run.KobHeaderWait = 2;
             m_run.KobDataWait = 15;
@@ -455,8 +491,6 @@ void UploadStateMachine::stateNextFile()
         return;
     if (m_run.UploadFileIndex < m_run.UploadFileCount) {
         cleanUp();
-        m_run.UploadProgressText =
-            QString::number(m_run.UploadFileIndex) + QLatin1Char('/') + QString::number(m_run.UploadFileCount);
         m_view.DisplayTransfert(true);
         enter(RunState::AskHeader);
         const bool kob = m_run.Family == DeviceFamily::Kob;
@@ -487,6 +521,8 @@ void UploadStateMachine::stateCheckLongReply(bool data)
     };
     const SkipReason bad = data ? SkipReason::BadData : SkipReason::BadHeader;
     const qint32 received = m_link.GetNumberOfNewBytes();
+    if (received > 0)
+        m_run.UploadSilentFiles = 0;  // the instrument still answers
     if (received >= 5) {
         const QByteArray first = m_link.PeekReceivedBytes(5);
         if (!StartsReply(first, data ? ReplyFileData : ReplyFileHeader)) {
@@ -527,7 +563,8 @@ void UploadStateMachine::stateCheckLongReply(bool data)
         ++waitCount;
         return;
     }
-    skipFile(!data ? SkipReason::NoHeader : received > 0 ? SkipReason::IncompleteData : SkipReason::NoData);
+    skipFile(!data ? SkipReason::NoHeader : received > 0 ? SkipReason::IncompleteData : SkipReason::NoData,
+             received == 0);
 }
 
 void UploadStateMachine::stateWriteFile()
@@ -539,14 +576,20 @@ void UploadStateMachine::stateWriteFile()
     job.DeviceSerialNumber = m_run.DeviceSerialNumber;
     const UploadFileResult result = m_writer.WriteTestFile(m_run.Family, job, m_headerFrame, m_dataFrame);
     m_run.UploadFileAttempts = 0;
+    m_run.UploadSilentFiles = 0;
     if (result.Ok) {
         ++m_run.UploadSuccessCount;
     } else {
+        // Received whole but not saved: told apart from files that never
+        // came, with the folder and what failed.
         ++m_run.UploadSkippedCount;
-        QString line = skippedLine(job.FileIndex, SkipReason::WriteFailed);
+        ++m_run.UploadNotSavedCount;
         if (!result.ErrorText.isEmpty())
-            line += QStringLiteral(" (") + result.ErrorText + QLatin1Char(')');
-        m_run.UploadSkippedFiles << line;
+            qWarning("test file %d not written: %s", job.FileIndex, qUtf8Printable(result.ErrorText));
+        if (m_run.UploadNotSavedFolder.isEmpty()) {
+            m_run.UploadNotSavedFolder = !result.FolderPath.isEmpty() ? result.FolderPath : job.DataFolder;
+        }
+        m_notSavedLines << fileLine(job.FileIndex, writeFailureText(result.Failure));
     }
     enterOrStop(RunState::NextFile);
 }
@@ -556,18 +599,32 @@ QString UploadStateMachine::EndOfRunMessage() const
     // Without a file count for this fetch (connection lost before it came),
     // the count of an earlier fetch is not this run's.
     const qint16 fileCount = m_countReceived ? m_run.UploadFileCount : 0;
-    QString text = T("frmUploadDevice.msgBox.EndMessage1") + QLatin1Char(' ') + QString::number(m_run.UploadSuccessCount)
-        + QLatin1Char(' ') + T("frmUploadDevice.msgBox.EndMessage2") + QLatin1Char(' ') + QString::number(fileCount);
-    if (m_run.UploadSuccessCount != fileCount || !m_run.UploadSkippedFiles.isEmpty() || !m_run.UploadEndReason.isEmpty()) {
+    const int notSaved = m_run.UploadNotSavedCount;
+    const int received = m_run.UploadSuccessCount + notSaved;
+    const QString of = QLatin1Char(' ') + T("frmUploadDevice.msgBox.EndMessage2") + QLatin1Char(' ');
+    QString text = T("frmUploadDevice.msgBox.EndMessage1") + QLatin1Char(' ') + QString::number(received) + of
+        + QString::number(fileCount);
+    // Files that never came whole: the connection or the instrument.
+    if (received != fileCount || m_run.UploadSkippedFiles.size() > 0 || !m_run.UploadEndReason.isEmpty()) {
         text += kCrLf + T("frmUploadDevice.msgBox.ErrorCorruption") + kCrLf + T("frmUploadDevice.msgBox.");
         for (const QString &line : m_run.UploadSkippedFiles)
             text += kCrLf + line;
         if (!m_run.UploadEndReason.isEmpty()) {
             text += kCrLf + m_run.UploadEndReason;
-            const qint16 notFetched = fileCount - m_run.UploadFileIndex;
-            if (notFetched > 0)
-                text += kCrLf + T("frmUploadDevice.msgBox.NotFetched") + QLatin1Char(' ') + QString::number(notFetched);
+            const int notUploaded = fileCount - received;
+            if (notUploaded > 0)
+                text += kCrLf + T("frmUploadDevice.msgBox.NotFetched").replace(QLatin1String("%1"), QString::number(notUploaded));
         }
+    }
+    // Files that came whole but could not be saved: the folder, not the cable.
+    if (notSaved > 0) {
+        text += kCrLf + T("frmUploadDevice.msgBox.SavedCount") + QLatin1Char(' ')
+            + QString::number(m_run.UploadSuccessCount) + of + QString::number(received);
+        text += kCrLf + T("frmUploadDevice.msgBox.NotSavedIn") + QLatin1Char(' ')
+            + QDir::toNativeSeparators(m_run.UploadNotSavedFolder);
+        for (const QString &line : m_notSavedLines)
+            text += kCrLf + line;
+        text += kCrLf + T("frmUploadDevice.msgBox.NotSavedAdvice");
     }
     return text;
 }
@@ -575,7 +632,7 @@ QString UploadStateMachine::EndOfRunMessage() const
 void UploadStateMachine::stateEndOfRun()
 {
     const bool clean = m_run.UploadSuccessCount == m_run.UploadFileCount && m_run.UploadSkippedFiles.isEmpty()
-        && m_run.UploadEndReason.isEmpty();
+        && m_run.UploadNotSavedCount == 0 && m_run.UploadEndReason.isEmpty();
     m_run.UploadMessageText = typeText() + QLatin1Char(' ')
         + (clean ? T("frmUploadDevice.lbPrintMessage.FilesUploadSucces")
                  : T("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"));
@@ -611,6 +668,15 @@ void UploadStateMachine::stateSkip()
     m_run.UploadSkippedFiles << skippedLine(m_run.UploadFileIndex + 1, m_pendingSkip);
     ++m_run.UploadFileIndex;
     m_run.UploadFileAttempts = 0;
+    m_run.UploadSilentFiles = m_pendingSilent ? m_run.UploadSilentFiles + 1 : 0;
+    if (m_run.UploadSilentFiles >= SilentFilesBeforeLost) {
+        // Several files in a row without a byte of reply: the instrument is
+        // gone (cable pulled, switched off). What was written stays.
+        m_run.UploadEndReason = T("frmUploadDevice.msgBox.ConnectionLost");
+        enter(RunState::EndOfRun);
+        cleanUp();
+        return;
+    }
     enterOrStop(RunState::NextFile);
     cleanUp();
 }

@@ -26,6 +26,12 @@ constexpr qint16 HeaderWaitLimit = 5;          // header wait grows by 1 per bad
 constexpr qint16 DataWaitLimit = 25;           // data wait grows by 1 per bad data frame, up to this
 constexpr qint32 KobHeaderMinLength = 960;     // the KOB header decoder reads up to byte 958
 constexpr qint32 ZevHeaderMinLength = 356;     // the ZEV header decoder reads up to byte 354
+// Files in a row given up without a single byte of reply: the instrument is
+// taken as gone and the run ends as after a lost connection.
+constexpr qint16 SilentFilesBeforeLost = 3;
+// Longest serial number kept: an instrument's text fields hold 26
+// characters; what a reply carries beyond that is dropped.
+constexpr int SerialNumberMaxLength = 26;
 
 // Why a file was not written.
 enum class SkipReason { NoHeader, BadHeader, NoData, IncompleteData, BadData, WriteFailed };
@@ -67,12 +73,14 @@ private:
     bool stopPending();
     bool portLost();
     void fileFailed(SkipReason reason);
-    void skipFile(SkipReason reason);
+    void skipFile(SkipReason reason, bool silent = false);
+    void updateProgress();
     void replyFailed(bool serialNumber);
     void backToIdle();
     void showReady();
     QString typeText() const;
     QString skippedLine(int fileNumber, SkipReason reason) const;
+    static QString fileLine(int fileNumber, const QString &reason);
     QString newFolderStamp(const QString &dataFolder) const;
 
     void stateConnect();
@@ -94,6 +102,8 @@ private:
     UploadRun m_run;
     QByteArray m_headerFrame, m_dataFrame;
     SkipReason m_pendingSkip = SkipReason::NoHeader;
+    bool m_pendingSilent = false;  // the file to skip got no byte of reply
+    QStringList m_notSavedLines;   // one line per file received but not written
     bool m_countReceived = false;  // this fetch has its file count
 };
 

@@ -60,5 +60,8 @@ struct UploadRun {
     qint16 UploadReplyAttempts = 0;    // failed tries of the serial-number / file-count request
     qint16 UploadSkippedCount = 0;     // files of this run that were not written
     QStringList UploadSkippedFiles;    // one line per such file: number and reason
+    qint16 UploadNotSavedCount = 0;    // files received whole but not written to disk
+    QString UploadNotSavedFolder;      // the folder they were to be written to
+    qint16 UploadSilentFiles = 0;      // files in a row given up without a byte of reply
     QString UploadEndReason;           // set when the run ended early (connection lost)
 };

@@ -26,38 +26,68 @@ void setPrompts(Prompts *service)
     g_current = service;
 }
 
+namespace {
+QWidget *shownOwner(QWidget *parent)
+{
+    return parent && parent->window()->isVisible() ? parent : nullptr;
+}
+} // namespace
+
+QString QtPrompts::startFolderOf(const QString &startFolder)
+{
+    return startFolder.trimmed().isEmpty() ? QDir::homePath() : startFolder;
+}
+
+std::unique_ptr<QMessageBox> QtPrompts::makeMessageBox(QWidget *parent, const QString &text, const QString &title,
+                                                       PromptIcon icon, QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton)
+{
+    auto box = std::make_unique<QMessageBox>(shownOwner(parent));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    switch (icon) {
+    case PromptIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case PromptIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box->setIcon(QMessageBox::Question); break;
+    }
+    box->setStandardButtons(buttons);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    return box;
+}
+
 QMessageBox::StandardButton QtPrompts::message(QWidget *parent, const QString &text, const QString &title,
                                                PromptIcon icon, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-    switch (icon) {
-    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
-    box.setStandardButtons(buttons);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    const int result = box.exec();
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(parent, text, title, icon, buttons, defaultButton);
+    const int result = box->exec();
     return static_cast<QMessageBox::StandardButton>(result);
+}
+
+std::unique_ptr<QFileDialog> QtPrompts::makeFolderDialog(QWidget *parent, const QString &startFolder,
+                                                         const QString &title)
+{
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), title, startFolderOf(startFolder));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return dialog;
 }
 
 QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QString start = request.startFolder;
+    QString start = startFolderOf(request.startFolder);
     if (!request.fileName.isEmpty())
         start = QDir(start).filePath(request.fileName);
-    return QFileDialog::getOpenFileName(parent, request.title, start, request.filter);
+    return QFileDialog::getOpenFileName(shownOwner(parent), request.title, start, request.filter);
 }
 
 QString QtPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QFileDialog dialog(parent, request.title, request.startFolder, request.filter);
+    QFileDialog dialog(shownOwner(parent), request.title, startFolderOf(request.startFolder), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.defaultSuffix.isEmpty())
@@ -71,12 +101,10 @@ QString QtPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
 
 QString QtPrompts::browseFolder(QWidget *parent, const QString &startFolder, const QString &title)
 {
-    QString dir = QFileDialog::getExistingDirectory(parent, title, startFolder,
-                                                    QFileDialog::ShowDirsOnly);
-    if (dir.isEmpty())
-        return dir;
-    dir = QDir::cleanPath(dir);
-    return dir;
+    const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(parent, startFolder, title);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return QDir::cleanPath(dialog->selectedFiles().first());
 }
 
 } // namespace platform

@@ -144,4 +144,7 @@ void frmAbout::Form_Load()
         if (right > text->x() + text->width())
             text->resize(right - text->x(), text->height());
     }
+    // And a one-line label is at least as tall as its font's line.
+    for (QLabel *line : {lblHalvexBrelwin, lbSoftwareVersion})
+        line->resize(line->width(), qMax(line->height(), line->fontMetrics().height()));
 }

@@ -49,11 +49,13 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setTextFormat(Qt::PlainText);  // a folder's name is never markup
         return l;
     };
     auto label = [this](const QString &name, const QString &text) {
         auto *l = new QLabel(text, this);
         l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
         return l;
     };
     auto button = [this](const QString &name, const QString &text) {
@@ -94,6 +96,9 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
     MessageBox_AreYouSureToChange = label(QStringLiteral("MessageBox_AreYouSureToChange"),
                                           QStringLiteral("Are you sure to change the data folder?"));
     MessageBox_AreYouSureToChange->hide();
+    // These two only hold the texts of message boxes and are never shown.
+    for (QLabel *holder : {MessageBox_NoDirData, MessageBox_AreYouSureToChange})
+        holder->setProperty("textHolder", true);
 
     setFixedSize(TwipsToPixels(8400, dpi), TwipsToPixels(3180, dpi));
 

@@ -191,6 +191,7 @@ frmMain::frmMain()
     stBar1->setObjectName(QStringLiteral("stBar1"));
     m_statusPanel = new QLabel(stBar1);
     m_statusPanel->setObjectName(QStringLiteral("stBar1Panel1"));
+    m_statusPanel->setTextFormat(Qt::PlainText);  // may name files and folders
     stBar1->addWidget(m_statusPanel, 1);
     setStatusBar(stBar1);
 

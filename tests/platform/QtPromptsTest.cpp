@@ -1,0 +1,55 @@
+// The real message boxes and folder picker, built but not run.
+
+#include "platform/ui/QtPrompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(QtPrompts, AnEmptyStartFolderIsTheHomeFolder)
+{
+    EXPECT_EQ(QtPrompts::startFolderOf(QString()), QDir::homePath());
+    EXPECT_EQ(QtPrompts::startFolderOf(QStringLiteral("  ")), QDir::homePath());
+    QTemporaryDir other;
+    EXPECT_EQ(QtPrompts::startFolderOf(other.path()), other.path());
+
+    const auto picker = QtPrompts::makeFolderDialog(nullptr, QString(), QStringLiteral("Please select a folder:"));
+    EXPECT_EQ(QDir(picker->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Please select a folder:"));
+}
+
+TEST(QtPrompts, ABoxWhoseOwnerIsNotOnScreenIsCentredOnTheScreen)
+{
+    QWidget hiddenOwner;  // the main window before it is first shown
+    hiddenOwner.setGeometry(0, 0, 400, 300);
+    auto box = QtPrompts::makeMessageBox(&hiddenOwner, QStringLiteral("Data directory not exist."), QString(),
+                                         PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    box->show();
+    const QRect screen = box->screen()->availableGeometry();
+    const QPoint offset = box->frameGeometry().center() - screen.center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+    box->hide();
+
+    QWidget shownOwner;
+    shownOwner.show();
+    auto owned = QtPrompts::makeMessageBox(&shownOwner, QStringLiteral("x"), QString(), PromptIcon::None,
+                                           QMessageBox::Ok, QMessageBox::NoButton);
+    EXPECT_EQ(owned->parentWidget(), &shownOwner);
+}
+
+TEST(QtPrompts, MessagesArePlainText)
+{
+    // A folder or an instrument's text that looks like markup is shown as it is.
+    auto box = QtPrompts::makeMessageBox(nullptr, QStringLiteral("<h1>KOB</h1> <img src=x>"), QString(),
+                                         PromptIcon::None, QMessageBox::Ok, QMessageBox::NoButton);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QStringLiteral("<h1>KOB</h1> <img src=x>"));
+}

@@ -1,0 +1,30 @@
+// Every text of the shell's windows fits its widget in English, French and
+// Polish, with the language files shipped beside the program.
+
+#include "ShellFixture.h"
+#include "WindowTextFit.h"
+
+#include "shell/fncLangageFiles.h"
+
+#include <QLabel>
+
+namespace {
+
+TEST(ShellWindowTexts, FitTheirWidgetsInEveryLanguage)
+{
+    testenv::resetSettings();
+    frmMain::setExitHandler([](int) {});
+    auto main = std::make_unique<frmMain>();
+    textfit::ExpectTextsFitInEveryLanguage({
+        {"main window", [&] { return textfit::NotOwned(main.get()); }},
+        {"settings", [] { return textfit::NotOwned(&frmGeneralSetting::instance()); }},
+        {"About", [] { return textfit::NotOwned(&frmAbout::instance()); }},
+        {"busy", [] { return textfit::NotOwned(&frmProcessProgress::instance()); }},
+    });
+    main.reset();
+    frmAbout::unload();
+    frmGeneralSetting::unload();
+    frmMain::setExitHandler(nullptr);
+}
+
+} // namespace
