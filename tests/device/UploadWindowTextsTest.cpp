@@ -8,7 +8,9 @@
 
 #include "device/ui/frmUploadDevice.h"
 
+#include <QAction>
 #include <QGroupBox>
+#include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -101,6 +103,13 @@ TEST(UploadWindowTexts, MessagesSitInsideTheWindowAndCentred)
     // The serial number lies below the title of its frame.
     EXPECT_GE(w.lbDeviceSerial->y(), QFontMetrics(w.frDevice->font()).height());
     EXPECT_LE(w.lbDeviceSerial->geometry().bottom(), w.frDevice->height() - 1);
+    // The menu bar is tall enough for its command.
+    w.show();
+    const QRect scan = w.menuBar->actionGeometry(w.mnscan);
+    EXPECT_FALSE(scan.isEmpty());
+    EXPECT_LE(scan.bottom(), w.menuBar->height() - 1);
+    EXPECT_GE(w.menuBar->height(), w.menuBar->fontMetrics().height());
+    w.hide();
     // The message line never covers the progress bar while it is shown.
     w.DisplayTransfert(true);
     EXPECT_LE(w.lbPrintMessage->geometry().bottom(), w.pbTransfertFiles->y());

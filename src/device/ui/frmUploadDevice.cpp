@@ -78,7 +78,9 @@ void frmUploadDevice::buildControls()
 
     // The title and the texts that have language keys come from ApplyTranslation.
     menuBar = new QMenuBar(this);
-    mnscan = menuBar->addAction(QString());
+    // A caption stands in until the translation, so the bar is measured
+    // with a line of text in it.
+    mnscan = menuBar->addAction(QStringLiteral("Scan Device"));
     mnscan->setObjectName(QStringLiteral("mnscan"));
     const int top = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, px(WindowWidth), top);

@@ -1,0 +1,114 @@
+// Pictures of the upload window and of Qt's own dialogs in each language,
+// for a person to look at. Runs only when PARVANE_SCREENSHOTS names a
+// folder, preferably under a real X server (xvfb-run -a -s "-screen 0
+// 1600x1200x24" build-test/bin/device_tests --gtest_filter='Screenshots.*').
+
+#include "UploadFakes.h"
+
+#include "device/ui/frmUploadDevice.h"
+#include "platform/ui/QtPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+using namespace uploadfakes;
+
+namespace {
+
+void save(QWidget &window, const QString &folder, const QString &name)
+{
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    window.hide();
+}
+
+TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
+{
+    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PARVANE_SCREENSHOTS names no folder";
+    QDir().mkpath(folder);
+    platform::setProgramFolder(QString());
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SetLanguage(QString::fromLatin1(language));
+        const QString suffix = QLatin1Char('-') + QString::fromLatin1(language).toLower();
+
+        // A port that may not be opened, and no instrument.
+        FakeInstrument dev;
+        dev.answersIdentity = false;
+        dev.permissionProblem = true;
+        QTemporaryDir data;
+        FakeWriter writer;
+        writer.dataFolder = data.path();
+        {
+            frmUploadDevice window(dev, writer);
+            window.SetTimerEnabled(false);
+            window.StartProcess();
+            window.SetTimerEnabled(false);
+            window.machine().step();
+            save(window, folder, QStringLiteral("upload-permission") + suffix);
+        }
+        {
+            // Connected, then at the end of a run, the transfer still shown.
+            FakeInstrument kob;
+            FakeWriter sink;
+            sink.dataFolder = data.path();
+            frmUploadDevice window(kob, sink);
+            window.StartProcess();
+            window.SetTimerEnabled(false);
+            for (int i = 0; i < 200 && window.machine().run().UploadState != RunState::Idle; ++i) {
+                kob.tick();
+                window.machine().step();
+            }
+            save(window, folder, QStringLiteral("upload-connected") + suffix);
+            window.cmdGetFiles_Click();
+            for (int i = 0; i < 2000 && window.machine().run().UploadState != RunState::EndOfRun; ++i) {
+                kob.tick();
+                window.machine().step();
+            }
+            window.machine().step();
+            save(window, folder, QStringLiteral("upload-end") + suffix);
+        }
+
+        // Two files received, neither saved.
+        FakeInstrument device;
+        device.fileCount = 2;
+        writer.succeed = [](const WrittenJob &) { return false; };
+        FakeView view;
+        mdStateMachine::UploadStateMachine machine(device, writer, view);
+        machine.StartUpload();
+        for (int i = 0; i < 200 && machine.run().UploadState != RunState::Idle; ++i) {
+            device.tick();
+            machine.step();
+        }
+        machine.GetFiles();
+        for (int i = 0; i < 2000 && view.endProcess == 0; ++i) {
+            device.tick();
+            machine.step();
+        }
+        ASSERT_FALSE(view.messages.isEmpty());
+        auto end = platform::QtPrompts::makeMessageBox(nullptr, view.messages.back(), QString(),
+                                                       platform::PromptIcon::None, QMessageBox::Ok,
+                                                       QMessageBox::NoButton);
+        save(*end, folder, QStringLiteral("end-write-failure") + suffix);
+
+        auto question = platform::QtPrompts::makeMessageBox(
+            nullptr, GetLangText(QStringLiteral("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption")),
+            QString(), platform::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        save(*question, folder, QStringLiteral("yes-no") + suffix);
+
+        auto picker = platform::QtPrompts::makeFolderDialog(nullptr, QString(),
+                                                            QStringLiteral("Please select a folder:"));
+        picker->setOption(QFileDialog::DontUseNativeDialog);
+        picker->resize(640, 420);
+        save(*picker, folder, QStringLiteral("folder-picker") + suffix);
+    }
+    SetLanguage(QStringLiteral("ENGLISH"));
+}
+
+} // namespace
