@@ -6,12 +6,19 @@
 
 #include "shell/fncLangageFiles.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QLabel>
 
 namespace {
 
 TEST(ShellWindowTexts, FitTheirWidgetsInEveryLanguage)
 {
+    // The windows ask for Arial: measured with it or its metric twin (the
+    // fonts ./test installs), not with whatever font happens to stand in.
+    const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    EXPECT_TRUE(arial == QLatin1String("Arial") || arial == QLatin1String("Liberation Sans")) << arial.toStdString();
+
     testenv::resetSettings();
     frmMain::setExitHandler([](int) {});
     auto main = std::make_unique<frmMain>();

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcUpload, "parvane.upload", QtInfoMsg)
 
 namespace mdStateMachine {
 
@@ -563,8 +566,10 @@ void UploadStateMachine::stateCheckLongReply(bool data)
         ++waitCount;
         return;
     }
+    // A file silent from its header on counts towards a lost instrument; one
+    // whose header came did get an answer.
     skipFile(!data ? SkipReason::NoHeader : received > 0 ? SkipReason::IncompleteData : SkipReason::NoData,
-             received == 0);
+             !data && received == 0);
 }
 
 void UploadStateMachine::stateWriteFile()
@@ -585,10 +590,9 @@ void UploadStateMachine::stateWriteFile()
         ++m_run.UploadSkippedCount;
         ++m_run.UploadNotSavedCount;
         if (!result.ErrorText.isEmpty())
-            qWarning("test file %d not written: %s", job.FileIndex, qUtf8Printable(result.ErrorText));
-        if (m_run.UploadNotSavedFolder.isEmpty()) {
+            qCWarning(lcUpload).noquote() << "test file" << job.FileIndex << "not written:" << result.ErrorText;
+        if (m_run.UploadNotSavedFolder.isEmpty())
             m_run.UploadNotSavedFolder = !result.FolderPath.isEmpty() ? result.FolderPath : job.DataFolder;
-        }
         m_notSavedLines << fileLine(job.FileIndex, writeFailureText(result.Failure));
     }
     enterOrStop(RunState::NextFile);
