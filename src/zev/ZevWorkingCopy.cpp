@@ -53,7 +53,7 @@ void ZevWorkingCopy::FlushCombinedResistance()
     }
 }
 
-void ZevWorkingCopy::FillCompensated(const CompensationSettings &settings, const QLocale &locale)
+bool ZevWorkingCopy::FillCompensated(const CompensationSettings &settings, const QLocale &locale)
 {
     const QString zev = QStringLiteral("ZEV");
     bool measured = false;
@@ -68,6 +68,7 @@ void ZevWorkingCopy::FillCompensated(const CompensationSettings &settings, const
         header.CompensedTemp = NumberToText(settings.Ts) + QLatin1Char('C');
         header.Temperature = NumberToText(settings.Tm) + QLatin1Char('C');
     }
+    return measured;
 }
 
 std::optional<double> ZevWorkingCopy::ResistanceOhm(int row, Channel channel) const

@@ -63,8 +63,9 @@ public:
 
     // Recomputes the compensated cell of every row, channel B then A, from the
     // resistance cells. For every row with a measurement the compensated
-    // temperature becomes Ts and "C" and the temperature Tm and "C".
-    void FillCompensated(const CompensationSettings &settings, const QLocale &locale = QLocale());
+    // temperature becomes Ts and "C" and the temperature Tm and "C". True when
+    // some row held a measurement.
+    bool FillCompensated(const CompensationSettings &settings, const QLocale &locale = QLocale());
 
     // The resistance of a row's cell in ohm: the leading number, divided by
     // a million for the unit "µOhm" and by 1000 for "mOhm" (exact,

@@ -140,6 +140,12 @@ void GraphControl::plotXY(int plot, const GraphPoints &points)
     }
 }
 
+void GraphControl::setPlotPointsVisible(int plot, bool visible)
+{
+    if (Plot *p = plotAt(plot))
+        p->series->setPointsVisible(visible);
+}
+
 GraphPoints GraphControl::plotData(int plot) const
 {
     const Plot *p = plotAt(plot);
