@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,6 +387,7 @@ void frmZEVBasicReport::FillZEVBasicReportConpensedResistance()
             tapTable->item(i, c)->setText(copy.cell(i, c));
         }
     m_filling = false;
+    fitTableFont();
 }
 
 void frmZEVBasicReport::ApplyZEVTempCompensation()
@@ -440,13 +442,69 @@ void frmZEVBasicReport::ArrangeZEVBasicReportTable()
     tapTable->setVisible(shown > 0);
     frResistance->resize(TwipsToPixels(kFrameWidth, dpi), bottom + TwipsToPixels(300, dpi));
     fitHeaderTexts();
+    fitTableFont();
+}
+
+// The columns have fixed widths: the cells' font is made smaller (and
+// narrower) until the longest text shown in each column fits.
+void frmZEVBasicReport::fitTableFont()
+{
+    QFont font = this->font();
+    font.setStretch(QFont::SemiCondensed);
+    const double base = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    font.setPointSizeF(base);
+    constexpr int padding = 8;
+    QStringList longest;
+    const QFontMetricsF baseMetrics(font);
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+        QString widest;
+        double width = -1;
+        for (int i = 0; i < std::min(m_copy.TapCount, int(ZevWorkingCopy::RowCount)); ++i) {
+            const QString &text = tapTable->item(i, c)->text();
+            const double w = baseMetrics.horizontalAdvance(text);
+            if (w > width) {
+                width = w;
+                widest = text;
+            }
+        }
+        longest << widest;
+    }
+    // Start from the size the widths give, then step down until all fit.
+    double ratio = 1;
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+        const double w = baseMetrics.horizontalAdvance(longest[c]);
+        if (w > 0)
+            ratio = std::min(ratio, (tapTable->columnWidth(c) - padding) / w);
+    }
+    double size = std::floor(base * std::min(1.0, ratio + 0.05) * 2) / 2;
+    for (; size > 6.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetricsF metrics(font);
+        bool fits = true;
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount && fits; ++c)
+            fits = metrics.horizontalAdvance(longest[c]) <= tapTable->columnWidth(c) - padding;
+        if (fits)
+            break;
+    }
+    font.setPointSizeF(std::max(size, 6.0));
+    if (tapTable->font() != font)
+        tapTable->setFont(font);
 }
 
 void frmZEVBasicReport::fitHeaderTexts()
 {
     const double base = QFont().pointSizeF() > 0 ? QFont().pointSizeF() : 9.0;
-    for (QLabel *l : columnHeaders)
+    // One size for the eight column headers: the smallest any of them needs.
+    double headerSize = base;
+    for (QLabel *l : columnHeaders) {
         FitLabelFont(l, base);
+        headerSize = std::min(headerSize, l->font().pointSizeF());
+    }
+    for (QLabel *l : columnHeaders) {
+        QFont f = l->font();
+        f.setPointSizeF(headerSize);
+        l->setFont(f);
+    }
     for (QLabel *l : {lbTexteCHANA, lbTexteCHANB, lbTotalTime})
         FitLabelFont(l, base);
     for (QLabel *l : {lbTexteFileName[0], lbTexteDate[0], lbTexteInstrumentSN[0], lbTexteCompany[0],
@@ -609,7 +667,6 @@ bool OpenZEVReportFile(const QString &path, QWidget *owner)
         return false;
     }
     ZevTestFilePath = path;
-
     ProcessInProgress = true;
     frmProcessProgress &busy = frmProcessProgress::instance();
     busy.SetPositionForm();

@@ -143,6 +143,7 @@ private:
     void cellEdited(QTableWidgetItem *item);
     void openVGraph(ZevWorkingCopy::Channel channel);
     void fitHeaderTexts();
+    void fitTableFont();
 
     ZevReportData m_report;
     ZevWorkingCopy m_copy;

@@ -20,7 +20,7 @@ namespace {
 frmZEVVGraph *g_graph = nullptr;
 
 constexpr int kWidth = 10800;
-constexpr int kHeight = 10200;
+constexpr int kHeight = 9800;
 constexpr int kRowTop = 1440, kRowPitch = 330, kRowHeight = 285;
 constexpr int kLeftCaption = 200, kLeftCaptionWidth = 2700, kLeftValue = 2950, kLeftValueWidth = 2300;
 constexpr int kRightCaption = 5450, kRightCaptionWidth = 2850, kRightValue = 8350, kRightValueWidth = 2250;
@@ -134,7 +134,8 @@ void frmZEVVGraph::buildWindow()
     ckZoom = new QCheckBox(QStringLiteral("Zoom"), frame);
     at(ckZoom, 300, bottom, 1100, 300);
     lbUnZoom = new QLabel(QStringLiteral("***Double-click on graph for full size graph."), frame);
-    at(lbUnZoom, 1450, bottom, 4300, 300);
+    lbUnZoom->setWordWrap(true);
+    at(lbUnZoom, 1450, bottom - 120, 4300, 540);
     lbCurseur = new QLabel(QStringLiteral("Cursors:"), frame);
     at(lbCurseur, 5900, bottom, 1300, 300);
     lbVolts = new QLabel(QStringLiteral("0 ohm"), frame);
