@@ -318,3 +318,38 @@ TEST(ZevReport, BareCurrentKeepsIntervalAndTotalThroughSave)
     EXPECT_EQ(again.TapColumns[0].Interval, 15.0);
     EXPECT_EQ(again.TapColumns[0].Total, QStringLiteral("00:01:30"));
 }
+
+TEST(ZevReport, DamagedBytesNeverBreakTheReader)
+{
+    // Bytes of a real file changed, cut and doubled at random places: the
+    // reader, the split, the fill and the save's lines take any of them.
+    const QByteArray original = zevfixture::readBytes(golden("2-18.zev"));
+    ASSERT_FALSE(original.isEmpty());
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = original;
+        for (int k = 0, n = 1 + int(next() % 8); k < n; ++k) {
+            const int at = int(next() % bytes.size());
+            switch (next() % 4) {
+            case 0: bytes[at] = char(next() & 0xff); break;
+            case 1: bytes.insert(at, bytes.mid(at, int(next() % 40))); break;
+            case 2: bytes.remove(at, int(next() % 40)); break;
+            default: bytes.insert(at, ' '); break;
+            }
+            if (bytes.isEmpty())
+                bytes = " ";
+        }
+        const ZevTestFileContent content = ReadZEVTestFile(bytes);
+        const ZevReportData report = MakeZevReport(content, QStringLiteral("/d/x.zev"));
+        ZevWorkingCopy copy;
+        copy.Fill(report);
+        copy.FillCompensated({TkCopper, 75, 20}, QLocale::c());
+        EXPECT_LE(copy.TapCount, ZevReportRows);
+        const QStringList lines = ZevSavedFileLines(copy.SavedReport(report));
+        EXPECT_EQ(lines.size(), 15 + copy.TapCount + 3);
+    }
+}
