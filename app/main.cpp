@@ -4,6 +4,7 @@
 #include "device/frmUploadDevice.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
+#include "shell/ui/frmProcessLogo.h"
 
 #include <QApplication>
 
@@ -18,9 +19,12 @@ void connectProgramWindows()
     frmMain::hooks().UploadPcDevice = [] { ShowUploadDeviceWindow(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmUploadDevice"), &TranslateFrmUploadDevice);
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
+    // "Company Logo insert": import a picture, then show it on the report
+    // windows.
+    frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
     // Still to come with the report windows: frmMain::hooks().KOBFiles,
-    // ZEVFiles, ExportExcel, ZEVBR, KOBCRKnee, KneeTypePicked and
-    // CompanyLogo, and the translators of frmCompensedResistanceSetting,
+    // ZEVFiles, ExportExcel, ZEVBR, KOBCRKnee and KneeTypePicked, and the
+    // translators of frmCompensedResistanceSetting,
     // frmKOBCondensedReport, frmZEVBasicReport and frmZEVVGraph.
 }
 
