@@ -362,7 +362,6 @@ TEST_F(LogoTest, Screenshot)
     for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
         SetLanguage(QString::fromLatin1(language));
         ReportStandIn kob(KobTitle, GetLangText(QStringLiteral("frmKOBCondensedReport.lbDeviceTestReport.Caption")));
-        kob.lbDeviceTestReport->adjustSize();
         ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
         kob.window->show();
         QCoreApplication::processEvents();
