@@ -19,7 +19,9 @@ QString LogoFileName()
 
 QString LogoWritePath()
 {
-    return QDir(platform::appDataFolder()).filePath(LogoFileName());
+    // No per-user folder known: nowhere to write (never the current folder).
+    const QString folder = platform::appDataFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(LogoFileName());
 }
 
 QString FindLogoFile()

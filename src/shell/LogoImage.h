@@ -24,7 +24,8 @@ inline constexpr double LogoTitleGapTwips = 250;
 
 // The logo's file name.
 QString LogoFileName();
-// Where an imported logo is written: "logo.bmp" in the per-user data folder.
+// Where an imported logo is written: "logo.bmp" in the per-user data folder;
+// empty when that folder is unknown.
 QString LogoWritePath();
 // The logo to show: "logo.bmp" of the per-user data folder, else of the
 // program folder; a file of zero bytes counts as no logo. Empty when there
