@@ -4,6 +4,7 @@
 #include "device/frmUploadDevice.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
+#include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -26,9 +27,12 @@ void connectProgramWindows()
     frmMain::hooks().ZEVBR = [] { ShowZEVBasicReport(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmZEVBasicReport"), &TranslateFrmZEVBasicReport);
     RegisterTranslator(QStringLiteral("frmZEVVGraph"), &TranslateFrmZEVVGraph);
+    // "Company Logo insert": import a picture, then show it on the report
+    // windows.
+    frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
     // Still to come with the report windows: frmMain::hooks().KOBFiles,
-    // ExportExcel, KOBCRKnee, KneeTypePicked and CompanyLogo, and the
-    // translators of frmCompensedResistanceSetting and frmKOBCondensedReport.
+    // ExportExcel, KOBCRKnee and KneeTypePicked, and the translators of
+    // frmCompensedResistanceSetting and frmKOBCondensedReport.
 }
 
 } // namespace
