@@ -1,8 +1,9 @@
 // zev-report-shots <folder> [file.zev]
-// Opens a ZEV test file (default: a made-up one of 30 taps with a copper
+// Opens a ZEV test file (default: a made-up one of 40 taps with a copper
 // compensation) in English, French and Polish and saves pictures of the
-// report window and of the V-graph of channel A into the folder, for
-// looking at the windows as a user sees them (run it under a display).
+// report window and of the V-graph of channel A into the folder, and both
+// printed to PDF files, for looking at the windows and the printouts as a
+// user sees them (run it under a display).
 
 #include "device/CFile.h"
 #include "device/Windows1252.h"
@@ -16,10 +17,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,7 +44,7 @@ QByteArray madeUpFile()
                          QStringLiteral("             Tap         Winding          Resistance   Tap         Winding"
                                         "         Resistance   Current        Interval        Total    "),
                          QString(136, QLatin1Char('-'))};
-    for (int k = 1; k <= 30; ++k)
+    for (int k = 1; k <= 40; ++k)
         lines << CFile::ZevDataLine(QString::number(k), QStringLiteral("H1-H2"),
                                     k == 12 ? QStringLiteral("OFF") : QStringLiteral("%1 mOhm").arg(
                                         250.0 + 3.1 * (k - 15) * (k < 15 ? -1 : 1), 0, 'f', 3),
@@ -67,7 +70,7 @@ int main(int argc, char **argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir tmp;
-    QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("3-30.zev"));
+    QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("3-40.zev"));
     if (argc <= 2) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(madeUpFile()) < 0)
@@ -95,6 +98,17 @@ int main(int argc, char **argv)
         graph.ckZoom->click();
         graph.grab().save(out.filePath(QStringLiteral("zev-vgraph-zoom-%1.png").arg(QLatin1String(l.tag))));
         graph.CWGraph1_DblClick();
+        const auto pdf = [&](const char *what) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(
+                out.filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(what), QLatin1String(l.tag))));
+            return printer;
+        };
+        QString error = report.PrintZEVBasicReport(*pdf("zev-report-print"), 1);
+        error += graph.PrintGraph(*pdf("zev-vgraph-print"), 1);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "printing: %s\n", qPrintable(error));
         graph.hide();
         report.hide();
     }

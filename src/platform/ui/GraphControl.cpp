@@ -417,7 +417,9 @@ void GraphControl::renderTo(QPainter &painter, const QRectF &target)
     if (chart()->layout())
         chart()->layout()->activate();
     placeCursors();
-    render(&painter, target, viewport()->rect(), Qt::IgnoreAspectRatio);
+    // The chart's own rectangle of the scene: the view's scrolling is only
+    // brought up to date while it is shown, which a printed copy never is.
+    scene()->render(&painter, target, chart()->geometry(), Qt::IgnoreAspectRatio);
 }
 
 QPointF GraphControl::viewportPosition(double x, double y) const

@@ -9,9 +9,11 @@
 #include "shell/fncLangageFiles.h"
 #include "shell/frmProcessProgress.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmProcessLogo.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/frmPrintZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -92,6 +95,8 @@ frmZEVBasicReport::frmZEVBasicReport()
     setObjectName(QStringLiteral("frmZEVBasicReport"));
     buildWindow();
     SetCompensationReport(CompensationDevice::ZEV, this);
+    // A new company logo runs the load handler again.
+    RegisterLogoReloader(this, [this] { Form_Load(); });
 }
 
 frmZEVBasicReport::~frmZEVBasicReport()
@@ -123,6 +128,7 @@ void frmZEVBasicReport::buildWindow()
     mnuVGraphRS = menuBar->addAction(QStringLiteral("V-Graph (Rs)"));
     mnuSave = menuBar->addAction(QStringLiteral("Save"));
     mnuOk = menuBar->addAction(QStringLiteral("Ok"));
+    connect(mnuBasicReport, &QAction::triggered, this, &frmZEVBasicReport::mnuBasicReport_Click);
     connect(mnuVGraphA, &QAction::triggered, this, &frmZEVBasicReport::mnuVGraphA_Click);
     connect(mnuVGraphB, &QAction::triggered, this, &frmZEVBasicReport::mnuVGraphB_Click);
     connect(mnuSave, &QAction::triggered, this, &frmZEVBasicReport::mnuSave_Click);
@@ -246,12 +252,14 @@ void frmZEVBasicReport::placeHeader(int dpi)
 
 void frmZEVBasicReport::Form_Load()
 {
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
     // Item 0 is always aluminium, item 1 copper; items the compensation
     // dialog added after them stay.
     cbCompensation->setItemText(0, GetLangText(QStringLiteral("frmZEVBasicReport.cbCompensation.Aluminium")));
     cbCompensation->setItemText(1, GetLangText(QStringLiteral("frmZEVBasicReport.cbCompensation.Coper")));
     // Entries of commands this window does not offer.
-    for (QAction *a : {mnuPrint, mnuExport, mnuEdit, mnuTaps, mnuVGraphRS})
+    for (QAction *a : {mnuExport, mnuEdit, mnuTaps, mnuVGraphRS})
         a->setVisible(false);
     frmCompensedResistanceSetting::instance().txtTS->clear();
     SetComboText(cbCompensation, QString());
@@ -335,6 +343,8 @@ void frmZEVBasicReport::TreatVisibleTAPTexte()
 {
     for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
         tapTable->setRowHidden(i, i >= m_copy.TapCount);
+    // A report without taps has nothing to print.
+    mnuBasicReport->setEnabled(m_copy.TapCount > 0);
 }
 
 void frmZEVBasicReport::FlushZEVCombinedResistance()
@@ -579,6 +589,30 @@ void frmZEVBasicReport::mnuSave_Click()
     }
     ZevTestFilePath = target;
     lbTexteFileName[1]->setText(QFileInfo(target).fileName());
+}
+
+void frmZEVBasicReport::mnuBasicReport_Click()
+{
+    if (m_copy.TapCount <= 0)
+        return;
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    const QString error = PrintZEVBasicReport(*choice.printer, choice.copies);
+    if (!error.isEmpty())
+        platform::prompts().message(this,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
+                                        + QLatin1Char('\n') + error,
+                                    windowTitle(), platform::PromptIcon::Warning);
+}
+
+QString frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
+{
+    TranslateFrmPrintZEVBasicReport();
+    ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};
+    for (QLabel *heading : columnHeaders)
+        source.headings << heading->text();
+    return frmPrintZEVBasicReport::instance().PrintReport(device, source, copies);
 }
 
 void frmZEVBasicReport::mnuOk_Click()

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPagedPaintDevice;
 class QScrollArea;
 class QTableWidget;
 class QTableWidgetItem;
@@ -57,6 +58,10 @@ public:
     void FillZEVBasicReportConpensedResistance();
     // Places the header boxes and every row of the tap table.
     void ArrangeZEVBasicReportTable();
+
+    // Prints the report as shown on device, `copies` times (33 taps a page).
+    // Returns "" or what failed.
+    QString PrintZEVBasicReport(QPagedPaintDevice &device, int copies);
 
     // The report as shown, edits included.
     ZevWorkingCopy workingCopy() const;
@@ -124,6 +129,10 @@ public:
 
 public slots:
     void cbCompensation_Click();
+    // "Print", "Basic Report": the printer dialog, then every page of the
+    // report once per copy; cancel ends silently, a failure is said in a
+    // message. Not offered for a report without taps.
+    void mnuBasicReport_Click();
     void mnuVGraphA_Click();
     void mnuVGraphB_Click();
     void mnuSave_Click();

@@ -1,16 +1,21 @@
 #include "zev/ui/frmZEVVGraph.h"
 
+#include "platform/Prompts.h"
+#include "platform/WidgetLayoutSnapshot.h"
 #include "platform/ui/GraphControl.h"
 #include "shell/ShellPictures.h"
 #include "shell/Twips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/frmPrintVGraph.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +58,8 @@ frmZEVVGraph::frmZEVVGraph()
 {
     setObjectName(QStringLiteral("frmZEVVGraph"));
     buildWindow();
+    // A new company logo runs the load handler again.
+    RegisterLogoReloader(this, [this] { Form_Load(); });
 }
 
 frmZEVVGraph::~frmZEVVGraph()
@@ -69,7 +76,7 @@ void frmZEVVGraph::buildWindow()
     menuBar = new QMenuBar(this);
     outer->setMenuBar(menuBar);
     mnuPrint = menuBar->addAction(QStringLiteral("Print"));
-    mnuPrint->setVisible(false);  // the printed copy is not part of this window yet
+    connect(mnuPrint, &QAction::triggered, this, &frmZEVVGraph::mnuPrint_Click);
     auto *frame = new QWidget(this);
     outer->addWidget(frame);
 
@@ -85,7 +92,7 @@ void frmZEVVGraph::buildWindow()
     big.setPointSizeF(big.pointSizeF() * 2);
     big.setBold(true);
     lbDeviceTestReport->setFont(big);
-    at(lbDeviceTestReport, 2520, 560, 2025, 495);
+    at(lbDeviceTestReport, 2520, 660, 2025, 495);
     lbTexteTestReport[1] = new QLabel(QStringLiteral("Winding basic resistance test report"), frame);
     QFont title = lbTexteTestReport[1]->font();
     title.setPointSizeF(title.pointSizeF() * 1.3);
@@ -153,6 +160,8 @@ void frmZEVVGraph::buildWindow()
 
 void frmZEVVGraph::Form_Load()
 {
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
     CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
     lbUnZoom->hide();
 }
@@ -206,6 +215,8 @@ void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkin
     }
     CWGraph1->setCursorColor(1, QColor(200, 0, 0));
     fullView();
+    // The printed copy always shows the full view.
+    frmPrintVGraph::instance().Plot(m_data);
     if (!m_data.isEmpty()) {
         const QPointF first = m_data.Runs.front().front();
         CWGraph1->setCursorPosition(1, first.x(), first.y());
@@ -248,6 +259,40 @@ void frmZEVVGraph::CWGraph1_CursorChange(int /*cursor*/, double x, double y)
 {
     lbVolts->setText(ZevCursorResistanceText(y));
     lbCurrent->setText(ZevCursorTapText(GetLangText(QStringLiteral("frmZEVVGraph.lbCurrent")), x));
+}
+
+void frmZEVVGraph::mnuPrint_Click()
+{
+    // The hint is no part of the printout; it comes back with the zoom.
+    const platform::PrintLayoutRestorer restore(*this);
+    lbUnZoom->hide();
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    const QString error = PrintGraph(*choice.printer, choice.copies);
+    if (!error.isEmpty())
+        platform::prompts().message(this,
+                                    GetLangText(QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"))
+                                        + QLatin1Char('\n') + error,
+                                    windowTitle(), platform::PromptIcon::Warning);
+}
+
+QString frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
+{
+    TranslateFrmPrintVGraph();
+    ZevWorkingCopy::Header header;
+    header.FileName = lbTexteFileName[1]->text();
+    header.Date = lbTexteDate[1]->text();
+    header.InstrumentSN = lbTexteInstrumentSN[1]->text();
+    header.Company = lbTexteCompany[1]->text();
+    header.Designator = lbTexteDesignator[1]->text();
+    header.XFRSerialNumber = lbTexteXFRSerialNumber[1]->text();
+    header.Temperature = lbTexteTemperature[1]->text();
+    header.Station = lbTexteStation[1]->text();
+    header.Manufacturer = lbTexteManufacturer[1]->text();
+    header.Operator = lbTexteOperator[1]->text();
+    header.Notes = lbTexteNotes[1]->text();
+    return frmPrintVGraph::instance().PrintCopies(device, header, lbCHAN->text(), CWGraph1->caption(), copies);
 }
 
 void frmZEVVGraph::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenuBar;
+class QPagedPaintDevice;
 
 namespace platform {
 class GraphControl;
@@ -70,6 +71,14 @@ public slots:
     void CWGraph1_Click();
     void CWGraph1_DblClick();
     void CWGraph1_CursorChange(int cursor, double x, double y);
+    // "Print": the printer dialog, then the printed copy once per copy;
+    // cancel ends silently, a failure is said in a message.
+    void mnuPrint_Click();
+
+public:
+    // The printed copy filled from this window and printed `copies` times on
+    // device. Returns "" or what failed.
+    QString PrintGraph(QPagedPaintDevice &device, int copies);
 
 public:
     // Fits the captions into their boxes (after a translation).
