@@ -5,11 +5,12 @@
 // window has been shown, as the main window is in the program), and the
 // median of `runs` further opens (default 20).
 
-#include "device/CFile.h"
-#include "device/Windows1252.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "text/CFile.h"
+#include "text/Windows1252.h"
 #include "zev/ui/frmZEVBasicReport.h"
 
 #include <QApplication>

@@ -5,11 +5,12 @@
 // printed to PDF files, for looking at the windows and the printouts as a
 // user sees them (run it under a display).
 
-#include "device/CFile.h"
-#include "device/Windows1252.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "text/CFile.h"
+#include "text/Windows1252.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 

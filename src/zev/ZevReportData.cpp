@@ -1,6 +1,6 @@
 #include "zev/ZevReportData.h"
 
-#include "shell/StringUtils.h"
+#include "text/StringUtils.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "zev/ZevTableLayout.h"
 
-#include "shell/Twips.h"
+#include "platform/Twips.h"
 
 ZevTableConstants ZevTableConstants::Screen()
 {

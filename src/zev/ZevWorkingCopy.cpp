@@ -1,6 +1,6 @@
 #include "zev/ZevWorkingCopy.h"
 
-#include "shell/StringUtils.h"
+#include "text/StringUtils.h"
 
 #include <algorithm>
 

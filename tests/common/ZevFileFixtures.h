@@ -1,8 +1,8 @@
 #pragma once
 // ZEV test files made up for tests, laid out as the upload writes them.
 
-#include "device/CFile.h"
-#include "device/Windows1252.h"
+#include "text/CFile.h"
+#include "text/Windows1252.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 // A window's layout put back after printing rearranged it.
 
-#include "platform/WidgetLayoutSnapshot.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
 
 #include <QLabel>
 #include <QWidget>

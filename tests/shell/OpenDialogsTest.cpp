@@ -1,11 +1,11 @@
 #include "LangFixture.h"
 #include "TestEnvironment.h"
 
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/fncFiles.h"
-#include "shell/frmGeneralSetting.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/fncFiles.h"
+#include "shell/ui/frmGeneralSetting.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "formats/zev/ZevTestFileReader.h"
 
-#include "device/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "formats/zev/ZevTestFileSaver.h"
 
-#include "device/CFile.h"
-#include "device/Windows1252.h"
-#include "shell/StringUtils.h"
+#include "text/CFile.h"
+#include "text/StringUtils.h"
+#include "text/Windows1252.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,11 +1,11 @@
 #include "shell/ui/frmProcessLogo.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
-#include "shell/StringUtils.h"
-#include "shell/Twips.h"
-#include "shell/fncFiles.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/ui/fncFiles.h"
+#include "text/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QLabel>

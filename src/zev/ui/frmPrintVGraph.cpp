@@ -1,11 +1,11 @@
 #include "zev/ui/frmPrintVGraph.h"
 
-#include "platform/PagePrinting.h"
-#include "platform/WidgetLayoutSnapshot.h"
 #include "platform/ui/GraphControl.h"
-#include "shell/ShellPictures.h"
-#include "shell/Twips.h"
+#include "platform/ui/PagePrinting.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
 

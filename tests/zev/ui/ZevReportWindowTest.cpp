@@ -4,9 +4,10 @@
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
 
+#include "ScriptedPrompts.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/ui/GraphControl.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
