@@ -4,6 +4,9 @@
 #include "device/ui/frmUploadDevice.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmMain.h"
+#include "shell/ui/frmProcessLogo.h"
+#include "zev/ui/frmZEVBasicReport.h"
+#include "zev/ui/frmZEVVGraph.h"
 
 #include <QApplication>
 
@@ -18,10 +21,18 @@ void connectProgramWindows()
     frmMain::hooks().UploadPcDevice = [] { ShowUploadDeviceWindow(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmUploadDevice"), &TranslateFrmUploadDevice);
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
+    // "ZEV test Files" and "ZEV basic report": the ZEV report, modal over the
+    // main window.
+    frmMain::hooks().ZEVFiles = [] { OpenZEVTestFileCommand(frmMain::current()); };
+    frmMain::hooks().ZEVBR = [] { ShowZEVBasicReport(frmMain::current()); };
+    RegisterTranslator(QStringLiteral("frmZEVBasicReport"), &TranslateFrmZEVBasicReport);
+    RegisterTranslator(QStringLiteral("frmZEVVGraph"), &TranslateFrmZEVVGraph);
+    // "Company Logo insert": import a picture, then show it on the report
+    // windows.
+    frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
     // Still to come with the report windows: frmMain::hooks().KOBFiles,
-    // ZEVFiles, ExportExcel, ZEVBR, KOBCRKnee, KneeTypePicked and
-    // CompanyLogo, and the translators of frmCompensedResistanceSetting,
-    // frmKOBCondensedReport, frmZEVBasicReport and frmZEVVGraph.
+    // ExportExcel, KOBCRKnee and KneeTypePicked, and the translators of
+    // frmCompensedResistanceSetting and frmKOBCondensedReport.
 }
 
 } // namespace

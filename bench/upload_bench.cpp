@@ -32,6 +32,7 @@ public:
     QString openFile(QWidget *, const platform::FileDialogRequest &) override { return QString(); }
     QString saveFile(QWidget *, const platform::FileDialogRequest &) override { return QString(); }
     QString browseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    platform::PrinterChoice choosePrinter(QWidget *, const QString &) override { return {}; }
 };
 
 } // namespace

@@ -228,6 +228,7 @@ const char *const kRequiredKeys[] = {
     "frmCompensedResistanceSetting.lbTexteTM.Caption",
     "frmCompensedResistanceSetting.cmdOK.Caption",
     "frmCompensedResistanceSetting.cmdCancel.Caption",
+    "frmCompensedResistanceSetting.MessageBox_TkTmZero",
     // Busy window.
     "frmProcessProgress.lbTexteStatus.Caption",
     // Upload window and upload run messages.
@@ -285,6 +286,8 @@ const char *const kRequiredKeys[] = {
     "frmAbout.lblHalvexBrelwin",
     // Company logo import message.
     "frmProcessLogo.lbMsgSucces.Caption",
+    "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
+    "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

@@ -16,6 +16,7 @@ public:
     QString openFile(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFile(QWidget *parent, const FileDialogRequest &request) override;
     QString browseFolder(QWidget *parent, const QString &startFolder, const QString &title) override;
+    PrinterChoice choosePrinter(QWidget *parent, const QString &title) override;
 
     // The message box message() runs, not yet shown. Its text is plain text
     // (paths and instrument texts are never read as markup). An owner that
