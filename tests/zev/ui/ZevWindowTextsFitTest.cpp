@@ -1,0 +1,34 @@
+// Every text of the ZEV report windows fits its widget in English, French
+// and Polish (the shared window text-fit check).
+
+#include "WindowTextFit.h"
+
+#include "zev/ui/frmPrintVGraph.h"
+#include "zev/ui/frmZEVBasicReport.h"
+#include "zev/ui/frmZEVVGraph.h"
+
+namespace {
+
+// The window, translated into the language now selected.
+template <typename Window>
+textfit::WindowFactory translated(const char *name, void (*translate)())
+{
+    return {name, [translate] {
+                translate();
+                return textfit::NotOwned(&Window::instance());
+            }};
+}
+
+TEST(ZevWindowTexts, FitTheirWidgetsInEveryLanguage)
+{
+    textfit::ExpectTextsFitInEveryLanguage({
+        translated<frmZEVBasicReport>("ZEV report", &TranslateFrmZEVBasicReport),
+        translated<frmZEVVGraph>("ZEV V-graph", &TranslateFrmZEVVGraph),
+        translated<frmPrintVGraph>("ZEV V-graph print", &TranslateFrmPrintVGraph),
+    });
+    frmPrintVGraph::unload();
+    frmZEVVGraph::unload();
+    frmZEVBasicReport::unload();
+}
+
+} // namespace
