@@ -227,6 +227,7 @@ const char *const kRequiredKeys[] = {
     "frmCompensedResistanceSetting.lbTexteTM.Caption",
     "frmCompensedResistanceSetting.cmdOK.Caption",
     "frmCompensedResistanceSetting.cmdCancel.Caption",
+    "frmCompensedResistanceSetting.MessageBox_TkTmZero",
     // Busy window.
     "frmProcessProgress.lbTexteStatus.Caption",
     // Upload window and upload run messages.
