@@ -2,6 +2,7 @@
 // when it is closed.
 
 #include "device/frmUploadDevice.h"
+#include "kob/ui/KobReportCommands.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
 
@@ -18,10 +19,12 @@ void connectProgramWindows()
     frmMain::hooks().UploadPcDevice = [] { ShowUploadDeviceWindow(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmUploadDevice"), &TranslateFrmUploadDevice);
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
-    // Still to come with the report windows: frmMain::hooks().KOBFiles,
-    // ZEVFiles, ExportExcel, ZEVBR, KOBCRKnee, KneeTypePicked and
-    // CompanyLogo, and the translators of frmCompensedResistanceSetting,
-    // frmKOBCondensedReport, frmZEVBasicReport and frmZEVVGraph.
+    // "KOB  test Files", the Excel export, the knee-standard rebuilds and
+    // the knee-method boxes; the KOB report's translator.
+    ConnectKOBReportCommands();
+    // Still to come with the other windows: frmMain::hooks().ZEVFiles, ZEVBR
+    // and CompanyLogo, and the translators of frmZEVBasicReport and
+    // frmZEVVGraph.
 }
 
 } // namespace

@@ -87,11 +87,16 @@ std::vector<QPointF> TapCurvePoints(const KobTapCurve &curve)
     return points;
 }
 
+bool TapHasPoints(const KobTapCurve &curve)
+{
+    return !(curve.TabV[0] == KobCurveFiller && curve.TabI[0] == KobCurveFiller);
+}
+
 std::vector<int> PlottedTaps(const KobReportData &report)
 {
     std::vector<int> taps;
     for (int k = 0; k < KobTapCount; ++k)
-        if (!report.KobTapNames[k].isEmpty())
+        if (!report.KobTapNames[k].isEmpty() && TapHasPoints(report.KOBRefTestCurves[k]))
             taps.push_back(k);
     return taps;
 }

@@ -58,6 +58,10 @@ bool KneeCursorVisible(const KobKneePointRecord &knee);
 // table entries 1 to KobCurvePointCount in order.
 std::vector<QPointF> TapCurvePoints(const KobTapCurve &curve);
 
+// Whether a tap's tables hold measured points (a tap without any holds the
+// filler everywhere).
+bool TapHasPoints(const KobTapCurve &curve);
+
 // Taps that get a curve on the graph, in tap order: those with a row in the
-// file (a non-empty KobTapNames entry).
+// file (a non-empty KobTapNames entry) and measured points.
 std::vector<int> PlottedTaps(const KobReportData &report);

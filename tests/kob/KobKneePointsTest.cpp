@@ -131,6 +131,11 @@ TEST(KobKneePoints, CurvePointsAndPlottedTaps)
 
     d.KobTapNames[1] = QStringLiteral("X1-X3");
     d.KobTapNames[5] = QStringLiteral("X2-X4");
+    d.KobTapNames[6] = QStringLiteral("X2-X5");  // a row without points: no curve
+    d.KOBRefTestCurves[5] = sampleCurve();
+    d.KOBRefTestCurves[6].TabV.fill(KobCurveFiller);
+    d.KOBRefTestCurves[6].TabI.fill(KobCurveFiller);
+    d.KOBRefTestCurves[2] = sampleCurve();  // points without a row: no curve
     EXPECT_EQ(PlottedTaps(d), (std::vector<int>{1, 5}));
     EXPECT_TRUE(PlottedTaps(KobReportData{}).empty());
 }

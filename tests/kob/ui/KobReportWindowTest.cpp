@@ -1,0 +1,396 @@
+// The condensed report window and the main window's KOB commands, offscreen:
+// opening files (good, cancelled, bad), the tap table, the curves and knee
+// cursors, the knee-standard change, the compensation, zoom and read-out.
+
+#include "TestEnvironment.h"
+
+#include "device/Windows1252.h"
+#include "kob/KobKneePoints.h"
+#include "kob/KobReportData.h"
+#include "kob/ui/KobReportCommands.h"
+#include "kob/ui/frmKOBCondensedReport.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/ui/GraphControl.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/frmMain.h"
+#include "shell/frmProcessProgress.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/frmCompensedResistanceSetting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A test row with the texts at the writer's positions.
+QString row(const QStringList &texts)
+{
+    static const int positions[] = {2, 8, 18, 30, 40, 52, 62, 73, 82, 93, 105, 116, 130, 140};
+    QString line;
+    int i = 0;
+    for (const QString &text : texts) {
+        while (line.size() < positions[i] - 1)
+            line += QLatin1Char(' ');
+        line += text;
+        ++i;
+    }
+    return line;
+}
+
+struct Tap {
+    QString name;
+    QString v45, v30, ansi;  // knee voltages
+    QString winding;
+    int points;              // excitation points: V = 10 n, I = n * n mA
+};
+
+QByteArray kobFile(const std::vector<Tap> &taps, const QString &serial = QStringLiteral("CT-1"))
+{
+    QStringList lines{QStringLiteral("[3,31,0,0]"), QString(125, QLatin1Char('-')),
+                      QStringLiteral("KOB QX Transformer Test Results"), QString(125, QLatin1Char('-')),
+                      QStringLiteral(" ")};
+    const char *labels[] = {"Serial:", "Company:", "Station:", "Designation:", "Manufacturer:", "Operator:",
+                            "Temperature:", "Ratio:", "Voltage Rating:", "Class:", "Position:", "Phase:",
+                            "KOB S/N:", "Date:", "Time:", "Notes:"};
+    const QString values[] = {serial, QStringLiteral("Nordgrid"), QStringLiteral("West 1"), QStringLiteral("Bay 2"),
+                              QStringLiteral("Maker"), QStringLiteral("A. Tester"), QStringLiteral("25"),
+                              QStringLiteral("600:5"), QStringLiteral("24 kV"), QStringLiteral("5P20"),
+                              QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("K-9"),
+                              QStringLiteral("7 Jul.2024"), QStringLiteral("08:15:00"), QStringLiteral("none")};
+    for (int i = 0; i < 16; ++i)
+        lines << QString::fromLatin1(labels[i]).leftJustified(17) + values[i];
+    lines << QString() << QString(149, QLatin1Char('-')) << QStringLiteral(" Ref.   Taps")
+          << QStringLiteral(" Test") << QString(148, QLatin1Char('-'));
+    int n = 1;
+    for (const Tap &t : taps) {
+        auto orDash = [](const QString &s) { return s.isEmpty() ? QStringLiteral("---") : s; };
+        lines << row({QString::number(n++).rightJustified(2, QLatin1Char('0')), t.name, QStringLiteral("600:5"),
+                      QStringLiteral("120"), QStringLiteral("119.950"), QStringLiteral("0.0"), QStringLiteral("0.1"),
+                      QStringLiteral("POS"), orDash(t.v45), orDash(t.v30), orDash(t.ansi), orDash(t.winding),
+                      QStringLiteral("5000000"), QStringLiteral("1000")});
+    }
+    n = 1;
+    for (const Tap &t : taps) {
+        lines << QString() << QString() << QStringLiteral("Ref Test #%1").arg(n++, 2, 10, QLatin1Char('0'))
+              << QString(32, QLatin1Char('-')) << QStringLiteral("  No.   Vx (volts)  Current (A)")
+              << QString(32, QLatin1Char('-'));
+        for (int p = 1; p <= t.points; ++p)
+            lines << QStringLiteral("   %1    %2    %3m").arg(p).arg(10.0 * p, 0, 'f', 2).arg(double(p * p), 0, 'f', 3);
+    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += win1252::encode(line) + "\r\n";
+    return bytes;
+}
+
+class KobReportWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetSettings();
+        platform::setProgramFolder(testenv::binFolder());
+        SetLanguage(QStringLiteral("ENGLISH"));
+        ProgramEnding = false;
+        ProcessInProgress = false;
+        KneeType.clear();
+        KobReport = KobReportData{};
+        KobTestFilePath.clear();
+        frmMain::hooks() = frmMainHooks{};
+        frmMain::setExitHandler([](int) {});
+        SetModalRunner([this](QWidget *window, QWidget *owner) {
+            modalShown.append(window);
+            modalOwners.append(owner);
+        });
+        main = std::make_unique<frmMain>();
+        ConnectKOBReportCommands();
+    }
+
+    void TearDown() override
+    {
+        frmCompensedResistanceSetting::unload();
+        frmKOBCondensedReport::unload();
+        main.reset();
+        SetModalRunner(nullptr);
+        frmMain::setExitHandler(nullptr);
+        frmMain::hooks() = frmMainHooks{};
+        UnregisterTranslator(QStringLiteral("frmKOBCondensedReport"));
+        platform::setProgramFolder(QString());
+        KobReport = KobReportData{};
+        KneeType.clear();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+
+    // Opens a file through the main window's command, picking the knee box.
+    void open(const QString &path, int kneeBox = 0)
+    {
+        prompts.queueOpenFile(path);
+        QTimer::singleShot(0, main.get(), [this, kneeBox] {
+            boxesShownDuringWait = !main->chkKneeType[kneeBox]->isHidden();
+            main->chkKneeType[kneeBox]->click();
+        });
+        main->mnKOBFiles_Click();
+    }
+
+    static frmKOBCondensedReport &report() { return frmKOBCondensedReport::instance(); }
+
+    // Rows of the tap table shown (rows 1 to 10).
+    static int shownRows()
+    {
+        int shown = 0;
+        for (int r = 1; r <= 10; ++r)
+            if (!report().lbTapTest[r]->isHidden())
+                ++shown;
+        return shown;
+    }
+
+    QTemporaryDir dir;
+    platform::ScriptedPrompts prompts;
+    std::unique_ptr<frmMain> main;
+    QList<QWidget *> modalShown;
+    QList<QWidget *> modalOwners;
+    bool boxesShownDuringWait = false;
+};
+
+} // namespace
+
+TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
+{
+    // File order X2-X4 then X1-X3: the table lists them in tap order.
+    const QString path = writeFile(QStringLiteral("two.txt"),
+                                   kobFile({{QStringLiteral("X2-X4"), "", "55.00", "", "0.41230", 20},
+                                            {QStringLiteral("X1-X3"), "", "35.00", "", "1.25000", 10}}));
+    open(path);
+    frmKOBCondensedReport &w = report();
+    ASSERT_EQ(modalShown, QList<QWidget *>{&w});
+    EXPECT_EQ(modalOwners, QList<QWidget *>{main.get()});
+    EXPECT_TRUE(boxesShownDuringWait);
+    EXPECT_EQ(w.lbTestNumber[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X3"));
+    EXPECT_EQ(w.lbTestNumber[2]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.lbTapTest[2]->text(), QStringLiteral("X2-X4"));
+    EXPECT_EQ(w.lbWindingResTest[2]->text(), QStringLiteral("0.41230"));
+    EXPECT_EQ(w.lbIEE30Test[1]->text(), QStringLiteral("35.00"));
+    EXPECT_EQ(shownRows(), 2);
+    EXPECT_FALSE(w.lbTapTest[0]->isHidden());
+    EXPECT_TRUE(w.lbTapTest[3]->isHidden());
+    EXPECT_EQ(w.lbTapTest[3]->text(), QString());
+    // Header, knee standard, the busy flag and window cleared.
+    EXPECT_EQ(w.txtCTSerialNumber->text(), QStringLiteral("CT-1"));
+    EXPECT_EQ(w.txtCompany->text(), QStringLiteral("Nordgrid"));
+    EXPECT_EQ(w.lbTexteFileName[1]->text(), QStringLiteral("two.txt"));
+    EXPECT_EQ(w.lbTexteDate[1]->text(), QStringLiteral("7 Jul.2024   08:15:00"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 30"));
+    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
+    EXPECT_FALSE(ProcessInProgress);
+    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+    EXPECT_TRUE(main->chkKneeType[0]->isHidden());
+    // Curves of the two taps on their plots; knee cursors at the snapped points.
+    EXPECT_EQ(w.CWGraph1->plotData(2).size(), std::size_t(KobCurvePointCount));  // X1-X3
+    EXPECT_EQ(w.CWGraph1->plotData(6).size(), std::size_t(KobCurvePointCount));  // X2-X4
+    EXPECT_TRUE(w.CWGraph1->plotData(1).empty());
+    EXPECT_TRUE(w.CWGraph1->cursorVisible(2));
+    EXPECT_EQ(w.CWGraph1->cursorY(2), 40.0);  // 35 V snaps to the 40 V point
+    EXPECT_EQ(w.CWGraph1->cursorX(2), 16.0);
+    EXPECT_EQ(w.CWGraph1->cursorY(6), 60.0);
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
+}
+
+TEST_F(KobReportWindow, CancelKeepsTheLoadedReport)
+{
+    open(writeFile(QStringLiteral("a.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    modalShown.clear();
+    main->mnKOBFiles_Click();  // nothing queued: the dialog is cancelled
+    EXPECT_TRUE(modalShown.isEmpty());
+    EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
+    EXPECT_EQ(KobReport.KobTapNames[0], QStringLiteral("X1-X2"));
+    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+}
+
+TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
+{
+    open(writeFile(QStringLiteral("good.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    const QByteArray header = kobFile({}).left(600);  // ends inside the header
+    struct Case {
+        const char *file;
+        QByteArray bytes;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"empty.txt", QByteArray(), "frmKOBCondensedReport.msgBox.EmptyFile"},
+        {"other.txt", QByteArray("just some text\r\n"), "frmKOBCondensedReport.msgBox.NotAKobReport"},
+        {"cut.txt", header, "frmKOBCondensedReport.msgBox.EndsInHeader"},
+        {"missing.txt", QByteArray(), "frmKOBCondensedReport.msgBox.CannotOpenFile"},
+    };
+    for (const Case &c : cases) {
+        modalShown.clear();
+        prompts.clear();
+        QString path = dir.filePath(QString::fromLatin1(c.file));
+        if (QString::fromLatin1(c.file) != QLatin1String("missing.txt"))
+            path = writeFile(QString::fromLatin1(c.file), c.bytes);
+        prompts.queueOpenFile(path);
+        main->mnKOBFiles_Click();  // no knee wait: the test would hang without a click
+        const QStringList messages = prompts.messages();
+        ASSERT_EQ(messages.size(), 1) << c.file;
+        EXPECT_TRUE(messages[0].startsWith(GetLangText(QString::fromLatin1(c.key)))) << c.file;
+        EXPECT_TRUE(messages[0].contains(path)) << c.file;
+        EXPECT_TRUE(modalShown.isEmpty()) << c.file;
+        EXPECT_FALSE(report().isVisible());
+        EXPECT_EQ(shownRows(), 0) << c.file;
+        EXPECT_EQ(report().lbTapTest[1]->text(), QString()) << c.file;
+        EXPECT_EQ(report().txtCTSerialNumber->text(), QString()) << c.file;
+        EXPECT_TRUE(report().CWGraph1->plotData(1).empty()) << c.file;
+        EXPECT_FALSE(report().CWGraph1->cursorVisible(1)) << c.file;
+        EXPECT_FALSE(ProcessInProgress);
+        EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+        EXPECT_TRUE(main->chkKneeType[0]->isHidden());
+    }
+}
+
+TEST_F(KobReportWindow, AFileWithoutRowsShowsNoRows)
+{
+    std::vector<Tap> ten;
+    for (const QString &name : KobTapOrder)
+        ten.push_back({name, "", "", "", "1.00000", 2});
+    open(writeFile(QStringLiteral("ten.txt"), kobFile(ten)));
+    EXPECT_EQ(shownRows(), 10);
+    open(writeFile(QStringLiteral("none.txt"), kobFile({})));
+    EXPECT_EQ(shownRows(), 0);
+    EXPECT_EQ(KobReport.KobTestCount, 0);
+    for (int k = 1; k <= KobTapCount; ++k) {
+        EXPECT_TRUE(report().CWGraph1->plotData(k).empty()) << k;
+        EXPECT_FALSE(report().CWGraph1->cursorVisible(k)) << k;
+    }
+}
+
+TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
+{
+    open(writeFile(QStringLiteral("k.txt"), kobFile({{QStringLiteral("X1-X2"), "45.00", "25.00", "", "1.00000", 10},
+                                                     {QStringLiteral("X3-X5"), "75.00", "", "570m", "", 10}})));
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 30.0);  // IEEE 30: 25 V snaps to 30 V
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(9));  // X3-X5 has no IEEE 30 value
+    w.txtCompany->setText(QStringLiteral("edited by hand"));
+
+    w.mnKneeIEEE45->trigger();
+    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
+    EXPECT_EQ(w.CWGraph1->cursorX(1), 25.0);
+    EXPECT_TRUE(w.CWGraph1->cursorVisible(9));
+    EXPECT_EQ(w.CWGraph1->cursorY(9), 80.0);
+    EXPECT_EQ(w.txtCompany->text(), QStringLiteral("edited by hand"));
+    EXPECT_EQ(w.lbTapTest[2]->text(), QStringLiteral("X3-X5"));
+    EXPECT_FALSE(ProcessInProgress);
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+
+    w.mnKneeAINSIIEC1050->trigger();
+    EXPECT_EQ(KneeType, QStringLiteral("AINSI/IEC10/50"));
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
+    EXPECT_EQ(w.CWGraph1->cursorY(9), 10.0);  // 570 mV reaches the first point
+}
+
+TEST_F(KobReportWindow, CompensationOfTheWindingColumn)
+{
+    open(writeFile(QStringLiteral("c.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.25000", 3},
+                                                     {QStringLiteral("X1-X3"), "", "", "", "", 3}})));
+    frmKOBCondensedReport &w = report();
+    w.cbCompensation->setCurrentIndex(1);
+    w.cbCompensation_Click(1);  // copper: the dialog is shown modal, owned by the report
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    ASSERT_EQ(modalShown.last(), &dialog);
+    EXPECT_EQ(modalOwners.last(), &w);
+    EXPECT_EQ(dialog.txtTK->text(), QStringLiteral("234.5"));
+    EXPECT_EQ(dialog.txtTM->text(), QStringLiteral("25"));
+    dialog.txtTS->setText(QStringLiteral("75"));
+    dialog.cmdOK->click();
+    // 1.25 * (234.5 + 75) / (234.5 + 25), shown in the user's number format.
+    EXPECT_EQ(w.lbWindingCompTest[1]->text().trimmed(), QLocale().toString(1.491, 'f', 3));
+    EXPECT_EQ(w.lbWindingCompTest[2]->text(), QString());  // "---" has no number
+    EXPECT_EQ(w.lbWindingResTest[1]->text(), QStringLiteral("1.25000"));
+    EXPECT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    EXPECT_EQ(w.txtTemperature->text(), QStringLiteral("25C"));
+
+    // The next file empties the compensated column and the combo text.
+    open(writeFile(QStringLiteral("d.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
+    EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
+    EXPECT_EQ(w.cbCompensation->currentText(), QString());
+}
+
+TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)
+{
+    open(writeFile(QStringLiteral("z.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "", 60}})));
+    frmKOBCondensedReport &w = report();
+    // Full scale covers the curve: up to 3600 mA and 600 V, at least 1 to 2000.
+    EXPECT_LE(w.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
+    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::Y), 2000.0);
+
+    w.ckZoom->click();
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
+    EXPECT_FALSE(w.lbUnZoom->isHidden());
+    w.ckZoom->click();  // unticking by hand changes nothing
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
+    w.ckZoom->click();
+    emit w.CWGraph1->clicked();
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
+    EXPECT_FALSE(w.ckZoom->isChecked());
+
+    w.CWGraph1->setAxisRange(platform::GraphAxis::X, 10, 20);
+    w.ckZoom->click();
+    emit w.CWGraph1->doubleClicked();
+    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_FALSE(w.ckZoom->isChecked());
+    EXPECT_TRUE(w.lbUnZoom->isHidden());
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);  // left as it was
+
+    emit w.CWGraph1->cursorChanged(1, 12.5, 3);
+    EXPECT_EQ(w.lbCurrent->text(), KobCursorCurrentText(12.5));
+    EXPECT_EQ(KobCursorCurrentText(12.5, QLocale::c()), QStringLiteral("12.50mA"));
+    EXPECT_EQ(KobCursorVoltsText(3, QLocale::c()), QStringLiteral("3.00Vac"));
+    EXPECT_EQ(KobCursorCurrentText(1234.5, QLocale(QLocale::French)), QStringLiteral("1234,50mA"));
+}
+
+TEST_F(KobReportWindow, FlushOkAndTranslation)
+{
+    open(writeFile(QStringLiteral("f.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(w.lbInsulationResistanceTest[1]->text(), QStringLiteral("5000000ohm "));
+    EXPECT_TRUE(w.lbInsulationResistanceTest[0]->text().endsWith(QStringLiteral("  1000 Vdc")));
+    w.flushAllTap();
+    for (frmKOBCondensedReport::TapColumn *column : w.tapColumns()) {
+        EXPECT_FALSE((*column)[0]->text().isEmpty());
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ((*column)[r]->text(), QString());
+    }
+
+    w.mnOk->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(KobReport.KOBRefTestCurves[0].TabV[0], 0.0);
+
+    SetLanguage(QStringLiteral("FRANCAIS"));
+    EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
+    EXPECT_EQ(w.cbCompensation->itemText(1), GetLangText(QStringLiteral("frmKOBCondensedReport.cbCompensation.Coper")));
+    EXPECT_EQ(w.CWGraph1->axisCaption(platform::GraphAxis::X),
+              GetLangText(QStringLiteral("frmKOBCondensedReport.CWGraph1.AxesX")));
+    EXPECT_NE(w.windowTitle(), QStringLiteral("KOB Condensed Report"));
+}
