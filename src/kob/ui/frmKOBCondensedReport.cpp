@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -31,7 +32,7 @@ namespace {
 
 QPointer<frmKOBCondensedReport> g_instance;
 
-// Axis range of the full-size graph when the curves lie inside it.
+// Axis range of the full-size graph while there is no curve.
 constexpr double kFullScaleMin = 1;
 constexpr double kFullScaleMax = 2000;
 
@@ -118,6 +119,11 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     buildTapTable(frKOBReport);
     buildGraph(frKOBReport);
     VScroll1->setWidget(frKOBReport);
+    // As tall as the report when the screen allows: no scrolling needed.
+    const int wanted = frKOBReport->sizeHint().height() + menuBar->sizeHint().height() + 4;
+    const QScreen *screen = this->screen();
+    const int available = screen ? screen->availableGeometry().height() - 60 : wanted;
+    resize(width(), std::max(TwipsToPixels(9000, dpi), std::min(wanted, available)));
 
     SetCompensationReport(CompensationDevice::KOB, this);
 }
@@ -398,6 +404,8 @@ void frmKOBCondensedReport::flushAllTap()
     for (TapColumn *column : tapColumns())
         for (int r = 1; r <= 10; ++r)
             (*column)[r]->clear();
+    for (int r = 1; r <= 10; ++r)
+        lbTapTest[r]->setStyleSheet(QString());
 }
 
 void frmKOBCondensedReport::FillKOBCondensedReportTaps()
@@ -407,6 +415,9 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
     for (const KobTapTableRow &row : rows) {
         lbTestNumber[r]->setText(row.TestNumber);
         lbTapTest[r]->setText(row.TapName);
+        // The tap name in the colour of its curve and cursor.
+        lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                                        .arg(CWGraph1->plotColor(row.Tap + 1).name()));
         lbNPRATIOTest[r]->setText(row.NPRatio);
         lbMSRATIOTest[r]->setText(row.MeasuredRatio);
         lbErrorTest[r]->setText(row.ErrorPercent);
@@ -420,10 +431,12 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
             lbInsulationResistanceTest[r]->setText(row.InsulationResistance);
         ++r;
     }
-    for (; r <= 10; ++r)
+    for (; r <= 10; ++r) {
         for (TapColumn *column : tapColumns())
             if (column != &lbInsulationResistanceTest && column != &lbWindingCompTest)
                 (*column)[r]->clear();
+        lbTapTest[r]->setStyleSheet(QString());
+    }
 
     // The insulation heading names the test voltage of the "X1-X2" row.
     if (KobReport.HasX1X2Row) {
@@ -455,9 +468,10 @@ void frmKOBCondensedReport::PlotKOBCurves()
 
 void frmKOBCondensedReport::ShowFullScale()
 {
-    double minX = kFullScaleMin, maxX = kFullScaleMax, minY = kFullScaleMin, maxY = kFullScaleMax;
+    double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
     for (int tap : PlottedTaps(KobReport)) {
         for (const QPointF &p : TapCurvePoints(KobReport.KOBRefTestCurves[tap])) {
+            // The filler of entries without a value is no point of the curve.
             if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
                 minX = std::min(minX, p.x());
                 maxX = std::max(maxX, p.x());
@@ -467,6 +481,14 @@ void frmKOBCondensedReport::ShowFullScale()
                 maxY = std::max(maxY, p.y());
             }
         }
+    }
+    if (maxX <= 0) {
+        minX = kFullScaleMin;
+        maxX = kFullScaleMax;
+    }
+    if (maxY <= 0) {
+        minY = kFullScaleMin;
+        maxY = kFullScaleMax;
     }
     CWGraph1->setAxisRange(platform::GraphAxis::X, minX, maxX);
     CWGraph1->setAxisRange(platform::GraphAxis::Y, minY, maxY);

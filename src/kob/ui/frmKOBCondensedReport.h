@@ -106,7 +106,7 @@ public:
     // Curves of the measured taps, knee points of the standard in KneeType,
     // cursors placed on them.
     void PlotKOBCurves();
-    // Both axes over the whole of the measured curves (at least 1 to 2000).
+    // Both axes over the whole of the measured curves (1 to 2000 without any).
     void ShowFullScale();
 
     // CompensationReport

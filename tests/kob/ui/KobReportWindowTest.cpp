@@ -340,10 +340,11 @@ TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)
 {
     open(writeFile(QStringLiteral("z.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "", 60}})));
     frmKOBCondensedReport &w = report();
-    // Full scale covers the curve: up to 3600 mA and 600 V, at least 1 to 2000.
-    EXPECT_LE(w.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
-    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
-    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::Y), 2000.0);
+    // Full scale covers the curve: 1 to 3600 mA and 10 to 600 V.
+    EXPECT_EQ(w.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_EQ(w.CWGraph1->axisMinimum(platform::GraphAxis::Y), 10.0);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::Y), 600.0);
 
     w.ckZoom->click();
     EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
@@ -358,7 +359,7 @@ TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)
     w.CWGraph1->setAxisRange(platform::GraphAxis::X, 10, 20);
     w.ckZoom->click();
     emit w.CWGraph1->doubleClicked();
-    EXPECT_GE(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
     EXPECT_FALSE(w.ckZoom->isChecked());
     EXPECT_TRUE(w.lbUnZoom->isHidden());
     EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);  // left as it was
