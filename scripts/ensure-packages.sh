@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
   libzip-dev libpugixml-dev
+  poppler-utils
   locales
 )
 if [[ "${PARVANE_WANT_DISPLAY:-}" == 1 ]]; then

@@ -1,12 +1,15 @@
 #pragma once
 // The one place every modal question of the program goes through: message
-// boxes, file open/save dialogs and the folder browser. The program installs
+// boxes, file open/save dialogs, the folder browser and the printer dialog. The program installs
 // QtPrompts; tests install ScriptedPrompts and answer without blocking.
 
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -19,6 +22,14 @@ struct FileDialogRequest {
     QString fileName;       // proposed name (save) or last name (open)
     QString filter;         // Qt filter text, e.g. "Test files (*.txt *.TXT)"
     QString defaultSuffix;  // save only, without the dot
+};
+
+// The printer the user chose, set up for one copy: the caller prints its
+// pages `copies` times itself. No printer when the dialog was cancelled.
+struct PrinterChoice {
+    std::shared_ptr<QPrinter> printer;
+    int copies = 0;
+    explicit operator bool() const { return printer != nullptr; }
 };
 
 class Prompts {
@@ -39,6 +50,10 @@ public:
     // Folder browser: the chosen folder without a final separator (the root
     // keeps it), or an empty string when cancelled.
     virtual QString browseFolder(QWidget *parent, const QString &startFolder, const QString &title) = 0;
+
+    // Printer dialog: the chosen printer and copy count, or an empty choice
+    // when cancelled.
+    virtual PrinterChoice choosePrinter(QWidget *parent, const QString &title) = 0;
 };
 
 // The program-wide prompts service. Never null: QtPrompts until replaced.

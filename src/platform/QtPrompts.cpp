@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 
@@ -76,6 +78,21 @@ QString QtPrompts::browseFolder(QWidget *parent, const QString &startFolder, con
         return dir;
     dir = QDir::cleanPath(dir);
     return dir;
+}
+
+PrinterChoice QtPrompts::choosePrinter(QWidget *parent, const QString &title)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    // The program prints each copy itself: read the count, then keep the
+    // printer (or its driver) from multiplying it again.
+    const int copies = printer->copyCount();
+    printer->setCopyCount(1);
+    return {printer, copies};
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@ public:
     QString openFile(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFile(QWidget *parent, const FileDialogRequest &request) override;
     QString browseFolder(QWidget *parent, const QString &startFolder, const QString &title) override;
+    PrinterChoice choosePrinter(QWidget *parent, const QString &title) override;
 };
 
 } // namespace platform

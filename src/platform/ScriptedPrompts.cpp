@@ -1,5 +1,7 @@
 #include "platform/ScriptedPrompts.h"
 
+#include <QPrinter>
+
 namespace platform {
 
 namespace {
@@ -42,6 +44,7 @@ void ScriptedPrompts::clear()
     m_openFiles.clear();
     m_saveFiles.clear();
     m_folders.clear();
+    m_printers.clear();
 }
 
 QMessageBox::StandardButton ScriptedPrompts::message(QWidget *, const QString &text, const QString &title,
@@ -72,6 +75,20 @@ QString ScriptedPrompts::browseFolder(QWidget *, const QString &startFolder, con
 {
     m_asked.append({RecordedPrompt::Kind::BrowseFolder, title, {}, PromptIcon::None, {}, {}, startFolder});
     return takeFront(m_folders, QString());
+}
+
+PrinterChoice ScriptedPrompts::choosePrinter(QWidget *, const QString &title)
+{
+    m_asked.append({RecordedPrompt::Kind::Printer, title, {}, PromptIcon::None, {}, {}, {}});
+    if (m_printers.empty())
+        return {};  // cancelled
+    const PdfAnswer answer = m_printers.front();
+    m_printers.pop_front();
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(answer.path);
+    printer->setCopyCount(1);
+    return {printer, answer.copies};
 }
 
 } // namespace platform

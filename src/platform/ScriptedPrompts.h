@@ -12,8 +12,8 @@
 namespace platform {
 
 struct RecordedPrompt {
-    enum class Kind { Message, OpenFile, SaveFile, BrowseFolder } kind;
-    QString text;   // message text, or dialog title
+    enum class Kind { Message, OpenFile, SaveFile, BrowseFolder, Printer } kind;
+    QString text;   // message text, or dialog title (printer dialog included)
     QString title;  // message title
     PromptIcon icon = PromptIcon::None;
     QMessageBox::StandardButtons buttons;
@@ -31,6 +31,9 @@ public:
     void queueOpenFile(const QString &path) { m_openFiles.push_back(path); }
     void queueSaveFile(const QString &path) { m_saveFiles.push_back(path); }
     void queueFolder(const QString &folder) { m_folders.push_back(folder); }
+    // The printer dialog answers with a PDF printer writing to pdfPath and
+    // that copy count.
+    void queuePdfPrinter(const QString &pdfPath, int copies = 1) { m_printers.push_back({pdfPath, copies}); }
 
     const QList<RecordedPrompt> &asked() const { return m_asked; }
     QStringList messages() const;  // texts of the message boxes, in order
@@ -42,12 +45,18 @@ public:
     QString openFile(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFile(QWidget *parent, const FileDialogRequest &request) override;
     QString browseFolder(QWidget *parent, const QString &startFolder, const QString &title) override;
+    PrinterChoice choosePrinter(QWidget *parent, const QString &title) override;
 
 private:
+    struct PdfAnswer {
+        QString path;
+        int copies = 1;
+    };
     Prompts *m_previous = nullptr;
     QList<RecordedPrompt> m_asked;
     std::deque<QMessageBox::StandardButton> m_buttons;
     std::deque<QString> m_openFiles, m_saveFiles, m_folders;
+    std::deque<PdfAnswer> m_printers;
 };
 
 } // namespace platform

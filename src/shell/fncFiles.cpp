@@ -1,6 +1,16 @@
 #include "shell/fncFiles.h"
 
+#include "platform/ProgramFolder.h"
+#include "platform/Prompts.h"
+#include "platform/SettingsStore.h"
+#include "shell/fncDataFolders.h"
+#include "shell/frmGeneralSetting.h"
+#include "shell/frmMain.h"
+#include "shell/mdShellGlobals.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -26,4 +36,76 @@ QString GetFolderOfPath(const QString &path)
     if (last < 0)
         return QString();
     return path.left(last + 1);
+}
+
+namespace {
+
+// Where the last test-file dialog started: the ZEV dialog starts there when
+// its data folder has gone.
+QString &lastStartFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString chooseTestFile(const QString &family, const QString &startFolder, const QString &filter)
+{
+    if (!startFolder.isNull())
+        lastStartFolder() = startFolder;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Test");
+    request.startFolder = lastStartFolder();
+    request.filter = filter;
+    const QString chosen = platform::prompts().openFile(frmMain::current(), request);
+    if (chosen.isEmpty())
+        return QString();
+    platform::SaveSetting(SettingsApp, QStringLiteral("FileTransfert"), family, GetFolderOfPath(chosen));
+    return chosen;
+}
+
+} // namespace
+
+QString KOBTestFileFilter()
+{
+    return QStringLiteral("KOB test files (*.txt *.TXT)");
+}
+
+QString ZEVTestFileFilter()
+{
+    return QStringLiteral("ZEV test files (*.zev *.ZEV)");
+}
+
+QString OpenKOBTestFileDialog()
+{
+    const QString folder = frmGeneralSetting::instance().txtCurrentKOBFilesPath->text();
+    QString start;
+    if (folder.isEmpty())
+        start = QDir::rootPath();
+    else if (FolderExistsFso(folder))
+        start = folder;
+    else
+        start = QDir(folder).filePath(QStringLiteral("KOB/Files"));
+    const QString chosen = chooseTestFile(QStringLiteral("KOB"), start, KOBTestFileFilter());
+    if (!chosen.isEmpty())
+        KobTestFilePath = chosen;
+    return chosen;
+}
+
+QString OpenZEVTestFileDialog()
+{
+    const QString folder = frmGeneralSetting::instance().txtCurrentZEVFilesPath->text();
+    QString start;  // null: where the last dialog started
+    if (folder.isEmpty())
+        start = QDir(platform::programFolder()).filePath(QStringLiteral("ZEV/Files"));
+    else if (FolderExistsFso(folder))
+        start = folder;
+    const QString chosen = chooseTestFile(QStringLiteral("ZEV"), start, ZEVTestFileFilter());
+    if (!chosen.isEmpty())
+        ZevTestFilePath = chosen;
+    return chosen;
+}
+
+QString ReopenKOBTestFile()
+{
+    return KobTestFilePath;
 }

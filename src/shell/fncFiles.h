@@ -1,5 +1,6 @@
 #pragma once
-// Folder tests and the folder part of a path.
+// Folder tests, the folder part of a path, and the open dialogs of the test
+// files.
 
 #include <QString>
 
@@ -14,3 +15,30 @@ bool IsDirectoryPath(const QString &path);
 // when the path holds none. "/" gives "/", "/data/KOB/Files/Run1/3-1.txt"
 // gives "/data/KOB/Files/Run1/". On Windows builds "\" separates as well.
 QString GetFolderOfPath(const QString &path);
+
+// Open dialogs of the test files, through the prompts service. The dialog
+// starts in the family's data folder shown by the settings window; a chosen
+// file's folder is remembered under Parvane / "FileTransfert" / family, and
+// the path becomes KobTestFilePath or ZevTestFilePath. The readers read the
+// file whole and close it, so no file is kept open here.
+//
+// Each returns the chosen path, or "" when the dialog was cancelled: then
+// nothing changes (no setting, no path), so a report already shown stays.
+//
+// Start folder, from the settings window's label of the family:
+//   KOB: "/" for an empty label, the label's folder when it exists, else the
+//        label followed by "/KOB/Files";
+//   ZEV: the program folder's "ZEV/Files" for an empty label, the label's
+//        folder when it exists, else where the last test-file dialog started.
+QString OpenKOBTestFileDialog();
+QString OpenZEVTestFileDialog();
+
+// The KOB report file chosen last (for a second reading, by the Excel export
+// of the report on screen); "" when none was chosen in this run. A file that
+// has gone since is left to the reader to report.
+QString ReopenKOBTestFile();
+
+// The dialog's filter of each family: the lower- and upper-case extension
+// alike ("*.txt *.TXT", "*.zev *.ZEV").
+QString KOBTestFileFilter();
+QString ZEVTestFileFilter();

@@ -1,5 +1,7 @@
 #include "platform/ui/GraphControl.h"
 
+#include "platform/PagePrinting.h"
+
 #include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
@@ -405,18 +407,7 @@ QString GraphControl::caption() const
 
 void GraphControl::renderTo(QPainter &painter, const QRectF &target)
 {
-    // A widget that was never shown has its size pending and its chart not
-    // fitted to it: deliver the size and lay the chart out now.
-    if (testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent resize(size(), QSize());
-        QCoreApplication::sendEvent(this, &resize);
-        setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-    if (chart()->size() != QSizeF(viewport()->size())) {
-        chart()->resize(QSizeF(viewport()->size()));
-        setSceneRect(chart()->geometry());
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    PrepareWidgetForRendering(*this);
     if (chart()->layout())
         chart()->layout()->activate();
     placeCursors();

@@ -1,3 +1,4 @@
+#include "platform/PagePrinting.h"
 #include "platform/ui/GraphControl.h"
 
 #include <QApplication>
@@ -226,4 +227,30 @@ TEST(GraphControl, ZoomRectangleSetsBothAxesAndDoubleClickIsReported)
     EXPECT_EQ(events.clicked, 1);
     EXPECT_EQ(events.doubleClicked, 1);
     EXPECT_NEAR(graph.axisMaximum(GraphAxis::X), 80, 1);  // a click is no zoom
+}
+
+TEST(GraphControl, PrintsInsideAWindowThatIsNeverShown)
+{
+    QWidget window;
+    window.resize(600, 420);
+    auto *graph = new GraphControl(&window, 1, 1);
+    graph->setGeometry(10, 10, 580, 400);
+    graph->setPlotColor(1, QColor(255, 0, 0));
+    graph->setAxisRange(GraphAxis::X, 1, 3);
+    graph->setAxisRange(GraphAxis::Y, 0.8, 1.3);
+    graph->plotXY(1, {{1, 1.0}, {2, 1.2}, {3, 0.9}});
+    graph->setCursorColor(1, QColor(0, 0, 255));
+    graph->setCursorPosition(1, 2, 1.2);
+
+    QImage page(600, 420, QImage::Format_RGB32);
+    page.setDotsPerMeterX(window.logicalDpiX() / 0.0254);
+    page.setDotsPerMeterY(window.logicalDpiY() / 0.0254);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        RenderWidgetPage(painter, window, QRectF(0, 0, 600, 420));
+    }
+    EXPECT_GT(countColor(page, QColor(255, 0, 0)), 300);
+    EXPECT_GT(countColor(page, QColor(0, 0, 255)), 50);
+    EXPECT_FALSE(window.isVisible());
 }

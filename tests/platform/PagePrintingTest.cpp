@@ -1,0 +1,125 @@
+#include "PdfPageCount.h"
+#include "platform/PagePrinting.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A window never shown: a grey 400 x 300 client area with a red block.
+struct TestWindow {
+    QWidget window;
+    QLabel *block;
+    TestWindow()
+    {
+        window.resize(400, 300);
+        window.setAutoFillBackground(true);
+        QPalette p = window.palette();
+        p.setColor(QPalette::Window, QColor(200, 200, 200));
+        window.setPalette(p);
+        block = new QLabel(&window);
+        block->setGeometry(100, 100, 200, 100);
+        block->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0)"));
+    }
+};
+
+bool isRed(QColor c)
+{
+    return c.red() > 230 && c.green() < 30 && c.blue() < 30;
+}
+
+} // namespace
+
+TEST(PagePrinting, PaintsEachPageOnceIntoAPdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.pdf");
+    QPdfWriter pdf(path);
+    QList<int> painted;
+    QList<QRectF> pages;
+    const QString error = PaintPages(pdf, 2, [&](QPainter &painter, int index, const QRectF &page) {
+        painted << index;
+        pages << page;
+        painter.drawText(page, Qt::AlignCenter, QStringLiteral("Page %1").arg(index + 1));
+    });
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(painted, QList<int>({0, 1}));
+    EXPECT_EQ(pages[0], QRectF(0, 0, pdf.width(), pdf.height()));
+    EXPECT_EQ(PdfPageCount(path), 2);
+
+    // No page, no file.
+    QPdfWriter none(dir.filePath("none.pdf"));
+    EXPECT_EQ(PaintPages(none, 0, [](QPainter &, int, const QRectF &) {}), QString());
+    EXPECT_EQ(PdfPageCount(dir.filePath("none.pdf")), -1);
+}
+
+TEST(PagePrinting, AnOutputThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("missing-folder/out.pdf"));
+    EXPECT_NE(PaintPages(printer, 1, [](QPainter &, int, const QRectF &) {}), QString());
+}
+
+TEST(PagePrinting, PrinterDialogCancelGivesNoPrinterAndAnAnswerPrintsEveryCopyToPdf)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts scripted;
+    EXPECT_FALSE(prompts().choosePrinter(nullptr, QStringLiteral("Print")));  // nothing queued: cancel
+
+    const QString path = dir.filePath("copies.pdf");
+    scripted.queuePdfPrinter(path, 3);
+    const PrinterChoice choice = prompts().choosePrinter(nullptr, QStringLiteral("Print"));
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice.copies, 3);
+    EXPECT_EQ(choice.printer->copyCount(), 1);
+    EXPECT_EQ(choice.printer->outputFormat(), QPrinter::PdfFormat);
+    ASSERT_EQ(scripted.asked().size(), 2);
+    EXPECT_EQ(scripted.asked()[1].kind, RecordedPrompt::Kind::Printer);
+
+    TestWindow w;
+    EXPECT_EQ(PrintWidgetCopies(*choice.printer, w.window, choice.copies), QString());
+    EXPECT_EQ(PdfPageCount(path), 3);
+}
+
+TEST(PagePrinting, AWindowNeverShownRendersItsChildrenScaledToFit)
+{
+    TestWindow w;
+    // A page at the screen's resolution larger than the window: drawn at its size.
+    QImage large(800, 600, QImage::Format_RGB32);
+    large.setDotsPerMeterX(w.window.logicalDpiX() / 0.0254);
+    large.setDotsPerMeterY(w.window.logicalDpiY() / 0.0254);
+    large.fill(Qt::white);
+    {
+        QPainter painter(&large);
+        RenderWidgetPage(painter, w.window, QRectF(0, 0, 800, 600));
+    }
+    EXPECT_TRUE(isRed(large.pixelColor(150, 150)));
+    EXPECT_FALSE(isRed(large.pixelColor(50, 50)));
+    EXPECT_EQ(large.pixelColor(450, 350), QColor(Qt::white));  // beyond the window
+
+    // A smaller page: shrunk to half, proportions kept.
+    QImage small(200, 400, QImage::Format_RGB32);
+    small.setDotsPerMeterX(large.dotsPerMeterX());
+    small.setDotsPerMeterY(large.dotsPerMeterY());
+    small.fill(Qt::white);
+    {
+        QPainter painter(&small);
+        RenderWidgetPage(painter, w.window, QRectF(0, 0, 200, 400));
+    }
+    EXPECT_TRUE(isRed(small.pixelColor(75, 75)));
+    EXPECT_FALSE(isRed(small.pixelColor(40, 40)));
+    EXPECT_EQ(small.pixelColor(100, 170), QColor(Qt::white));
+    EXPECT_FALSE(w.window.isVisible());
+}

@@ -1,0 +1,135 @@
+#include "LangFixture.h"
+#include "TestEnvironment.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
+#include "shell/fncFiles.h"
+#include "shell/frmGeneralSetting.h"
+#include "shell/mdShellGlobals.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetSettings();
+        KobTestFilePath.clear();
+        ZevTestFilePath.clear();
+        QDir(data.path()).mkpath("KOB/Files/Run1");
+        QDir(data.path()).mkpath("ZEV/Files");
+        kobFolder = QDir(data.path()).filePath("KOB/Files");
+        zevFolder = QDir(data.path()).filePath("ZEV/Files");
+        frmGeneralSetting::instance().txtCurrentKOBFilesPath->setText(kobFolder);
+        frmGeneralSetting::instance().txtCurrentZEVFilesPath->setText(zevFolder);
+    }
+    void TearDown() override
+    {
+        frmGeneralSetting::unload();
+        KobTestFilePath.clear();
+        ZevTestFilePath.clear();
+    }
+    static QString saved(const QString &family)
+    {
+        return platform::GetSetting("Parvane", "FileTransfert", family);
+    }
+    QString lastStart() const { return prompts.asked().last().file.startFolder; }
+
+    LangFixture programFolder;
+    QTemporaryDir data;
+    QString kobFolder, zevFolder;
+    platform::ScriptedPrompts prompts;
+};
+
+bool filterMatches(const QString &filter, const QString &name)
+{
+    const QString patterns = filter.section('(', 1).section(')', 0, 0);
+    for (const QString &p : patterns.split(' ', Qt::SkipEmptyParts))
+        if (QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(OpenDialogsTest, ChosenFileBecomesThePathAndItsFolderIsRemembered)
+{
+    const QString kobFile = QDir(kobFolder).filePath("Run1/3-1234.txt");
+    prompts.queueOpenFile(kobFile);
+    EXPECT_EQ(OpenKOBTestFileDialog(), kobFile);
+    EXPECT_EQ(KobTestFilePath, kobFile);
+    EXPECT_EQ(saved("KOB"), QDir(kobFolder).filePath("Run1") + "/");
+    EXPECT_EQ(prompts.asked().last().file.title, "Test");
+    EXPECT_EQ(lastStart(), kobFolder);
+
+    const QString zevFile = QDir(zevFolder).filePath("T1.ZEV");
+    prompts.queueOpenFile(zevFile);
+    EXPECT_EQ(OpenZEVTestFileDialog(), zevFile);
+    EXPECT_EQ(ZevTestFilePath, zevFile);
+    EXPECT_EQ(saved("ZEV"), zevFolder + "/");
+    EXPECT_EQ(lastStart(), zevFolder);
+    // The ZEV choice leaves the KOB file to reopen.
+    EXPECT_EQ(KobTestFilePath, kobFile);
+    EXPECT_EQ(ReopenKOBTestFile(), kobFile);
+}
+
+TEST_F(OpenDialogsTest, CancelChangesNothingAndTheShownReportCanStillBeReopened)
+{
+    EXPECT_EQ(ReopenKOBTestFile(), QString());  // nothing chosen yet
+    const QString kobFile = QDir(kobFolder).filePath("a.txt");
+    prompts.queueOpenFile(kobFile);
+    ASSERT_EQ(OpenKOBTestFileDialog(), kobFile);
+    platform::SaveSetting("Parvane", "FileTransfert", "KOB", "/kept/");
+
+    EXPECT_EQ(OpenKOBTestFileDialog(), QString());  // nothing queued: cancelled
+    EXPECT_EQ(OpenZEVTestFileDialog(), QString());
+    EXPECT_EQ(KobTestFilePath, kobFile);
+    EXPECT_EQ(ZevTestFilePath, QString());
+    EXPECT_EQ(saved("KOB"), "/kept/");
+    EXPECT_EQ(saved("ZEV"), QString());
+    EXPECT_EQ(ReopenKOBTestFile(), kobFile);
+}
+
+TEST_F(OpenDialogsTest, StartFolderFollowsTheSettingsLabel)
+{
+    QLabel *kob = frmGeneralSetting::instance().txtCurrentKOBFilesPath;
+    QLabel *zev = frmGeneralSetting::instance().txtCurrentZEVFilesPath;
+
+    kob->setText("");
+    OpenKOBTestFileDialog();
+    EXPECT_EQ(lastStart(), QDir::rootPath());
+    const QString gone = QDir(data.path()).filePath("gone");
+    kob->setText(gone);
+    OpenKOBTestFileDialog();
+    EXPECT_EQ(lastStart(), gone + "/KOB/Files");
+
+    zev->setText("");
+    OpenZEVTestFileDialog();
+    EXPECT_EQ(lastStart(), QDir(programFolder.folder()).filePath("ZEV/Files"));
+    // A ZEV folder that has gone: where the last dialog started.
+    kob->setText(kobFolder);
+    OpenKOBTestFileDialog();
+    zev->setText(gone);
+    OpenZEVTestFileDialog();
+    EXPECT_EQ(lastStart(), kobFolder);
+}
+
+TEST_F(OpenDialogsTest, FiltersMatchBothCasesOfTheirExtensionOnly)
+{
+    OpenKOBTestFileDialog();
+    const QString kob = prompts.asked().last().file.filter;
+    OpenZEVTestFileDialog();
+    const QString zev = prompts.asked().last().file.filter;
+    EXPECT_TRUE(filterMatches(kob, "3-1234.txt"));
+    EXPECT_TRUE(filterMatches(kob, "3-1234.TXT"));
+    EXPECT_FALSE(filterMatches(kob, "T1.zev"));
+    EXPECT_TRUE(filterMatches(zev, "T1.zev"));
+    EXPECT_TRUE(filterMatches(zev, "T1.ZEV"));
+    EXPECT_FALSE(filterMatches(zev, "3-1234.txt"));
+}
