@@ -32,26 +32,6 @@ void setStatus(const char *key)
         main->setStatusText(lang(key));
 }
 
-// The open dialog for a KOB report file: true when no file was chosen.
-bool chooseKobFile()
-{
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Test");
-    request.startFolder = KobTestFilePath.isEmpty() ? QString() : GetFolderOfPath(KobTestFilePath);
-    request.filter = QStringLiteral("KOB report files (*.txt *.TXT)");
-    const QString path = platform::prompts().openFile(frmMain::current(), request);
-    if (path.isEmpty())
-        return true;
-    KobTestFilePath = path;
-    return false;
-}
-
-// The file chosen last: true when there is none.
-bool reopenKobFile()
-{
-    return KobTestFilePath.isEmpty();
-}
-
 void hideWindowNamed(const QString &name)
 {
     const auto windows = QApplication::topLevelWidgets();
@@ -119,7 +99,8 @@ void OpenKOBReportFile()
     report.lbUnZoom->hide();
 
     // A cancel keeps the report that is loaded.
-    if (chooseKobFile())
+    const QString path = OpenKOBTestFileDialog();
+    if (path.isEmpty())
         return;
 
     // A new file replaces the report: nothing of the previous one stays.
@@ -127,7 +108,6 @@ void OpenKOBReportFile()
     report.flushAllTap();
     KobReport = KobReportData{};
 
-    const QString path = KobTestFilePath;
     const KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {
         report.FillKOBCondensedReportHeader();
@@ -162,10 +142,9 @@ void OpenKOBReportFile()
 
 void ExportKOBReportFile(bool fromOpenDialog)
 {
-    const bool noFile = fromOpenDialog ? chooseKobFile() : reopenKobFile();
-    if (noFile)
+    const QString path = fromOpenDialog ? OpenKOBTestFileDialog() : ReopenKOBTestFile();
+    if (path.isEmpty())
         return;
-    const QString path = KobTestFilePath;
     setStatus("frmMain.stBar1.Panels.Text.ConversionProgress");
     KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {

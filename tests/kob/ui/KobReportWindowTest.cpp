@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A test row with the texts at the writer's positions.
@@ -394,4 +396,72 @@ TEST_F(KobReportWindow, FlushOkAndTranslation)
     EXPECT_EQ(w.CWGraph1->axisCaption(platform::GraphAxis::X),
               GetLangText(QStringLiteral("frmKOBCondensedReport.CWGraph1.AxesX")));
     EXPECT_NE(w.windowTitle(), QStringLiteral("KOB Condensed Report"));
+}
+
+TEST_F(KobReportWindow, ExportReadsTheFileAgainAndLeavesTheReportAlone)
+{
+    const QString first = writeFile(QStringLiteral("e.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}}));
+    open(first);
+    main->setStatusText(QStringLiteral("before"));
+    main->mnExcel_Click();  // the dialog is cancelled: nothing happens
+    EXPECT_EQ(main->statusText(), QStringLiteral("before"));
+
+    // Another file through the dialog: the loaded report and its window stay.
+    prompts.queueOpenFile(writeFile(QStringLiteral("other.txt"),
+                                    kobFile({{QStringLiteral("X4-X5"), "", "", "", "", 3}}, QStringLiteral("CT-2"))));
+    main->mnExcel_Click();
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+    EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    // The report's own Excel command reads the last file again; one that has
+    // gone is named in a message.
+    QFile::remove(dir.filePath(QStringLiteral("other.txt")));
+    report().mnExcel->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("other.txt")));
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+}
+
+TEST_F(KobReportWindow, MainMenuKneeRebuild)
+{
+    open(writeFile(QStringLiteral("m.txt"), kobFile({{QStringLiteral("X1-X2"), "45.00", "25.00", "", "1.00000", 10}})));
+    modalShown.clear();
+    main->mnKOBIEEE45_Click();
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(modalShown, QList<QWidget *>{&w});
+    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X2"));
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
+    EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
+    EXPECT_FALSE(ProcessInProgress);
+}
+
+TEST_F(KobReportWindow, KneeCurrentsOfTheLastFileDoNotCarryOver)
+{
+    open(writeFile(QStringLiteral("p.txt"), kobFile({{QStringLiteral("X1-X2"), "", "25.00", "", "", 10}})));
+    EXPECT_TRUE(report().CWGraph1->cursorVisible(1));
+    // Same tap, knee above every point of the new file: no cursor.
+    open(writeFile(QStringLiteral("q.txt"), kobFile({{QStringLiteral("X1-X2"), "", "500.00", "", "", 10}})));
+    EXPECT_FALSE(report().CWGraph1->cursorVisible(1));
+    EXPECT_EQ(KobReport.KobTapResults[0].IEEE30I, QString());
+}
+
+TEST_F(KobReportWindow, FilesAreClosedAfterReading)
+{
+    const QString path = writeFile(QStringLiteral("r.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "", 3}}));
+    // With at most 512 open files, a reader that kept its file open would
+    // fail long before the last read.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    rlimit lower = previous;
+    lower.rlim_cur = std::min<rlim_t>(previous.rlim_cur, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lower), 0);
+    bool allRead = true;
+    for (int i = 0; i < 1100 && allRead; ++i)
+        allRead = ReadKobReportFileAt(path).ok();
+    setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_TRUE(allRead);
 }
