@@ -3,16 +3,18 @@
 // (file read, knee pick, table, curves, knee cursors, header). The open
 // dialog and the knee pick are answered at once; the window is not shown.
 //
-//   kob_report_bench [--runs N] [--lang ENGLISH|FRANCAIS|POLISH] [--screenshot FILE.png]
+//   kob_report_bench [--runs N] [--lang ENGLISH|FRANCAIS|POLISH] [--screenshot FILE.png] [--file REPORT.txt]
 //
 // With --screenshot the filled window is shown and saved as an image (run it
-// under a display, e.g. xvfb-run).
+// under a display, e.g. xvfb-run); --file opens that report file instead of
+// the generated one.
 
 #include "device/Windows1252.h"
 #include "device/mdKOBFilesMaker.h"
 #include "kob/ui/KobReportCommands.h"
 #include "kob/ui/frmKOBCondensedReport.h"
 #include "platform/ScriptedPrompts.h"
+#include "platform/SettingsStore.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
 #include "shell/mdShellGlobals.h"
@@ -103,6 +105,7 @@ int main(int argc, char **argv)
     int runs = 20;
     QString language = QStringLiteral("ENGLISH");
     QString screenshot;
+    QString file;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
@@ -111,11 +114,13 @@ int main(int argc, char **argv)
             language = args[++i];
         else if (args[i] == QLatin1String("--screenshot"))
             screenshot = args[++i];
+        else if (args[i] == QLatin1String("--file"))
+            file = args[++i];
     }
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("1-CT 4711_B.txt"));
-    {
+    const QString path = file.isEmpty() ? dir.filePath(QStringLiteral("1-CT 4711_B.txt")) : file;
+    if (file.isEmpty()) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(tenTapFile()) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -123,6 +128,7 @@ int main(int argc, char **argv)
         }
     }
 
+    platform::setSettingsFolder(dir.path());  // the user's own settings stay untouched
     SetLanguage(language);
     platform::ScriptedPrompts prompts;
     SetModalRunner([](QWidget *, QWidget *) {});
@@ -143,7 +149,8 @@ int main(int argc, char **argv)
             times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("ten taps x 100 points, %d runs: median %.1f ms, best %.1f ms, worst %.1f ms\n", runs,
+    std::printf("%s, %d runs: median %.1f ms, best %.1f ms, worst %.1f ms\n",
+                file.isEmpty() ? "ten taps x 100 points" : qPrintable(file), runs,
                 times[times.size() / 2], times.front(), times.back());
 
     if (!screenshot.isEmpty()) {

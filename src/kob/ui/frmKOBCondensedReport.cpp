@@ -268,7 +268,7 @@ void frmKOBCondensedReport::buildTapTable(QWidget *parent)
     frame->setFrameShape(QFrame::Box);
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(6);
+    grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(0);
 
     const char *names[13] = {"lbTestNumber",  "lbTapTest",        "lbIEE30Test",     "lbIEE45Test",
@@ -415,9 +415,12 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
     for (const KobTapTableRow &row : rows) {
         lbTestNumber[r]->setText(row.TestNumber);
         lbTapTest[r]->setText(row.TapName);
-        // The tap name in the colour of its curve and cursor.
-        lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                                        .arg(CWGraph1->plotColor(row.Tap + 1).name()));
+        // A tap with a curve: its name in the colour of the curve and cursor.
+        if (TapHasPoints(KobReport.KOBRefTestCurves[row.Tap]))
+            lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                                            .arg(CWGraph1->plotColor(row.Tap + 1).name()));
+        else
+            lbTapTest[r]->setStyleSheet(QString());
         lbNPRATIOTest[r]->setText(row.NPRatio);
         lbMSRATIOTest[r]->setText(row.MeasuredRatio);
         lbErrorTest[r]->setText(row.ErrorPercent);
