@@ -445,7 +445,7 @@ TEST(KobReportFileReader, BadFiles)
         {"empty", QByteArray(), KobReadError::EmptyFile},
         {"blank lines", QByteArray("\r\n  \r\n\r\n"), KobReadError::EmptyFile},
         {"no Serial line", encodeLines({QStringLiteral("hello"), QStringLiteral("world")}), KobReadError::NoSerialLine},
-        {"binary", QByteArray("\x00\x01\xff\xfe garbage", 14), KobReadError::NoSerialLine},
+        {"binary", QByteArray("\x00\x01\xff\xfe garbage", sizeof("\x00\x01\xff\xfe garbage") - 1), KobReadError::NoSerialLine},
         {"ends inside the header", encodeLines(header.mid(0, 12)), KobReadError::EndsInHeader},
         {"ends on the notes line", encodeLines(header), KobReadError::EndsInHeader},
     };
