@@ -158,7 +158,7 @@ bool writeTemplate(const std::string &path, const Captions &text)
     format_set_num_format(voltage, "0.00##");
 
     worksheet_set_column(sheet, 0, 0, 2, nullptr);    // A
-    worksheet_set_column(sheet, 1, 1, 15, nullptr);   // B
+    worksheet_set_column(sheet, 1, 1, 18, nullptr);   // B
     worksheet_set_column(sheet, 2, 10, 15, nullptr);  // C:K
     worksheet_set_column(sheet, 11, 11, 18, nullptr); // L
     worksheet_set_column(sheet, 12, 12, 15, nullptr); // M
