@@ -202,12 +202,15 @@ bool isHex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// A text as a spreadsheet string: characters XML cannot carry (control
-// characters but tab and line feed, carriage return, lone surrogates,
-// U+FFFE/U+FFFF) become "_xHHHH_", and a literal "_xHHHH_" in the text gets
-// its underscore escaped so that it reads back as written.
-std::string spreadsheetString(const QString &text)
+// A text as a spreadsheet string: line breaks (CR LF, CR) become LF, as
+// spreadsheets keep them; characters XML cannot carry (other control
+// characters but tab, lone surrogates, U+FFFE/U+FFFF) become "_xHHHH_", and
+// a literal "_xHHHH_" in the text gets its underscore escaped so that it
+// reads back as written.
+std::string spreadsheetString(const QString &source)
 {
+    QString text = source;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -388,6 +391,13 @@ bool XlsxTemplate::Impl::load(const QString &path)
 
     if (!readEntry(archive, sheetPart, &text, &why) || !parseXml(text, &sheet, sheetPart, &why))
         return failWith(why);
+    // Every other part is copied as it stands: it must be whole.
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (!name || !readEntry(archive, name, &text, &why))
+            return failWith(name ? why : QStringLiteral("an entry has no name"));
+    }
     zip_discard(archive);
 
     const pugi::xml_node root = documentRoot(sheet);

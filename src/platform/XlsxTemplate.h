@@ -43,7 +43,9 @@ public:
     // changed, for a bad name, a closed template, a value that cannot be
     // stored (a number that is not finite) or a cell that leads a formula
     // shared with other cells.
-    // An empty text leaves the cell without value (its style stays).
+    // An empty text leaves the cell without value (its style stays). Line
+    // breaks are stored as LF; characters XML cannot carry are escaped the
+    // way spreadsheets read them back.
     bool setText(QStringView cell, const QString &text);
     bool setNumber(QStringView cell, double value);
     // Numbers into consecutive cells of one row, starting at firstCell.

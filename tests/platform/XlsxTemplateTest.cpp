@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,7 @@ TEST_F(XlsxTemplateTest, TextsAreStoredSoThatTheyReadBackAsWritten)
         {"<a & b>", "<a & b>", false},
         {" padded ", " padded ", true},
         {"line1\nline2", "line1\nline2", false},
-        {"cr\r\nlf", "cr_x000D_\nlf", false},                 // CR would be lost by XML readers
+        {"cr\r\nlf\rend", "cr\nlf\nend", false},                 // line breaks as spreadsheets keep them
         {QString::fromUtf8("bell\x07"), "bell_x0007_", false}, // not allowed in XML
         {"_x0041_", "_x005F_x0041_", false},                   // literal escape-like text kept
         {QString::fromUtf8("Zażółć µ 25 °C"), "Zażółć µ 25 °C", false},
@@ -399,4 +400,43 @@ TEST(XlsxCellNames, ParseAndFormat)
             EXPECT_EQ(XlsxTemplate::cellName(row, column), QString::fromLatin1(c.name).toUpper());
         }
     }
+}
+
+// Damaged copies of a real template: refused, or filled and saved into a
+// workbook whose every entry reads back whole. Never a crash.
+TEST(XlsxTemplateDamage, DamagedTemplatesAreRefusedOrGiveWholeWorkbooks)
+{
+    QFile source(QDir(testenv::binFolder()).filePath("TMP2.xlsx"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "built beside the executable";
+    const QByteArray good = source.readAll();
+    QTemporaryDir dir;
+    const QString damaged = QDir(dir.path()).filePath("damaged.xlsx");
+    const QString out = QDir(dir.path()).filePath("out.xlsx");
+    std::mt19937 random(20240101);
+    int opened = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + int(random() % 6);
+        for (int k = 0; k < changes; ++k)
+            bytes[qsizetype(random() % quint32(bytes.size()))] = char(random());
+        if (round % 10 == 0)
+            bytes.truncate(qsizetype(random() % quint32(bytes.size())));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QFile::remove(out);
+
+        XlsxTemplate book;
+        if (!book.open(damaged)) {
+            EXPECT_FALSE(book.errorString().isEmpty());
+            continue;
+        }
+        ++opened;
+        const double values[] = {1, 2, 3};
+        if (book.setText(u"D3", "value") && book.setNumbers(u"P4", values) && book.save(out)) {
+            EXPECT_FALSE(testenv::ReadZipEntries(out).empty()) << "round " << round;
+        }
+    }
+    EXPECT_LT(opened, 300);
 }
