@@ -561,3 +561,40 @@ TEST_F(KobExcelExportFlow, NameWithoutSuffixGetsItAndReplacingIsConfirmed)
     EXPECT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(fileBytes(out("report.xlsx")), first);
 }
+
+// The shipped templates: made again from source they are the same bytes, and
+// each has a format on every cell the export writes and a chart of the curve rows.
+TEST(KobExcelTemplates, ReproducibleAndLaidOutForTheExport)
+{
+    QTemporaryDir dir;
+    QProcess generator;
+    generator.start(QDir(testenv::binFolder()).filePath("make-kob-templates"), {dir.path()});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitCode(), 0);
+
+    KobExcelExportInput all;
+    for (auto &row : all.TapRows)
+        row.visible = true;
+    const auto cells = KobExcelCells(all);
+    for (const char *name : {"TMP2.xlsx", "TMP2-en.xlsx", "TMP2-fr.xlsx", "TMP2-polish.xlsx"}) {
+        const QString shipped = QDir(testenv::binFolder()).filePath(QString::fromLatin1(name));
+        EXPECT_EQ(fileBytes(QDir(dir.path()).filePath(QString::fromLatin1(name))), fileBytes(shipped)) << name;
+
+        auto entries = testenv::ReadZipEntries(shipped);
+        auto sheet = readSheet(entries["xl/worksheets/sheet1.xml"]);
+        for (const KobExcelCell &c : cells) {
+            const std::string cell = c.cell.toStdString();
+            EXPECT_FALSE(sheet[cell].style.empty()) << name << " " << cell;
+        }
+        EXPECT_FALSE(sheet["M14"].value.empty()) << name;  // the default insulation heading
+        const std::string &chart = entries["xl/charts/chart1.xml"];
+        for (int t = 0; t < KobTapCount; ++t) {
+            const std::string x = "<c:f>KOB!$P$" + std::to_string(4 + 2 * t) + ":$EE$" + std::to_string(4 + 2 * t);
+            const std::string y = "<c:f>KOB!$P$" + std::to_string(5 + 2 * t) + ":$EE$" + std::to_string(5 + 2 * t);
+            EXPECT_NE(chart.find(x), std::string::npos) << name << " " << x;
+            EXPECT_NE(chart.find(y), std::string::npos) << name << " " << y;
+        }
+    }
+    EXPECT_EQ(fileBytes(QDir(testenv::binFolder()).filePath("TMP2.xlsx")),
+              fileBytes(QDir(testenv::binFolder()).filePath("TMP2-en.xlsx")));
+}
