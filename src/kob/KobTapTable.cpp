@@ -34,3 +34,13 @@ int KobRowsInUse(const KobReportData &report)
 {
     return std::clamp(report.KobTestCount, 0, KobTapCount);
 }
+
+QString KobInsulationHeading(const KobReportData &report, const QString &caption)
+{
+    if (!report.HasX1X2Row)
+        return caption;
+    QString heading = QStringLiteral("  ") + caption;
+    if (!report.InsulationTestVoltage.isEmpty())
+        heading += QStringLiteral("  ") + report.InsulationTestVoltage + QStringLiteral(" Vdc");
+    return heading;
+}

@@ -33,3 +33,9 @@ std::vector<KobTapTableRow> KobTapTableRows(const KobReportData &report);
 
 // Rows of the table in use: the test count bounded to 0 to 10.
 int KobRowsInUse(const KobReportData &report);
+
+// The insulation column's heading for a report whose file has an "X1-X2" row:
+// the caption, then the test voltage of that row ("  Insulation  1000 Vdc");
+// without a voltage only the caption. Without an "X1-X2" row the heading is
+// the caption alone.
+QString KobInsulationHeading(const KobReportData &report, const QString &caption);

@@ -21,6 +21,9 @@ Q_LOGGING_CATEGORY(lcKobReport, "parvane.kob.report")
 
 namespace {
 
+// The file the report window was filled from.
+QString g_shownFilePath;
+
 QString lang(const char *key)
 {
     return GetLangText(QString::fromLatin1(key));
@@ -108,6 +111,7 @@ void OpenKOBReportFile()
     report.flushAllTap();
     KobReport = KobReportData{};
 
+    g_shownFilePath.clear();
     const KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {
         report.FillKOBCondensedReportHeader();
@@ -121,6 +125,7 @@ void OpenKOBReportFile()
     }
     logWarnings(path, read.Read.Warnings);
     KobReport = read.Read.Report;
+    g_shownFilePath = path;
 
     setStatus("frmMain.stBar1.Panels.Text.ProcessProgress");
     if (!main || !main->WaitForKneeType())
@@ -140,29 +145,60 @@ void OpenKOBReportFile()
     ShowModalOwned(&report, main);
 }
 
+QString KobReportShownFilePath()
+{
+    return g_shownFilePath;
+}
+
 void ExportKOBReportFile(bool fromOpenDialog)
 {
-    const QString path = fromOpenDialog ? OpenKOBTestFileDialog() : ReopenKOBTestFile();
+    // The report window exports the file it shows, even when another file was
+    // chosen since (by the main menu's export).
+    QString path;
+    if (fromOpenDialog)
+        path = OpenKOBTestFileDialog();
+    else
+        path = g_shownFilePath.isEmpty() ? ReopenKOBTestFile() : g_shownFilePath;
     if (path.isEmpty())
         return;
     setStatus("frmMain.stBar1.Panels.Text.ConversionProgress");
     KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {
         showReadFailure(path, read);
-        setStatus("frmMain.stBar1.Panels.Text.Ready");
+        setStatus("frmMain.stBar1.Panels.Text.ExcelFailed");
         return;
     }
     logWarnings(path, read.Read.Warnings);
     read.Read.Report.KobReportHeader.KneeType = KneeType;
+    // The knee columns and rows follow from the file; only the window's own
+    // export of the file it shows carries its compensation.
+    const bool withCompensation = !fromOpenDialog && frmKOBCondensedReport::isLoaded() && path == g_shownFilePath;
     setStatus("frmMain.stBar1.Panels.Text.CreatingExcelReport");
-    ExportKOBReportToExcel(read.Read.Report);
-    setStatus("frmMain.stBar1.Panels.Text.ConversionComplet");
-    setStatus("frmMain.stBar1.Panels.Text.Ready");
+    const kob::KobExcelExportResult result = ExportKOBReportToExcel(read.Read.Report, path, withCompensation);
+    if (frmMain *main = frmMain::current())
+        main->setStatusText(GetLangText(result.statusKey()));
 }
 
-void ExportKOBReportToExcel(const KobReportData &)
+kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, const QString &filePath,
+                                                 bool withWindowCompensation)
 {
-    // The workbook is filled by the Excel export, which comes in a later step.
+    kob::KobExcelExportInput input =
+        kob::KobExcelExportInputFor(report, lang("frmKOBCondensedReport.txtInsulationRes.Text"));
+    input.SaveFolder = QFileInfo(filePath).absolutePath();
+    if (withWindowCompensation) {
+        frmKOBCondensedReport &window = frmKOBCondensedReport::instance();
+        input.Compensation = window.cbCompensation->currentText();
+        // A compensated value goes with the row of the same tap and winding
+        // value only.
+        for (int i = 0; i < kob::KobTapCount; ++i) {
+            kob::KobExcelTapRow &row = input.TapRows[size_t(i)];
+            const int r = i + 1;
+            if (row.visible && !row.Tap.isEmpty() && window.lbTapTest[r]->text() == row.Tap
+                && window.lbWindingResTest[r]->text() == row.WindingResistance)
+                row.CompensatedResistance = window.lbWindingCompTest[r]->text();
+        }
+    }
+    return kob::ExportKOBReportToExcel(input, frmMain::current());
 }
 
 void RebuildKOBReportForKnee(const QString &kneeType)

@@ -5,6 +5,7 @@
 // another knee standard.
 
 #include "formats/kob/KobReportFileReader.h"
+#include "kob/KobExcelExport.h"
 
 #include <QString>
 
@@ -15,9 +16,11 @@
 // the busy window and shown modal, owned by the main window.
 void OpenKOBReportFile();
 
-// The Excel export: a file from the open dialog (fromOpenDialog) or the file
-// last chosen, read whole and handed to ExportKOBReportToExcel. The loaded
-// report and its window stay as they are.
+// The Excel export: a file from the open dialog (fromOpenDialog: the main
+// menu) or else the file the report window shows, read again whole. The
+// workbook holds that file's data only; the report window's own export adds
+// the compensation it shows. The loaded report and its window stay as they
+// are; the status bar ends on what happened to the workbook.
 void ExportKOBReportFile(bool fromOpenDialog);
 
 // The main menu's rebuild of the loaded report for another knee standard.
@@ -26,8 +29,14 @@ void RebuildKOBReportForKnee(const QString &kneeType);
 // After a knee-method box click: the loaded report's header takes the standard.
 void StoreKneeTypePicked(const QString &kneeType);
 
-// Fills the Excel workbook from a KOB report and offers to save it.
-void ExportKOBReportToExcel(const KobReportData &report);
+// Fills the workbook from a KOB report read from filePath and offers to save
+// it. withWindowCompensation: the report window shows that very file, and its
+// compensation text and compensated column go into the workbook.
+kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, const QString &filePath,
+                                                 bool withWindowCompensation);
+
+// The file the report window shows; empty when none.
+QString KobReportShownFilePath();
 
 // Reads a KOB report file whole; a file that cannot be opened gives
 // CannotOpen in message (set when not ok): the text to show the user.

@@ -442,12 +442,9 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
     }
 
     // The insulation heading names the test voltage of the "X1-X2" row.
-    if (KobReport.HasX1X2Row) {
-        QString heading = QStringLiteral("  ") + lang("frmKOBCondensedReport.txtInsulationRes.Text");
-        if (!KobReport.InsulationTestVoltage.isEmpty())
-            heading += QStringLiteral("  ") + KobReport.InsulationTestVoltage + QStringLiteral(" Vdc");
-        lbInsulationResistanceTest[0]->setText(heading);
-    }
+    if (KobReport.HasX1X2Row)
+        lbInsulationResistanceTest[0]->setText(
+            KobInsulationHeading(KobReport, lang("frmKOBCondensedReport.txtInsulationRes.Text")));
     PlotKOBCurves();
 }
 

@@ -2,176 +2,15 @@
 // opening files (good, cancelled, bad), the tap table, the curves and knee
 // cursors, the knee-standard change, the compensation, zoom and read-out.
 
-#include "TestEnvironment.h"
+#include "KobReportFixture.h"
 
-#include "device/Windows1252.h"
-#include "kob/KobKneePoints.h"
-#include "kob/KobReportData.h"
-#include "kob/ui/KobReportCommands.h"
-#include "kob/ui/frmKOBCondensedReport.h"
-#include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
-#include "platform/ui/GraphControl.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/frmMain.h"
-#include "shell/frmProcessProgress.h"
-#include "shell/mdShellGlobals.h"
-#include "shell/ui/frmCompensedResistanceSetting.h"
-
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QLocale>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include <sys/resource.h>
 
-namespace {
-
-// A test row with the texts at the writer's positions.
-QString row(const QStringList &texts)
-{
-    static const int positions[] = {2, 8, 18, 30, 40, 52, 62, 73, 82, 93, 105, 116, 130, 140};
-    QString line;
-    int i = 0;
-    for (const QString &text : texts) {
-        while (line.size() < positions[i] - 1)
-            line += QLatin1Char(' ');
-        line += text;
-        ++i;
-    }
-    return line;
-}
-
-struct Tap {
-    QString name;
-    QString v45, v30, ansi;  // knee voltages
-    QString winding;
-    int points;              // excitation points: V = 10 n, I = n * n mA
-};
-
-QByteArray kobFile(const std::vector<Tap> &taps, const QString &serial = QStringLiteral("CT-1"))
-{
-    QStringList lines{QStringLiteral("[3,31,0,0]"), QString(125, QLatin1Char('-')),
-                      QStringLiteral("KOB QX Transformer Test Results"), QString(125, QLatin1Char('-')),
-                      QStringLiteral(" ")};
-    const char *labels[] = {"Serial:", "Company:", "Station:", "Designation:", "Manufacturer:", "Operator:",
-                            "Temperature:", "Ratio:", "Voltage Rating:", "Class:", "Position:", "Phase:",
-                            "KOB S/N:", "Date:", "Time:", "Notes:"};
-    const QString values[] = {serial, QStringLiteral("Nordgrid"), QStringLiteral("West 1"), QStringLiteral("Bay 2"),
-                              QStringLiteral("Maker"), QStringLiteral("A. Tester"), QStringLiteral("25"),
-                              QStringLiteral("600:5"), QStringLiteral("24 kV"), QStringLiteral("5P20"),
-                              QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("K-9"),
-                              QStringLiteral("7 Jul.2024"), QStringLiteral("08:15:00"), QStringLiteral("none")};
-    for (int i = 0; i < 16; ++i)
-        lines << QString::fromLatin1(labels[i]).leftJustified(17) + values[i];
-    lines << QString() << QString(149, QLatin1Char('-')) << QStringLiteral(" Ref.   Taps")
-          << QStringLiteral(" Test") << QString(148, QLatin1Char('-'));
-    int n = 1;
-    for (const Tap &t : taps) {
-        auto orDash = [](const QString &s) { return s.isEmpty() ? QStringLiteral("---") : s; };
-        lines << row({QString::number(n++).rightJustified(2, QLatin1Char('0')), t.name, QStringLiteral("600:5"),
-                      QStringLiteral("120"), QStringLiteral("119.950"), QStringLiteral("0.0"), QStringLiteral("0.1"),
-                      QStringLiteral("POS"), orDash(t.v45), orDash(t.v30), orDash(t.ansi), orDash(t.winding),
-                      QStringLiteral("5000000"), QStringLiteral("1000")});
-    }
-    n = 1;
-    for (const Tap &t : taps) {
-        lines << QString() << QString() << QStringLiteral("Ref Test #%1").arg(n++, 2, 10, QLatin1Char('0'))
-              << QString(32, QLatin1Char('-')) << QStringLiteral("  No.   Vx (volts)  Current (A)")
-              << QString(32, QLatin1Char('-'));
-        for (int p = 1; p <= t.points; ++p)
-            lines << QStringLiteral("   %1    %2    %3m").arg(p).arg(10.0 * p, 0, 'f', 2).arg(double(p * p), 0, 'f', 3);
-    }
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += win1252::encode(line) + "\r\n";
-    return bytes;
-}
-
-class KobReportWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testenv::resetSettings();
-        platform::setProgramFolder(testenv::binFolder());
-        SetLanguage(QStringLiteral("ENGLISH"));
-        ProgramEnding = false;
-        ProcessInProgress = false;
-        KneeType.clear();
-        KobReport = KobReportData{};
-        KobTestFilePath.clear();
-        frmMain::hooks() = frmMainHooks{};
-        frmMain::setExitHandler([](int) {});
-        SetModalRunner([this](QWidget *window, QWidget *owner) {
-            modalShown.append(window);
-            modalOwners.append(owner);
-        });
-        main = std::make_unique<frmMain>();
-        ConnectKOBReportCommands();
-    }
-
-    void TearDown() override
-    {
-        frmCompensedResistanceSetting::unload();
-        frmKOBCondensedReport::unload();
-        main.reset();
-        SetModalRunner(nullptr);
-        frmMain::setExitHandler(nullptr);
-        frmMain::hooks() = frmMainHooks{};
-        UnregisterTranslator(QStringLiteral("frmKOBCondensedReport"));
-        platform::setProgramFolder(QString());
-        KobReport = KobReportData{};
-        KneeType.clear();
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
-
-    // Opens a file through the main window's command, picking the knee box.
-    void open(const QString &path, int kneeBox = 0)
-    {
-        prompts.queueOpenFile(path);
-        QTimer::singleShot(0, main.get(), [this, kneeBox] {
-            boxesShownDuringWait = !main->chkKneeType[kneeBox]->isHidden();
-            main->chkKneeType[kneeBox]->click();
-        });
-        main->mnKOBFiles_Click();
-    }
-
-    static frmKOBCondensedReport &report() { return frmKOBCondensedReport::instance(); }
-
-    // Rows of the tap table shown (rows 1 to 10).
-    static int shownRows()
-    {
-        int shown = 0;
-        for (int r = 1; r <= 10; ++r)
-            if (!report().lbTapTest[r]->isHidden())
-                ++shown;
-        return shown;
-    }
-
-    QTemporaryDir dir;
-    platform::ScriptedPrompts prompts;
-    std::unique_ptr<frmMain> main;
-    QList<QWidget *> modalShown;
-    QList<QWidget *> modalOwners;
-    bool boxesShownDuringWait = false;
-};
-
-} // namespace
+using namespace kobtest;
 
 TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
 {
@@ -396,32 +235,6 @@ TEST_F(KobReportWindow, FlushOkAndTranslation)
     EXPECT_EQ(w.CWGraph1->axisCaption(platform::GraphAxis::X),
               GetLangText(QStringLiteral("frmKOBCondensedReport.CWGraph1.AxesX")));
     EXPECT_NE(w.windowTitle(), QStringLiteral("KOB Condensed Report"));
-}
-
-TEST_F(KobReportWindow, ExportReadsTheFileAgainAndLeavesTheReportAlone)
-{
-    const QString first = writeFile(QStringLiteral("e.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}}));
-    open(first);
-    main->setStatusText(QStringLiteral("before"));
-    main->mnExcel_Click();  // the dialog is cancelled: nothing happens
-    EXPECT_EQ(main->statusText(), QStringLiteral("before"));
-
-    // Another file through the dialog: the loaded report and its window stay.
-    prompts.queueOpenFile(writeFile(QStringLiteral("other.txt"),
-                                    kobFile({{QStringLiteral("X4-X5"), "", "", "", "", 3}}, QStringLiteral("CT-2"))));
-    main->mnExcel_Click();
-    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
-    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
-    EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
-    EXPECT_TRUE(prompts.messages().isEmpty());
-
-    // The report's own Excel command reads the last file again; one that has
-    // gone is named in a message.
-    QFile::remove(dir.filePath(QStringLiteral("other.txt")));
-    report().mnExcel->trigger();
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("other.txt")));
-    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
 }
 
 TEST_F(KobReportWindow, MainMenuKneeRebuild)
