@@ -5,6 +5,7 @@
 #include "kob/ui/KobReportCommands.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/frmMain.h"
+#include "shell/ui/frmProcessLogo.h"
 
 #include <QApplication>
 
@@ -22,9 +23,11 @@ void connectProgramWindows()
     // "KOB  test Files", the Excel export, the knee-standard rebuilds and
     // the knee-method boxes; the KOB report's translator.
     ConnectKOBReportCommands();
-    // Still to come with the other windows: frmMain::hooks().ZEVFiles, ZEVBR
-    // and CompanyLogo, and the translators of frmZEVBasicReport and
-    // frmZEVVGraph.
+    // "Company Logo insert": import a picture, then show it on the report
+    // windows.
+    frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
+    // Still to come with the other windows: frmMain::hooks().ZEVFiles and
+    // ZEVBR, and the translators of frmZEVBasicReport and frmZEVVGraph.
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -138,7 +139,17 @@ int main(int argc, char **argv)
     std::vector<double> times;
     for (int run = 0; run <= runs; ++run) {
         prompts.queueOpenFile(path);
-        QTimer::singleShot(0, &main, [&main, run] { main.chkKneeType[run % 3]->click(); });
+        // The pick once the wait has begun (the menu is disabled while it
+        // waits): loading the windows may yield to the event loop before.
+        QTimer picker;
+        picker.setInterval(0);
+        QObject::connect(&picker, &QTimer::timeout, [&main, &picker, run] {
+            if (main.menuBar()->isEnabled())
+                return;
+            picker.stop();
+            main.chkKneeType[run % 3]->click();
+        });
+        picker.start();
         QElapsedTimer timer;
         timer.start();
         main.mnKOBFiles_Click();

@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
+#include "shell/LogoImage.h"
 #include "shell/fncDataFolders.h"
 #include "shell/frmGeneralSetting.h"
 #include "shell/frmMain.h"
@@ -108,4 +109,38 @@ QString OpenZEVTestFileDialog()
 QString ReopenKOBTestFile()
 {
     return KobTestFilePath;
+}
+
+QString LogoPicturePath;
+
+QString LogoPictureFilter()
+{
+    // Letter classes: file names are case-sensitive here, and pictures come
+    // as .jpg, .JPG, .Jpg...
+    return QStringLiteral("Image Files (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[bB][mM][pP])");
+}
+
+bool SelectLogoPictureFile(QWidget *owner)
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Image Files");
+    request.filter = LogoPictureFilter();
+    const QString chosen = platform::prompts().openFile(owner, request);
+    if (chosen.isEmpty())
+        return true;
+    LogoPicturePath = chosen;
+
+    const QString logoPath = LogoWritePath();
+    const LogoImportResult result = ImportLogoPicture(chosen, logoPath);
+    if (result.status == LogoImportStatus::Imported)
+        return false;
+    const bool notRead = result.status == LogoImportStatus::PictureNotRead;
+    const QString text =
+        notRead ? LangTextOr(QStringLiteral("frmProcessLogo.MsgPictureNotRead"),
+                             QStringLiteral("The picture could not be read; the company logo is unchanged:"))
+                : LangTextOr(QStringLiteral("frmProcessLogo.MsgLogoNotSaved"),
+                             QStringLiteral("The company logo could not be saved; the previous logo is kept:"));
+    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(notRead ? chosen : logoPath),
+                                QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    return true;
 }

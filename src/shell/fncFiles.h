@@ -1,8 +1,10 @@
 #pragma once
-// Folder tests, the folder part of a path, and the open dialogs of the test
-// files.
+// Folder tests, the folder part of a path, the open dialogs of the test
+// files, and the choice of the company logo picture.
 
 #include <QString>
+
+class QWidget;
 
 // True when `path` is an existing folder.
 bool FolderExistsFso(const QString &path);
@@ -42,3 +44,16 @@ QString ReopenKOBTestFile();
 // alike ("*.txt *.TXT", "*.zev *.ZEV").
 QString KOBTestFileFilter();
 QString ZEVTestFileFilter();
+
+// Full path of the picture last chosen as company logo; empty until then.
+extern QString LogoPicturePath;
+
+// Asks for a JPEG or bitmap picture (any letter case of the extension) and
+// makes it the company logo at its own pixel size (LogoWritePath). True when
+// no new logo was written: the user cancelled (nothing shown), or the picture
+// could not be read or the logo not written (a message says which, and the
+// earlier logo stays). False when the new logo is in place.
+bool SelectLogoPictureFile(QWidget *owner = nullptr);
+
+// The open dialog's filter for logo pictures.
+QString LogoPictureFilter();

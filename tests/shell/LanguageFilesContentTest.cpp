@@ -275,6 +275,8 @@ const char *const kRequiredKeys[] = {
     "frmAbout.lblHalvexBrelwin",
     // Company logo import message.
     "frmProcessLogo.lbMsgSucces.Caption",
+    "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
+    "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

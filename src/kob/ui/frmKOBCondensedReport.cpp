@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmProcessProgress.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmProcessLogo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -366,6 +367,11 @@ void frmKOBCondensedReport::Form_Load()
     cbCompensation->setItemText(1, lang("frmKOBCondensedReport.cbCompensation.Coper"));
     CWGraph1->setAxisCaption(platform::GraphAxis::X, lang("frmKOBCondensedReport.CWGraph1.AxesX"));
     CWGraph1->setAxisCaption(platform::GraphAxis::Y, lang("frmKOBCondensedReport.CWGraph1.AxesY"));
+    // The company logo beside the title, when there is one; the logo command
+    // runs this handler again after a new logo.
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
+    RegisterLogoReloader(this, [this] { Form_Load(); });
     CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
 }
 

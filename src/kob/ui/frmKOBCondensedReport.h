@@ -89,8 +89,9 @@ public:
     QMenu *mnExport = nullptr, *mnKneepoint = nullptr;
 
     // Load handler: header from the loaded report, menu states, combo items,
-    // axis captions, cursor mode. Leaves the table, the zoom box, the hint,
-    // the read-out and the axis ranges alone.
+    // axis captions, the company logo beside the title, cursor mode. Leaves
+    // the table, the zoom box, the hint, the read-out and the axis ranges
+    // alone. The logo command runs it again after a new logo.
     void Form_Load();
     // Shows the heading row and the rows in use, hides the others.
     void TreatVisibleTestTexte();

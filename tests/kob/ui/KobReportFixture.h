@@ -18,12 +18,14 @@
 #include "shell/frmProcessProgress.h"
 #include "shell/mdShellGlobals.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
+#include "shell/ui/frmProcessLogo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,6 +102,7 @@ protected:
     {
         testenv::resetSettings();
         platform::setProgramFolder(testenv::binFolder());
+        platform::setAppDataFolder(appData.path());  // no company logo
         SetLanguage(QStringLiteral("ENGLISH"));
         ProgramEnding = false;
         ProcessInProgress = false;
@@ -120,12 +123,14 @@ protected:
     {
         frmCompensedResistanceSetting::unload();
         frmKOBCondensedReport::unload();
+        frmProcessLogo::unload();
         main.reset();
         SetModalRunner(nullptr);
         frmMain::setExitHandler(nullptr);
         frmMain::hooks() = frmMainHooks{};
         UnregisterTranslator(QStringLiteral("frmKOBCondensedReport"));
         platform::setProgramFolder(QString());
+        platform::setAppDataFolder(QString());
         KobReport = KobReportData{};
         KneeType.clear();
     }
@@ -140,13 +145,26 @@ protected:
     }
 
     // Opens a file through the main window's command, picking the knee box.
+    // The box is clicked once the wait has begun (the menu is disabled while
+    // it waits; loading the windows may yield to the event loop before); a
+    // wait that never begins gets the click after some seconds.
     void open(const QString &path, int kneeBox = 0)
     {
         prompts.queueOpenFile(path);
-        QTimer::singleShot(0, main.get(), [this, kneeBox] {
-            boxesShownDuringWait = !main->chkKneeType[kneeBox]->isHidden();
-            main->chkKneeType[kneeBox]->click();
+        boxesShownDuringWait = false;
+        QTimer picker;
+        picker.setInterval(1);
+        int ticks = 0;
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            QCheckBox *box = main->chkKneeType[kneeBox];
+            const bool waiting = !main->menuBar()->isEnabled();
+            if (!waiting && ++ticks < 5000)
+                return;
+            boxesShownDuringWait = waiting && !box->isHidden();
+            picker.stop();
+            box->click();
         });
+        picker.start();
         main->mnKOBFiles_Click();
     }
 
@@ -163,6 +181,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir appData;  // the per-user folder, where an imported logo goes
     platform::ScriptedPrompts prompts;
     std::unique_ptr<frmMain> main;
     QList<QWidget *> modalShown;

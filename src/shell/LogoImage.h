@@ -1,0 +1,107 @@
+#pragma once
+// The company logo as files, pictures and numbers, without any widget:
+// where the logo is kept and found, the import of a picture as the logo, the
+// fit of the logo into the 1080-twip square and its place beside a report
+// title (twips), and the bilinear resampler.
+//
+// The logo is the file "logo.bmp". It is written to the per-user data folder
+// (the program folder is not writable) and looked up there first, then in
+// the program folder, where it may also have been put by hand.
+
+#include <QImage>
+#include <QRectF>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Side of the square a logo is fitted into, and the gap between the logo's
+// right edge and the report title, twips.
+inline constexpr double LogoSquareTwips = 1080;
+inline constexpr double LogoTitleGapTwips = 250;
+
+// The logo's file name.
+QString LogoFileName();
+// Where an imported logo is written: "logo.bmp" in the per-user data folder;
+// empty when that folder is unknown.
+QString LogoWritePath();
+// The logo to show: "logo.bmp" of the per-user data folder, else of the
+// program folder; a file of zero bytes counts as no logo. Empty when there
+// is none.
+QString FindLogoFile();
+
+// Reads a picture, whatever its extension says (the content decides); a null
+// image when the file is missing or is not a picture the program reads.
+QImage ReadPicture(const QString &path);
+
+// Writes the picture as a Windows bitmap at its own pixel size, through a
+// temporary file: the earlier file stays as it was unless the new one is
+// complete. Creates the folder when needed. False when nothing was written.
+bool WriteLogoFile(const QImage &picture, const QString &logoPath);
+
+// Import of a chosen picture as the logo.
+enum class LogoImportStatus {
+    Imported,        // the picture was written to the logo file
+    PictureNotRead,  // the chosen file is missing or not a picture; nothing written
+    LogoNotWritten,  // the logo file could not be written; the earlier logo is kept
+};
+struct LogoImportResult {
+    LogoImportStatus status = LogoImportStatus::PictureNotRead;
+    QSize pixels;  // size of the picture read
+};
+LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
+
+// ---- Fit and placement (twips) ---------------------------------------------
+
+struct LogoSize {
+    double width = 0;
+    double height = 0;
+};
+
+// The logo's size with its longer side made 1080 twips, the aspect kept (a
+// small logo is enlarged, a large one reduced). Nothing when either side is
+// not positive: nothing measured, or an empty picture.
+std::optional<LogoSize> FitLogoToSquare(double imageWidth, double imageHeight);
+
+// Longer side over shorter side (never below 1); 0 when a side is not
+// positive.
+double LogoAspectRatio(double imageWidth, double imageHeight);
+
+// Where a fitted logo goes on a report window: its right edge 250 twips left
+// of the title, its horizontal centre line on the title's. The title's
+// centre is summed in single precision and the sizes are handed over as a
+// control holds them (single precision).
+QRectF PlaceLogoBesideTitle(const LogoSize &fitted, double titleLeft, double titleTop, double titleHeight);
+
+// The fitted logo centred in the 1080-twip square whose top-left corner is
+// (x, y).
+QRectF CentreLogoInSquare(const LogoSize &fitted, double x, double y);
+
+// ---- Bilinear resampler ----------------------------------------------------
+
+// A colour as the drawing surface reports it: red in the low byte, green in
+// the second, blue in the third. -1 is the value of a point outside the
+// picture.
+qint32 ColorRefOf(QRgb rgb);
+quint8 GetRed(qint32 colour);    // colour and 255
+quint8 GetGreen(qint32 colour);  // (colour / 256, toward zero) and 255
+quint8 GetBlue(qint32 colour);   // (colour / 65536, toward zero) and 255
+
+// Largest source side the resampler takes, pixels.
+inline constexpr int ResampleMaxSourceSide = 32768;
+
+// Resamples `source` to dstWidth x dstHeight pixels. Each destination pixel
+// (x, y) samples the source at ((w - 1) / dstWidth * x, (h - 1) / dstHeight * y)
+// (single precision) and mixes its four neighbours per channel, first along
+// y then along x, rounding each step to the nearest integer, ties to even.
+// A null image when refused: null source, a target without pixels, or a
+// source side beyond 32768 pixels.
+QImage ResampleBilinear(const QImage &source, int dstWidth, int dstHeight);
+
+// Inner size in pixels of the resampler's destination whose size is typed in
+// twips: the number at the start of the text plus 2 twips, converted at the
+// given DPI and rounded to the nearest pixel, ties to even; 0 when that is
+// not positive ("abc" and "" give 0).
+int ResampleTargetPixels(const QString &twipsText, int logicalDpi);

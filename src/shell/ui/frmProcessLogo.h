@@ -1,0 +1,106 @@
+#pragma once
+// The logo window: loads and measures the company logo, fits it into the
+// 1080-twip square and places it beside the title of every report window
+// that has asked for it. It is created hidden and never shown; it also holds
+// the bilinear resampler. The arithmetic lives in shell/LogoImage.h.
+//
+// A report window places the logo from its load handler with one call:
+//
+//     PlaceCompanyLogo(imgLogo, lbDeviceTestReport);
+//
+// imgLogo: the window's QLabel for the logo (left empty when there is no
+// logo); lbDeviceTestReport: its title label, read for left, top and height.
+// Both are remembered (as long as they live), so every later placement, such
+// as the one after a new logo is imported, reaches them too.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmProcessLogo : public QWidget {
+    Q_OBJECT
+public:
+    // The program-wide instance, created hidden on first use (its load
+    // handler runs then).
+    static frmProcessLogo &instance();
+    static bool isLoaded();
+    static void unload();
+
+    void Form_Load();
+    // Loads the logo (FindLogoFile) into Image1 and srcPicture and measures
+    // it. A missing or unreadable logo measures 0 x 0.
+    void cmdLoad_Click();
+    void ProcessImage();
+    // Fits the measured logo, centres the own preview Image2 in the square at
+    // (X, Y) twips, and places the logo on every remembered report window.
+    // Does nothing while no logo has been measured.
+    void SetImageProcessed(double X, double Y);
+    void cmdProcess_Click();
+    void cmdProcess2_Click();
+    // Resamples the loaded logo (srcPicture) to the size typed in txtWidth
+    // and txtHeight (twips) and saves it as the logo. False, with nothing
+    // written, when no logo is loaded or the size has no pixels.
+    bool ResizeImageBilinear();
+
+    // Adds a report window's logo and title to the windows served.
+    void addTarget(QLabel *imgLogo, QWidget *title);
+
+    qint16 LayoutMargin = 0;
+    float ImageWidth = 0;   // twips
+    float ImageHeight = 0;  // twips
+    double ImageRatio = 0;
+    double ScaleFactor = 0;
+    double ProcessedWidth = 0;
+    double ProcessedHeight = 0;
+
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *cmdLoad = nullptr;
+    QPushButton *cmdProcess = nullptr;
+    QPushButton *cmdProcess2 = nullptr;
+    QLineEdit *txtWidth = nullptr;
+    QLineEdit *txtHeight = nullptr;
+    QLabel *srcPicture = nullptr;
+    QLabel *dstPicture = nullptr;
+
+private:
+    frmProcessLogo();
+    void SetDstPictureSize();
+    void place(QWidget *w, double left, double top, double width, double height);
+    void placeOn(QLabel *imgLogo, QWidget *title, const QString &logoPath);
+
+    struct Target {
+        QPointer<QLabel> imgLogo;
+        QPointer<QWidget> title;
+    };
+    std::vector<Target> m_targets;
+    QString m_logoPath;       // the file measured by the last cmdLoad_Click
+    QImage m_sourcePicture;   // that logo as read, the resampler's source
+};
+
+// Places the company logo beside a report window's title (see above). False
+// when there is no usable logo: imgLogo is then left as it is.
+bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport);
+
+// Report windows whose load handler the logo command runs again after an
+// import (registering a window again replaces its handler; a destroyed
+// window is dropped).
+void RegisterLogoReloader(QObject *window, std::function<void()> reload);
+// Places the current logo on every window served, then runs the registered
+// load handlers in registration order.
+void ReloadCompanyLogos();
+
+// "Company Logo insert": choose a picture; the logo window stays hidden; on
+// success the success message (once), then ReloadCompanyLogos.
+void InsertCompanyLogo(QWidget *owner);

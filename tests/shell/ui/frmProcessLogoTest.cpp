@@ -1,0 +1,372 @@
+// The logo window and the "Company Logo insert" command: import through the
+// main window's menu, placement beside the titles of report windows (small
+// stand-in windows laid out like the real ones), the failures that keep the
+// old logo, and the resampler on the logo window.
+
+#include "ShellFixture.h"
+
+#include "platform/ProgramFolder.h"
+#include "shell/LogoImage.h"
+#include "shell/Twips.h"
+#include "shell/fncFiles.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/ui/frmProcessLogo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A window with a logo image and a title label where a report window has
+// them (twips).
+struct ReportStandIn {
+    explicit ReportStandIn(const QRect &titleTwips, const QString &title = QStringLiteral("TEST REPORT"))
+    {
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("standIn"));
+        const int dpi = LogicalDpiOf(window.get());
+        window->resize(TwipsToPixels(9000, dpi), TwipsToPixels(2400, dpi));
+        imgLogo = new QLabel(window.get());
+        imgLogo->setObjectName(QStringLiteral("imgLogo"));
+        lbDeviceTestReport = new QLabel(title, window.get());
+        lbDeviceTestReport->setObjectName(QStringLiteral("lbDeviceTestReport"));
+        QFont font = lbDeviceTestReport->font();
+        font.setPointSize(14);
+        font.setBold(true);
+        lbDeviceTestReport->setFont(font);
+        SetGeometryTwips(imgLogo, 1560, 240, 1080, 1080, dpi);
+        SetGeometryTwips(lbDeviceTestReport, titleTwips.x(), titleTwips.y(), titleTwips.width(), titleTwips.height(),
+                         dpi);
+    }
+    QRect logoPixels() const { return imgLogo->geometry(); }
+    QRect expectedPixels(double l, double t, double w, double h) const
+    {
+        const int dpi = LogicalDpiOf(imgLogo);
+        return QRect(TwipsToPixels(l, dpi), TwipsToPixels(t, dpi), TwipsToPixels(w, dpi), TwipsToPixels(h, dpi));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLabel *imgLogo = nullptr;
+    QLabel *lbDeviceTestReport = nullptr;
+};
+
+// Title labels as the five report windows lay them out.
+const QRect KobTitle{2820, 480, 855, 510};
+const QRect ZevTitle{2880, 480, 2220, 510};
+const QRect ZevGraphTitle{2520, 660, 2025, 495};
+const QRect PrintedZevTitle{2430, 390, 1665, 495};
+const QRect PrintedGraphTitle{2760, 480, 2265, 495};
+
+const QString SuccessText = QStringLiteral("Company logo imported successfully");
+
+class LogoTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        lang.write(QStringLiteral("en.lng"),
+                   "frmProcessLogo.lbMsgSucces.Caption,Company logo imported successfully\r\n"
+                   "frmProcessLogo.MsgPictureNotRead,Picture not read:\r\n"
+                   "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n");
+        SetLanguage(QStringLiteral("ENGLISH"));
+        platform::setAppDataFolder(appData.path());
+        frmMain::hooks().CompanyLogo = [this] { InsertCompanyLogo(main.get()); };
+        LogoPicturePath.clear();
+    }
+    void TearDown() override
+    {
+        frmProcessLogo::unload();
+        platform::setAppDataFolder(QString());
+        ShellTest::TearDown();
+    }
+
+    QString picture(const QString &name, int w, int h, const char *format, QRgb colour = qRgb(30, 90, 160))
+    {
+        const QString path = QDir(pictures.path()).filePath(name);
+        EXPECT_TRUE(filled(w, h, colour).save(path, format));
+        return path;
+    }
+    QString programLogo(int w, int h)
+    {
+        const QString path = lang.path(QStringLiteral("logo.bmp"));
+        EXPECT_TRUE(WriteLogoFile(filled(w, h, qRgb(200, 40, 40)), path));
+        return path;
+    }
+    static QSize shownLogoSize(const QLabel *imgLogo) { return imgLogo->pixmap().size(); }
+
+    QTemporaryDir appData;
+    QTemporaryDir pictures;
+};
+
+} // namespace
+
+TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
+{
+    ReportStandIn kob(KobTitle);
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // no logo yet
+    EXPECT_TRUE(shownLogoSize(kob.imgLogo).isEmpty());
+    int reloads = 0;
+    RegisterLogoReloader(kob.window.get(), [&] { ++reloads; });
+
+    const QString chosen = picture(QStringLiteral("COMPANY.JPG"), 2000, 1000, "jpg");
+    prompts.queueOpenFile(chosen);
+    main->mnCLogo_Click();
+
+    // Stored at its own size as a Windows bitmap in the per-user folder.
+    const QImage stored(LogoWritePath(), "bmp");
+    EXPECT_EQ(stored.size(), QSize(2000, 1000));
+    EXPECT_EQ(LogoPicturePath, chosen);
+    // The open dialog, then the success message once, as text and title.
+    ASSERT_EQ(prompts.asked().size(), 2);
+    const platform::RecordedPrompt &dialog = prompts.asked().at(0);
+    EXPECT_EQ(dialog.kind, platform::RecordedPrompt::Kind::OpenFile);
+    EXPECT_EQ(dialog.file.title, QStringLiteral("Image Files"));
+    EXPECT_TRUE(dialog.file.filter.contains(QStringLiteral("*.[jJ][pP][gG]")));
+    EXPECT_TRUE(dialog.file.filter.contains(QStringLiteral("*.[bB][mM][pP]")));
+    EXPECT_EQ(prompts.messages(), QStringList{SuccessText});
+    EXPECT_EQ(prompts.asked().at(1).title, SuccessText);
+    EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Warning);
+    // The report window's load handler ran again, and the logo is in place:
+    // 1080 x 540 twips, ending 250 twips left of the title, centred on it.
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 465, 1080, 540));
+    EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(2000, 1000));
+    EXPECT_TRUE(kob.imgLogo->hasScaledContents());
+    EXPECT_FALSE(frmProcessLogo::instance().isVisible());
+}
+
+TEST_F(LogoTest, CancelChangesNothing)
+{
+    const QString old = programLogo(40, 40);
+    ReportStandIn kob(KobTitle);
+    int reloads = 0;
+    RegisterLogoReloader(kob.window.get(), [&] { ++reloads; });
+
+    main->mnCLogo_Click();  // no answer queued: the dialog is cancelled
+
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+    EXPECT_TRUE(LogoPicturePath.isEmpty());
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(frmProcessLogo::isLoaded());
+    EXPECT_FALSE(frmProcessLogo::instance().isVisible());
+    EXPECT_EQ(FindLogoFile(), old);
+}
+
+TEST_F(LogoTest, UnreadablePictureSaysSoAndKeepsTheOldLogo)
+{
+    programLogo(40, 40);
+    ReportStandIn kob(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+    int reloads = 0;
+    RegisterLogoReloader(kob.window.get(), [&] { ++reloads; });
+
+    const QString bad = QDir(pictures.path()).filePath(QStringLiteral("scan.bmp"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BM not really a bitmap");
+    f.close();
+    prompts.queueOpenFile(bad);
+    main->mnCLogo_Click();
+
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Picture not read: ") + QDir::toNativeSeparators(bad)});
+    EXPECT_EQ(prompts.asked().last().icon, platform::PromptIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40));
+    EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 195, 1080, 1080));
+}
+
+TEST_F(LogoTest, UnwritableFolderSaysSoAndKeepsTheOldLogo)
+{
+    programLogo(40, 40);
+    const QString blocker = QDir(appData.path()).filePath(QStringLiteral("plain-file"));
+    QFile b(blocker);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.close();
+    platform::setAppDataFolder(QDir(blocker).filePath(QStringLiteral("Parvane")));
+
+    prompts.queueOpenFile(picture(QStringLiteral("wide.jpg"), 300, 100, "jpg"));
+    main->mnCLogo_Click();
+
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("Logo not saved: ") + QDir::toNativeSeparators(LogoWritePath())});
+    EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp")));
+    ReportStandIn kob(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+    EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40));
+}
+
+TEST_F(LogoTest, EveryReportWindowGetsTheLogoBesideItsTitle)
+{
+    programLogo(100, 100);
+    struct Window {
+        QRect title;
+        QRectF square;  // a square logo
+        QRectF wide;    // a logo twice as wide as high
+    } const windows[] = {
+        {KobTitle, {1490, 195, 1080, 1080}, {1490, 465, 1080, 540}},
+        {ZevTitle, {1550, 195, 1080, 1080}, {1550, 465, 1080, 540}},
+        {ZevGraphTitle, {1190, 367.5, 1080, 1080}, {1190, 637.5, 1080, 540}},
+        {PrintedZevTitle, {1100, 97.5, 1080, 1080}, {1100, 367.5, 1080, 540}},
+        {PrintedGraphTitle, {1430, 187.5, 1080, 1080}, {1430, 457.5, 1080, 540}},
+    };
+    std::vector<std::unique_ptr<ReportStandIn>> standIns;
+    for (const Window &w : windows) {
+        standIns.push_back(std::make_unique<ReportStandIn>(w.title));
+        EXPECT_TRUE(PlaceCompanyLogo(standIns.back()->imgLogo, standIns.back()->lbDeviceTestReport));
+    }
+    for (size_t i = 0; i < standIns.size(); ++i) {
+        const QRectF &e = windows[i].square;
+        EXPECT_EQ(standIns[i]->logoPixels(), standIns[i]->expectedPixels(e.x(), e.y(), e.width(), e.height())) << i;
+    }
+
+    // A new logo, placed from one window, reaches all of them; twice gives the same.
+    ASSERT_TRUE(WriteLogoFile(filled(300, 150, qRgb(0, 0, 255)), LogoWritePath()));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(PlaceCompanyLogo(standIns[2]->imgLogo, standIns[2]->lbDeviceTestReport));
+        for (size_t i = 0; i < standIns.size(); ++i) {
+            const QRectF &e = windows[i].wide;
+            EXPECT_EQ(standIns[i]->logoPixels(), standIns[i]->expectedPixels(e.x(), e.y(), e.width(), e.height()))
+                << i << " round " << round;
+            EXPECT_EQ(shownLogoSize(standIns[i]->imgLogo), QSize(300, 150)) << i;
+        }
+    }
+    frmProcessLogo &logoWindow = frmProcessLogo::instance();
+    EXPECT_EQ(logoWindow.Label3->text(), QStringLiteral("Ratio: 2"));
+    EXPECT_DOUBLE_EQ(logoWindow.ProcessedWidth, 1080);
+    EXPECT_DOUBLE_EQ(logoWindow.ProcessedHeight, 540);
+    EXPECT_FALSE(logoWindow.isVisible());
+}
+
+TEST_F(LogoTest, MissingEmptyOrDamagedLogoLeavesTheWindowAsDesigned)
+{
+    ReportStandIn kob(KobTitle);
+    const QRect designed = kob.logoPixels();
+    const QString logo = lang.path(QStringLiteral("logo.bmp"));
+    const auto writeBytes = [&](const QByteArray &bytes) {
+        QFile f(logo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // none
+    writeBytes(QByteArray());
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // empty file
+    writeBytes("BM\x10\x00 damaged");
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // unreadable
+    EXPECT_EQ(kob.logoPixels(), designed);
+    EXPECT_TRUE(shownLogoSize(kob.imgLogo).isEmpty());
+
+    // Asking for the fit before anything was measured does nothing either.
+    frmProcessLogo::unload();
+    frmProcessLogo &fresh = frmProcessLogo::instance();
+    fresh.addTarget(kob.imgLogo, kob.lbDeviceTestReport);
+    fresh.SetImageProcessed(1560, 240);
+    EXPECT_EQ(kob.logoPixels(), designed);
+    EXPECT_DOUBLE_EQ(fresh.ProcessedWidth, 0);
+}
+
+TEST_F(LogoTest, ClosedReportWindowsAreForgotten)
+{
+    programLogo(60, 30);
+    int reloads = 0;
+    auto gone = std::make_unique<ReportStandIn>(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(gone->imgLogo, gone->lbDeviceTestReport));
+    RegisterLogoReloader(gone->window.get(), [&] { ++reloads; });
+    ReportStandIn kept(ZevTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kept.imgLogo, kept.lbDeviceTestReport));
+    int keptReloads = 0;
+    RegisterLogoReloader(kept.window.get(), [&] { ++keptReloads; });
+    RegisterLogoReloader(kept.window.get(), [&] { keptReloads += 10; });  // replaces
+
+    gone.reset();
+    ReloadCompanyLogos();
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(keptReloads, 10);
+    EXPECT_EQ(kept.logoPixels(), kept.expectedPixels(1550, 465, 1080, 540));
+}
+
+TEST_F(LogoTest, LogoWindowLoadsHiddenWithItsDefaults)
+{
+    frmProcessLogo &w = frmProcessLogo::instance();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("LOGO RESIZER"));
+    EXPECT_EQ(w.LayoutMargin, 500);
+    EXPECT_EQ(w.txtWidth->text(), QStringLiteral("1960"));
+    EXPECT_EQ(w.txtHeight->text(), QStringLiteral("1960"));
+    EXPECT_FALSE(w.Label1->isVisibleTo(&w));
+
+    programLogo(200, 100);
+    w.cmdLoad_Click();
+    EXPECT_EQ(w.LayoutMargin, 2500);
+    const int dpi = LogicalDpiOf(&w);
+    EXPECT_FLOAT_EQ(w.ImageWidth, 200 * 1440.0f / dpi);
+    EXPECT_EQ(w.Label3->text(), QStringLiteral("Ratio: 2"));
+    EXPECT_TRUE(w.Label1->isVisibleTo(&w));
+}
+
+TEST_F(LogoTest, ResamplerWorksOnTheUsersLogoOnly)
+{
+    frmProcessLogo &w = frmProcessLogo::instance();
+    // Nothing loaded: no picture of its own is written as the logo.
+    EXPECT_FALSE(w.ResizeImageBilinear());
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+
+    programLogo(40, 20);
+    w.cmdLoad_Click();
+    w.txtWidth->setText(QStringLiteral("abc"));  // no pixels: refused
+    EXPECT_FALSE(w.ResizeImageBilinear());
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+
+    w.txtWidth->setText(QStringLiteral("148"));
+    w.txtHeight->setText(QStringLiteral("298"));
+    const int dpi = LogicalDpiOf(&w);
+    ASSERT_TRUE(w.ResizeImageBilinear());
+    const QImage written(LogoWritePath(), "bmp");
+    EXPECT_EQ(written.size(), QSize(ResampleTargetPixels(QStringLiteral("148"), dpi),
+                                    ResampleTargetPixels(QStringLiteral("298"), dpi)));
+    EXPECT_EQ(written.pixel(3, 3) & 0xFFFFFF, qRgb(200, 40, 40) & 0xFFFFFF);
+}
+
+// Renders a stand-in report window with the logo in place for each language
+// when PARVANE_SCREENSHOT_DIR names a folder.
+TEST_F(LogoTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PARVANE_SCREENSHOT_DIR not set";
+    QImage logo(400, 200, QImage::Format_RGB32);
+    logo.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if ((x / 40 + y / 40) % 2 == 0)
+                logo.setPixel(x, y, qRgb(20 + x / 3, 60, 160));
+    ASSERT_TRUE(WriteLogoFile(logo, LogoWritePath()));
+    platform::setProgramFolder(testenv::binFolder());
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SetLanguage(QString::fromLatin1(language));
+        ReportStandIn kob(KobTitle, GetLangText(QStringLiteral("frmKOBCondensedReport.lbDeviceTestReport.Caption")));
+        ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+        kob.window->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kob.window->grab().save(QDir(folder).filePath(QStringLiteral("logo-%1.png").arg(
+            QString::fromLatin1(language).toLower()))));
+    }
+    platform::setProgramFolder(lang.folder());
+}
