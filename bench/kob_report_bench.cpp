@@ -9,14 +9,15 @@
 // under a display, e.g. xvfb-run); --file opens that report file instead of
 // the generated one.
 
-#include "device/Windows1252.h"
-#include "device/mdKOBFilesMaker.h"
+#include "text/Windows1252.h"
+#include "formats/kob/KobReportFileWriter.h"
 #include "kob/ui/KobReportCommands.h"
 #include "kob/ui/frmKOBCondensedReport.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 #include "shell/fncLangageFiles.h"
-#include "shell/frmMain.h"
+#include "shell/ui/frmMain.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/mdShellGlobals.h"
 
 #include <QApplication>

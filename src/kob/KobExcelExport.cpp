@@ -4,9 +4,9 @@
 #include "kob/KobTapTable.h"
 
 #include "platform/ProgramFolder.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "platform/XlsxTemplate.h"
-#include "shell/FileExists.h"
+#include "platform/FileExists.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QDir>

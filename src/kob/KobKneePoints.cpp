@@ -1,6 +1,6 @@
 #include "kob/KobKneePoints.h"
 
-#include "shell/StringUtils.h"
+#include "text/StringUtils.h"
 
 std::optional<double> GetUnitMultiplier(const QString &text)
 {

@@ -1,7 +1,7 @@
 #include "shell/LogoImage.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/StringUtils.h"
+#include "text/StringUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

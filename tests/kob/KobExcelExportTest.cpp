@@ -2,7 +2,7 @@
 #include "ZipEntries.h"
 #include "kob/KobExcelExport.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "PdfPageCount.h"
-#include "platform/PagePrinting.h"
-#include "platform/ScriptedPrompts.h"
+#include "platform/ui/PagePrinting.h"
+#include "ScriptedPrompts.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "LangFixture.h"
 #include "TestEnvironment.h"
 
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/fncFiles.h"
-#include "shell/frmGeneralSetting.h"
+#include "shell/ui/fncFileDialogs.h"
+#include "shell/ui/frmGeneralSetting.h"
 #include "shell/mdShellGlobals.h"
 
 #include <QDir>

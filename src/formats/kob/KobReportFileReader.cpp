@@ -1,7 +1,7 @@
 #include "formats/kob/KobReportFileReader.h"
 
-#include "device/Windows1252.h"
-#include "shell/StringUtils.h"
+#include "text/Windows1252.h"
+#include "text/StringUtils.h"
 
 #include <cmath>
 #include <vector>

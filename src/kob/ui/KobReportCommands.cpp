@@ -2,11 +2,12 @@
 
 #include "kob/KobReportData.h"
 #include "kob/ui/frmKOBCondensedReport.h"
-#include "platform/Prompts.h"
-#include "shell/fncFiles.h"
+#include "platform/ui/Prompts.h"
+#include "shell/ui/fncFileDialogs.h"
 #include "shell/fncLangageFiles.h"
-#include "shell/frmMain.h"
-#include "shell/frmProcessProgress.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmProcessProgress.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/mdShellGlobals.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/ui/GraphControl.h"
 
-#include "platform/PagePrinting.h"
+#include "platform/ui/PagePrinting.h"
 
 #include <QCoreApplication>
 #include <QGraphicsItem>

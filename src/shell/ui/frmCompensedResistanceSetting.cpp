@@ -1,11 +1,12 @@
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/CompensedResistance.h"
-#include "shell/ShellPictures.h"
-#include "shell/StringUtils.h"
-#include "shell/Twips.h"
+#include "shell/ui/ShellPictures.h"
+#include "text/StringUtils.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/mdShellGlobals.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "shell/ui/frmProcessLogo.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/LogoImage.h"
-#include "shell/StringUtils.h"
-#include "shell/Twips.h"
-#include "shell/fncFiles.h"
+#include "text/StringUtils.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/ui/fncFileDialogs.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 
 #include "formats/kob/KobReportFileReader.h"
 
-#include "device/Windows1252.h"
-#include "device/mdKOBFilesMaker.h"
-#include "shell/StringUtils.h"
+#include "text/Windows1252.h"
+#include "formats/kob/KobReportFileWriter.h"
+#include "text/StringUtils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "KobReportFixture.h"
 
 #include "shell/LogoImage.h"
-#include "shell/Twips.h"
+#include "platform/ui/WidgetTwips.h"
 
 #include <QDir>
 #include <QImage>

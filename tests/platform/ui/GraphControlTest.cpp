@@ -1,4 +1,4 @@
-#include "platform/PagePrinting.h"
+#include "platform/ui/PagePrinting.h"
 #include "platform/ui/GraphControl.h"
 
 #include <QApplication>

@@ -1,8 +1,9 @@
-#include "../LocaleGuard.h"
+#include "LocaleGuard.h"
 #include "TestEnvironment.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
+#include "ScriptedPrompts.h"
 #include "shell/fncLangageFiles.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/mdShellGlobals.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 

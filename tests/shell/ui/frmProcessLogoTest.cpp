@@ -7,8 +7,8 @@
 
 #include "platform/ProgramFolder.h"
 #include "shell/LogoImage.h"
-#include "shell/Twips.h"
-#include "shell/fncFiles.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/ui/fncFileDialogs.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmProcessLogo.h"
 

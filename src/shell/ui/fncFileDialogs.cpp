@@ -1,0 +1,120 @@
+#include "shell/ui/fncFileDialogs.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/fncFiles.h"
+#include "platform/ui/Prompts.h"
+#include "shell/LogoImage.h"
+#include "shell/fncDataFolders.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/frmGeneralSetting.h"
+#include "shell/ui/frmMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+// Where the last test-file dialog started: the ZEV dialog starts there when
+// its data folder has gone.
+QString &lastStartFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString chooseTestFile(const QString &family, const QString &startFolder, const QString &filter)
+{
+    if (!startFolder.isNull())
+        lastStartFolder() = startFolder;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Test");
+    request.startFolder = lastStartFolder();
+    request.filter = filter;
+    const QString chosen = platform::prompts().openFile(frmMain::current(), request);
+    if (chosen.isEmpty())
+        return QString();
+    platform::SaveSetting(SettingsApp, QStringLiteral("FileTransfert"), family, GetFolderOfPath(chosen));
+    return chosen;
+}
+
+} // namespace
+
+QString KOBTestFileFilter()
+{
+    return QStringLiteral("KOB test files (*.txt *.TXT)");
+}
+
+QString ZEVTestFileFilter()
+{
+    return QStringLiteral("ZEV test files (*.zev *.ZEV)");
+}
+
+QString OpenKOBTestFileDialog()
+{
+    const QString folder = frmGeneralSetting::instance().txtCurrentKOBFilesPath->text();
+    QString start;
+    if (folder.isEmpty())
+        start = QDir::rootPath();
+    else if (FolderExistsFso(folder))
+        start = folder;
+    else
+        start = QDir(folder).filePath(QStringLiteral("KOB/Files"));
+    const QString chosen = chooseTestFile(QStringLiteral("KOB"), start, KOBTestFileFilter());
+    if (!chosen.isEmpty())
+        KobTestFilePath = chosen;
+    return chosen;
+}
+
+QString OpenZEVTestFileDialog()
+{
+    const QString folder = frmGeneralSetting::instance().txtCurrentZEVFilesPath->text();
+    QString start;  // null: where the last dialog started
+    if (folder.isEmpty())
+        start = QDir(platform::programFolder()).filePath(QStringLiteral("ZEV/Files"));
+    else if (FolderExistsFso(folder))
+        start = folder;
+    const QString chosen = chooseTestFile(QStringLiteral("ZEV"), start, ZEVTestFileFilter());
+    if (!chosen.isEmpty())
+        ZevTestFilePath = chosen;
+    return chosen;
+}
+
+QString ReopenKOBTestFile()
+{
+    return KobTestFilePath;
+}
+
+QString LogoPicturePath;
+
+QString LogoPictureFilter()
+{
+    // Letter classes: file names are case-sensitive here, and pictures come
+    // as .jpg, .JPG, .Jpg...
+    return QStringLiteral("Image Files (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[bB][mM][pP])");
+}
+
+bool SelectLogoPictureFile(QWidget *owner)
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Image Files");
+    request.filter = LogoPictureFilter();
+    const QString chosen = platform::prompts().openFile(owner, request);
+    if (chosen.isEmpty())
+        return true;
+    LogoPicturePath = chosen;
+
+    const QString logoPath = LogoWritePath();
+    const LogoImportResult result = ImportLogoPicture(chosen, logoPath);
+    if (result.status == LogoImportStatus::Imported)
+        return false;
+    const bool notRead = result.status == LogoImportStatus::PictureNotRead;
+    const QString text =
+        notRead ? GetLangText(QStringLiteral("frmProcessLogo.MsgPictureNotRead"))
+                : GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved"));
+    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(notRead ? chosen : logoPath),
+                                QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    return true;
+}

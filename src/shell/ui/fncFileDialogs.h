@@ -1,0 +1,47 @@
+#pragma once
+// The file dialogs of the shell: the open dialogs of the test files and the
+// choice of the company logo picture.
+
+#include <QString>
+
+class QWidget;
+
+// Open dialogs of the test files, through the prompts service. The dialog
+// starts in the family's data folder shown by the settings window; a chosen
+// file's folder is remembered under Parvane / "FileTransfert" / family, and
+// the path becomes KobTestFilePath or ZevTestFilePath. The readers read the
+// file whole and close it, so no file is kept open here.
+//
+// Each returns the chosen path, or "" when the dialog was cancelled: then
+// nothing changes (no setting, no path), so a report already shown stays.
+//
+// Start folder, from the settings window's label of the family:
+//   KOB: "/" for an empty label, the label's folder when it exists, else the
+//        label followed by "/KOB/Files";
+//   ZEV: the program folder's "ZEV/Files" for an empty label, the label's
+//        folder when it exists, else where the last test-file dialog started.
+QString OpenKOBTestFileDialog();
+QString OpenZEVTestFileDialog();
+
+// The KOB report file chosen last (for a second reading, by the Excel export
+// of the report on screen); "" when none was chosen in this run. A file that
+// has gone since is left to the reader to report.
+QString ReopenKOBTestFile();
+
+// The dialog's filter of each family: the lower- and upper-case extension
+// alike ("*.txt *.TXT", "*.zev *.ZEV").
+QString KOBTestFileFilter();
+QString ZEVTestFileFilter();
+
+// Full path of the picture last chosen as company logo; empty until then.
+extern QString LogoPicturePath;
+
+// Asks for a JPEG or bitmap picture (any letter case of the extension) and
+// makes it the company logo at its own pixel size (LogoWritePath). True when
+// no new logo was written: the user cancelled (nothing shown), or the picture
+// could not be read or the logo not written (a message says which, and the
+// earlier logo stays). False when the new logo is in place.
+bool SelectLogoPictureFile(QWidget *owner = nullptr);
+
+// The open dialog's filter for logo pictures.
+QString LogoPictureFilter();
