@@ -6,6 +6,8 @@
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "zev/ui/frmZEVBasicReport.h"
+#include "zev/ui/frmZEVVGraph.h"
 
 #include <QApplication>
 
@@ -23,11 +25,15 @@ void connectProgramWindows()
     // "KOB  test Files", the Excel export, the knee-standard rebuilds and
     // the knee-method boxes; the KOB report's translator.
     ConnectKOBReportCommands();
+    // "ZEV test Files" and "ZEV basic report": the ZEV report, modal over the
+    // main window.
+    frmMain::hooks().ZEVFiles = [] { OpenZEVTestFileCommand(frmMain::current()); };
+    frmMain::hooks().ZEVBR = [] { ShowZEVBasicReport(frmMain::current()); };
+    RegisterTranslator(QStringLiteral("frmZEVBasicReport"), &TranslateFrmZEVBasicReport);
+    RegisterTranslator(QStringLiteral("frmZEVVGraph"), &TranslateFrmZEVVGraph);
     // "Company Logo insert": import a picture, then show it on the report
     // windows.
     frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
-    // Still to come with the other windows: frmMain::hooks().ZEVFiles and
-    // ZEVBR, and the translators of frmZEVBasicReport and frmZEVVGraph.
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PdfPageCount.h"
-#include "platform/ui/PagePrinting.h"
 #include "ScriptedPrompts.h"
+#include "platform/ui/PagePrinting.h"
 
 #include <QDir>
 #include <QImage>

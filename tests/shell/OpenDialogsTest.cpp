@@ -3,9 +3,9 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/ui/fncFileDialogs.h"
-#include "shell/ui/frmGeneralSetting.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/fncFiles.h"
+#include "shell/ui/frmGeneralSetting.h"
 
 #include <QDir>
 #include <QLabel>

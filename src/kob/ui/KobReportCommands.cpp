@@ -3,7 +3,7 @@
 #include "kob/KobReportData.h"
 #include "kob/ui/frmKOBCondensedReport.h"
 #include "platform/ui/Prompts.h"
-#include "shell/ui/fncFileDialogs.h"
+#include "shell/ui/fncFiles.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessProgress.h"

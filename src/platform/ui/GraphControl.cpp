@@ -142,6 +142,12 @@ void GraphControl::plotXY(int plot, const GraphPoints &points)
     }
 }
 
+void GraphControl::setPlotPointsVisible(int plot, bool visible)
+{
+    if (Plot *p = plotAt(plot))
+        p->series->setPointsVisible(visible);
+}
+
 GraphPoints GraphControl::plotData(int plot) const
 {
     const Plot *p = plotAt(plot);
@@ -411,7 +417,9 @@ void GraphControl::renderTo(QPainter &painter, const QRectF &target)
     if (chart()->layout())
         chart()->layout()->activate();
     placeCursors();
-    render(&painter, target, viewport()->rect(), Qt::IgnoreAspectRatio);
+    // The chart's own rectangle of the scene: the view's scrolling is only
+    // brought up to date while it is shown, which a printed copy never is.
+    scene()->render(&painter, target, chart()->geometry(), Qt::IgnoreAspectRatio);
 }
 
 QPointF GraphControl::viewportPosition(double x, double y) const

@@ -59,6 +59,8 @@ public:
     GraphPoints plotData(int plot) const;
     void setPlotColor(int plot, const QColor &color);
     QColor plotColor(int plot) const;
+    // Marks every data point of the plot (a plot of one point shows too).
+    void setPlotPointsVisible(int plot, bool visible);
 
     // Cursors, numbered from 1.
     void setCursorCount(int count);

@@ -5,6 +5,7 @@
 #include <QMoveEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QWidget>
@@ -81,20 +82,41 @@ void PrepareWidgetForRendering(QWidget &widget)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+double WidgetPageScale(QPainter &painter, const QWidget &widget, const QRectF &page)
+{
+    const QSize size = widget.size();
+    if (size.isEmpty() || page.isEmpty())
+        return 1;
+    const double screenSize = double(painter.device()->logicalDpiX()) / std::max(1, widget.logicalDpiX());
+    const double fit = std::min(page.width() / size.width(), page.height() / size.height());
+    return std::min(screenSize, fit);
+}
+
 void RenderWidgetPage(QPainter &painter, QWidget &widget, const QRectF &page)
 {
     PrepareWidgetForRendering(widget);
     const QSize size = widget.size();
     if (size.isEmpty() || page.isEmpty())
         return;
-    const double screenSize = double(painter.device()->logicalDpiX()) / std::max(1, widget.logicalDpiX());
-    const double fit = std::min(page.width() / size.width(), page.height() / size.height());
-    const double scale = std::min(screenSize, fit);
+    const double scale = WidgetPageScale(painter, widget, page);
     painter.save();
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
-    widget.render(&painter, QPoint(), QRegion(widget.rect()),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // Qt draws a widget on a printer through a picture of screen pixels:
+    // record the drawing instead and replay it, so that texts and lines
+    // stay sharp (and texts stay text) at the printer's resolution.
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        widget.render(&recorder, QPoint(), QRegion(widget.rect()),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    picture.setBoundingRect(widget.rect());
+    // The replay converts from the picture's resolution to the device's by
+    // itself: take that out of the scale set above.
+    const double replay = double(painter.device()->logicalDpiX()) / std::max(1, picture.logicalDpiX());
+    painter.scale(1 / replay, 1 / replay);
+    painter.drawPicture(QPoint(0, 0), picture);
     painter.restore();
 }
 

@@ -33,6 +33,10 @@ void PrepareWidgetForRendering(QWidget &widget);
 // screen when it fits, otherwise shrunk to fit, proportions kept.
 void RenderWidgetPage(QPainter &painter, QWidget &widget, const QRectF &page);
 
+// The scale RenderWidgetPage draws widget at on page: device units per
+// widget pixel.
+double WidgetPageScale(QPainter &painter, const QWidget &widget, const QRectF &page);
+
 // Prints the widget's inside area once per copy, one page each (0 copies:
 // nothing). Returns "" or what failed, as PaintPages.
 QString PrintWidgetCopies(QPagedPaintDevice &device, QWidget &widget, int copies);

@@ -1,13 +1,13 @@
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
 #include "shell/CompensedResistance.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
 #include "shell/ui/ShellPictures.h"
 #include "text/StringUtils.h"
-#include "platform/ui/WidgetTwips.h"
-#include "shell/fncLangageFiles.h"
-#include "platform/ui/ModalWindows.h"
-#include "shell/mdShellGlobals.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "shell/ui/frmProcessLogo.h"
 
 #include "platform/ui/Prompts.h"
-#include "shell/LogoImage.h"
-#include "text/StringUtils.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/ui/fncFileDialogs.h"
+#include "shell/LogoImage.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/ui/fncFiles.h"
+#include "text/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "LocaleGuard.h"
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "platform/ProgramFolder.h"
-#include "ScriptedPrompts.h"
-#include "shell/fncLangageFiles.h"
 #include "platform/ui/ModalWindows.h"
+#include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 

@@ -6,10 +6,10 @@
 #include "ShellFixture.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/LogoImage.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/ui/fncFileDialogs.h"
+#include "shell/LogoImage.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/ui/fncFiles.h"
 #include "shell/ui/frmProcessLogo.h"
 
 #include <QCoreApplication>

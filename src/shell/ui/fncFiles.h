@@ -1,6 +1,6 @@
 #pragma once
-// The file dialogs of the shell: the open dialogs of the test files and the
-// choice of the company logo picture.
+// The open dialogs of the test files and the choice of the company logo
+// picture, through the prompts service.
 
 #include <QString>
 
@@ -32,7 +32,6 @@ QString ReopenKOBTestFile();
 // alike ("*.txt *.TXT", "*.zev *.ZEV").
 QString KOBTestFileFilter();
 QString ZEVTestFileFilter();
-
 // Full path of the picture last chosen as company logo; empty until then.
 extern QString LogoPicturePath;
 

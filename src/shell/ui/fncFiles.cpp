@@ -1,4 +1,4 @@
-#include "shell/ui/fncFileDialogs.h"
+#include "shell/ui/fncFiles.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"

@@ -1,0 +1,192 @@
+#include "formats/zev/ZevTestFileReader.h"
+
+#include "text/Windows1252.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+const QString kFactorKey = QStringLiteral("TEMP COMPENSATION FACTOR:");
+const QString kCompensedKey = QStringLiteral("TEMP COMPENSED:");
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+QStringList ZevFileLines(const QByteArray &bytes)
+{
+    const QString text = win1252::decode(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+std::optional<double> LeadingNumber(const QString &text, qsizetype *length)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    std::string number;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            number += '-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < n && isDigit(text[i])) {
+        number += char(text[i].unicode());
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        qsizetype j = i + 1;
+        std::string fraction;
+        while (j < n && isDigit(text[j]))
+            fraction += char(text[j++].unicode());
+        if (digits > 0 || !fraction.empty()) {
+            number += '.';
+            number += fraction;
+            digits += int(fraction.size());
+            i = j;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exponent += char(text[j++].unicode());
+        const qsizetype firstDigit = j;
+        while (j < n && isDigit(text[j]))
+            exponent += char(text[j++].unicode());
+        if (j > firstDigit) {
+            number += exponent;
+            i = j;
+        }
+    }
+    double value = 0;
+    if (number.size() > 1 && number[0] == '-' && number[1] == '.')
+        number.insert(1, "0");
+    else if (number[0] == '.')
+        number.insert(0, "0");
+    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    if (length)
+        *length = i;
+    return value;
+}
+
+bool IsCountedZevLine(const QString &line)
+{
+    return !line.isEmpty() && line != QLatin1String("-") && line != ZevEndOfFileMarker;
+}
+
+bool EndsZevLineCount(const QString &line)
+{
+    return line.startsWith(QLatin1String("TEMP COMPENSATION"));
+}
+
+QString ZevHeaderValue(const QString &line)
+{
+    return line.mid(14).trimmed();
+}
+
+std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key)
+{
+    const QString k = key.trimmed();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (!line.startsWith(k))
+            continue;
+        QString value = line.mid(k.size());
+        if (value.startsWith(QLatin1Char(',')))
+            value.remove(0, 1);
+        return value.trimmed();
+    }
+    return std::nullopt;
+}
+
+ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes)
+{
+    ZevTestFileContent content;
+    const QStringList lines = ZevFileLines(bytes);
+
+    qsizetype dateLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1String("Date"))) {
+            dateLine = i;
+            break;
+        }
+    }
+    if (dateLine < 0) {
+        content.status = ZevTestFileContent::NoDateLine;
+        return content;
+    }
+    // Ten header lines, then the rule, the column heading and the rule.
+    const qsizetype firstTapLine = dateLine + 13;
+    if (firstTapLine > lines.size()) {
+        content.status = ZevTestFileContent::EndsEarly;
+        return content;
+    }
+    for (int k = 0; k < 10; ++k)
+        content.HeaderLines[k] = lines[dateLine + k];
+    ZevReportHeader &h = content.Header;
+    QString *values[10] = {&h.DateTime, &h.Mode,         &h.Serial,   &h.Company,     &h.Station,
+                           &h.Designation, &h.Manufacturer, &h.Operator, &h.Temperature, &h.Notes};
+    for (int k = 0; k < 10; ++k)
+        *values[k] = ZevHeaderValue(content.HeaderLines[k]);
+
+    // Raw tap lines: at most ZevMaxTapLines, the end marker stored when the
+    // file ends first (a line reading like the marker ends them too).
+    qsizetype i = firstTapLine;
+    while (content.TapLines.size() < ZevMaxTapLines) {
+        const QString line = i < lines.size() ? lines[i] : ZevEndOfFileMarker;
+        ++i;
+        content.TapLines << line;
+        if (line == ZevEndOfFileMarker)
+            break;
+    }
+    if (const auto factor = FindKeyValue(lines, kFactorKey))
+        content.TempCompensationFactor = *factor;
+    if (const auto compensed = FindKeyValue(lines, kCompensedKey))
+        content.CompensatedTemperature = *compensed;
+    return content;
+}
+
+bool ReadZEVTestFileAt(const QString &path, ZevTestFileContent &content, QString *errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    if (failed && errorText)
+        *errorText = file.errorString();
+    file.close();
+    if (failed)
+        return false;
+    content = ReadZEVTestFile(bytes);
+    return true;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Reading a ZEV test file, as the upload and the report's save write it.
+//
+// The reader works on the file's bytes (Windows-1252 text, lines ended by
+// CR LF, LF or CR); the file itself is read whole and closed before any of
+// this runs. From the top:
+//   - lines before the first line that contains "Date" are skipped;
+//   - that line and the nine after it are the header lines; a value is the
+//     line from its 15th character on, without surrounding blanks;
+//   - the three lines after them (rule, column heading, rule) are skipped;
+//   - the lines after those are the raw tap lines: the tap lines themselves
+//     and what follows them (the closing rule of an uploaded file, or the
+//     empty line and the two compensation lines of a saved one);
+//   - "TEMP COMPENSATION FACTOR:" and "TEMP COMPENSED:" lines, anywhere from
+//     the second line on, give the two compensation values ("NAV" when the
+//     file has no such line).
+// Comparisons are exact and case-sensitive.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// Marker stored after the last raw tap line when the file ends first.
+inline const QString ZevEndOfFileMarker = QStringLiteral("Fin de Fichier");
+// Value of a compensation key the file does not hold.
+inline const QString ZevKeyNotAvailable = QStringLiteral("NAV");
+
+// The ten header values, in the order of the header lines.
+struct ZevReportHeader {
+    QString DateTime;
+    QString Mode;
+    QString Serial;
+    QString Company;
+    QString Station;
+    QString Designation;
+    QString Manufacturer;
+    QString Operator;
+    QString Temperature;
+    QString Notes;
+};
+
+// One tap line split into its fields (the reader's forms: a resistance is a
+// number, a blank and a unit, or "OFF", "OVER", "---"; a current is digits, a
+// blank and a unit). Interval is empty when the line holds no number there.
+struct ZevTapRow {
+    QString TapA;
+    QString WindingA;
+    QString ResistanceA;
+    QString TapB;
+    QString WindingB;
+    QString ResistanceB;
+    QString Current;
+    std::optional<double> Interval;
+    QString Total;
+};
+
+// Raw tap lines kept of a file: up to 122 taps and the line that closes the
+// table after them.
+constexpr int ZevMaxTapLines = 123;
+
+struct ZevTestFileContent {
+    enum Status {
+        Ok,
+        NoDateLine,   // no line contains "Date": not a ZEV test file
+        EndsEarly,    // the file ends inside the header or the column heading
+    };
+    Status status = Ok;
+    std::array<QString, 10> HeaderLines;
+    ZevReportHeader Header;
+    // The lines after the column heading, at most ZevMaxTapLines; when the
+    // file ends first the last entry is ZevEndOfFileMarker.
+    QStringList TapLines;
+    QString TempCompensationFactor = ZevKeyNotAvailable;
+    QString CompensatedTemperature = ZevKeyNotAvailable;
+};
+
+// The file's bytes as text lines (Windows-1252; CR LF, LF or CR end a line;
+// a final line end adds no empty line).
+QStringList ZevFileLines(const QByteArray &bytes);
+
+// Reads a whole ZEV test file from its bytes.
+ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes);
+
+// Reads the file at path whole (it is closed again before parsing). False with
+// errorText set when the file cannot be read.
+bool ReadZEVTestFileAt(const QString &path, ZevTestFileContent &content, QString *errorText = nullptr);
+
+// The value of the first key line for key among lines 1 and on ("TEMP
+// COMPENSATION FACTOR:" or "TEMP COMPENSED:"): the trimmed line after the
+// key, without one "," directly after it, trimmed. Nothing when absent.
+std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key);
+
+// The tap count's rule for one raw line: counted when it is not empty, not
+// "-" and not the end marker. A line beginning with "TEMP COMPENSATION" is
+// counted and ends the count.
+bool IsCountedZevLine(const QString &line);
+bool EndsZevLineCount(const QString &line);
+
+// Header value of a header line: from its 15th character on, trimmed.
+QString ZevHeaderValue(const QString &line);
+
+// The number at the start of text ("." as decimal sign: optional sign,
+// digits, optional fraction, optional exponent; at least one digit). Nothing
+// when the text does not begin with a number. length receives the characters
+// it takes.
+std::optional<double> LeadingNumber(const QString &text, qsizetype *length = nullptr);

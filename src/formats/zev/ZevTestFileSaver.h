@@ -1,0 +1,59 @@
+#pragma once
+// Writing the ZEV report back as a ZEV test file, in the layout the upload
+// writes, plus the two compensation lines the reader restores:
+//   88 "-", "ZEV Report", the ten labelled header lines (an empty mode),
+//   rule, column heading, rule, one tap line per tap, an empty line,
+//   "TEMP COMPENSATION FACTOR:" and "TEMP COMPENSED:" with their values.
+// Tap lines use the upload's 14-column print zones; an empty item is written
+// "---" and blanks inside a tap or winding "_", so that every field stays
+// one token (a resistance and a current keep their blank before the unit).
+
+#include "formats/zev/ZevTestFileReader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct ZevSavedReport {
+    QString DateTime;        // written after "Date/Time:" as it stands
+    QString Serial;
+    QString Company;
+    QString Station;
+    QString Designation;
+    QString Manufacturer;
+    QString Operator;
+    QString Temperature;
+    QString Notes;
+    std::vector<ZevTapRow> Rows;
+    QString CompensationMaterial;    // after "TEMP COMPENSATION FACTOR:"
+    QString CompensatedTemperature;  // after "TEMP COMPENSED:"
+};
+
+// Every line of the saved file (without line ends).
+QStringList ZevSavedFileLines(const ZevSavedReport &report);
+// One tap line of the saved file.
+QString ZevSavedTapLine(const ZevTapRow &row);
+
+// A resistance text with its number normalised: split at the first blank;
+// when the part before it is a whole number ("." decimal sign), it is written
+// as its shortest decimal text with a "0" before a leading point (.5 gives
+// 0.5, 012.340 gives 12.34); anything else is returned unchanged.
+QString FormatLeadingZeroValue(const QString &text);
+
+// True when a file (not a folder) of that path exists.
+bool FileExistsByDir(const QString &path);
+
+// The copy name to save to when the chosen file is the current test file:
+// current "12-3.zev" gives "12-3(1).zev", then (2) and on while the name is
+// taken; a current copy "12-3(4).zev" gives "12-3(5).zev" or the first free
+// number after it. A number of any length is increased whole. Any other name
+// ending in ")" ("x(a).zev") gets "(1)" like any name.
+QString MakeUniqueZEVFileName(const QString &currentPath, const QString &chosenPath,
+                              const std::function<bool(const QString &)> &exists = FileExistsByDir);
+
+// Writes the lines as Windows-1252 with CR LF through a temporary file that
+// replaces path only once it is complete. False with errorText on failure;
+// an earlier file of that name is then left as it was.
+bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QString *errorText = nullptr);

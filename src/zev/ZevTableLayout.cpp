@@ -1,0 +1,49 @@
+#include "zev/ZevTableLayout.h"
+
+#include "platform/Twips.h"
+
+ZevTableConstants ZevTableConstants::Screen()
+{
+    return {1000, 585, 1025, 975, 1455, 765, 315, 122, 4380, 495, 4080, 315, 4080, 795, 165};
+}
+
+ZevTableConstants ZevTableConstants::Page()
+{
+    return {570, 590, 1030, 970, 1460, 770, 225, 33, 300, 435, 0, 315, 0, 735, 165};
+}
+
+ZevTableLayout ArrangeZEVTable(const ZevTableConstants &c)
+{
+    ZevTableLayout t;
+    const int group = c.TapWidth + c.WindingWidth + c.ResistanceWidth + c.CompensatedWidth;
+    t.GroupA = {c.LeftEdge, c.GroupTop, group, c.GroupHeight};
+    t.GroupB = {t.GroupA.right(), c.GroupTop, group, c.GroupHeight};
+    const int widths[8] = {c.TapWidth, c.WindingWidth, c.ResistanceWidth, c.CompensatedWidth,
+                           c.TapWidth, c.WindingWidth, c.ResistanceWidth, c.CompensatedWidth};
+    int left = c.LeftEdge;
+    for (int k = 0; k < 8; ++k) {
+        t.Headers[k] = {left, c.HeaderTop, widths[k], c.HeaderHeight};
+        t.ColumnLeft[k] = left;
+        t.ColumnWidth[k] = widths[k];
+        left += widths[k];
+    }
+    t.TotalTimeBorder = {left, c.TotalBorderTop, c.TotalTimeWidth, c.TotalBorderHeight};
+    // Caption centred in its box: 4080 + (795 - 165) / 2 on the screen.
+    t.TotalTimeCaption = {left, c.TotalBorderTop + (c.TotalBorderHeight - c.TotalCaptionHeight) / 2,
+                          c.TotalTimeWidth, c.TotalCaptionHeight};
+    t.ColumnLeft[8] = left;
+    t.ColumnWidth[8] = c.TotalTimeWidth;
+    t.Row0Top = c.HeaderTop + c.HeaderHeight;
+    t.RowHeight = c.RowHeight;
+    t.Rows = c.Rows;
+    return t;
+}
+
+QRect TwipsToPixelRect(const TwipsRect &r, int logicalDpi)
+{
+    const int left = TwipsToPixels(r.Left, logicalDpi);
+    const int top = TwipsToPixels(r.Top, logicalDpi);
+    const int right = TwipsToPixels(r.right(), logicalDpi);
+    const int bottom = TwipsToPixels(r.bottom(), logicalDpi);
+    return QRect(left, top, right - left, bottom - top);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The printed copy of the V-graph, a window that is never shown: the
+// report's header, the channel's name and the graph at its full view, on an
+// inside area of 8.5 x 10 inches. The V-graph plots on it whenever it plots
+// itself; printing copies the header and prints one page per copy.
+
+#include "zev/ZevVGraphData.h"
+#include "zev/ZevWorkingCopy.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPagedPaintDevice;
+
+namespace platform {
+class GraphControl;
+}
+
+class frmPrintVGraph : public QWidget {
+    Q_OBJECT
+public:
+    static frmPrintVGraph &instance();
+    static bool isLoaded();
+    static void unload();
+
+    // Load handler: the logo.
+    void Form_Load();
+
+    // The channel's points at the full view of the V-graph.
+    void Plot(const ZevVGraphData &data);
+    // Header values, the channel name and the graph caption, then `copies`
+    // pages. Returns "" or what failed; the layout is restored either way.
+    QString PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header, const QString &channel,
+                        const QString &graphCaption, int copies);
+
+    platform::GraphControl *CWGraph1 = nullptr;
+    QLabel *lbCHAN = nullptr;
+    QLabel *imgLogo = nullptr;
+    QLabel *lbDeviceTestReport[1] = {};
+    QLabel *lbTexteTestReport[2] = {};
+    QLabel *lbTexteFileName[1] = {};
+    QLabel *lbTexteDate[1] = {};
+    QLabel *lbTexteInstrumentSN[2] = {};  // element 1: the value
+    QLabel *lbTexteCompany[1] = {};
+    QLabel *lbTexteDesignator[1] = {};
+    QLabel *lbTexteXFRSerialNumber[1] = {};
+    QLabel *lbTexteTemperature[1] = {};
+    QLabel *lbTexteStation[1] = {};
+    QLabel *lbTexteManufacturer[1] = {};
+    QLabel *lbTexteOperator[1] = {};
+    QLabel *lbTexteNotes[1] = {};
+    QLabel *lbFileName = nullptr;
+    QLabel *lbDate = nullptr;
+    QLabel *LBCompany = nullptr;
+    QLabel *LBDesignator = nullptr;
+    QLabel *LBXFRSerialNumber = nullptr;
+    QLabel *LBTemperature = nullptr;
+    QLabel *lbStation = nullptr;
+    QLabel *lbManufacturer = nullptr;
+    QLabel *lbOperator = nullptr;
+    QLabel *lbNotes = nullptr;
+
+    // Fits the captions and values into their boxes.
+    void fitTexts();
+
+private:
+    frmPrintVGraph();
+    ~frmPrintVGraph() override;
+    void buildWindow();
+};
+
+// Sets the copy's fixed texts from the V-graph's language keys (creating it
+// on first use).
+void TranslateFrmPrintVGraph();

@@ -1,0 +1,365 @@
+#include "zev/ui/frmPrintZEVBasicReport.h"
+
+#include "platform/ui/PagePrinting.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/ui/frmProcessLogo.h"
+#include "zev/ZevTableLayout.h"
+#include "zev/ui/FitText.h"
+
+#include <QLabel>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace {
+
+frmPrintZEVBasicReport *g_page = nullptr;
+
+// The frame holding the panels lies this far left of and above the inside
+// area's corner (twips).
+constexpr int kFrameLeft = -570, kFrameTop = -180, kFrameWidth = 26445, kFrameHeight = 245745;
+
+const char *const kArial = "Arial";
+constexpr double kModelPt = 21.75, kTitlePt = 9.75, kHeaderPt = 8.25, kGroupPt = 9.75, kCellPt = 6.75;
+
+QFont arial(double points, bool bold)
+{
+    QFont font(QString::fromLatin1(kArial));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void setWhite(QWidget *w)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(p);
+}
+
+QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt::Alignment align,
+              bool boxed = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(arial(points, bold));
+    l->setAlignment(align | Qt::AlignTop);
+    if (boxed) {
+        l->setFrameShape(QFrame::Box);
+        l->setLineWidth(1);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    setWhite(l);
+    return l;
+}
+
+void at(QWidget *w, int left, int top, int width, int height)
+{
+    SetGeometryTwips(w, left, top, width, height, LogicalDpiOf(w));
+}
+
+void at(QWidget *w, const TwipsRect &r)
+{
+    w->setGeometry(TwipsToPixelRect(r, LogicalDpiOf(w)));
+}
+
+} // namespace
+
+frmPrintZEVBasicReport &frmPrintZEVBasicReport::instance()
+{
+    if (!g_page) {
+        g_page = new frmPrintZEVBasicReport();
+        g_page->Form_Load();
+    }
+    return *g_page;
+}
+
+bool frmPrintZEVBasicReport::isLoaded()
+{
+    return g_page != nullptr;
+}
+
+void frmPrintZEVBasicReport::unload()
+{
+    delete g_page;
+}
+
+frmPrintZEVBasicReport::frmPrintZEVBasicReport()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmPrintZEVBasicReport"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("ZEV Basic Report"));
+    buildWindow();
+}
+
+frmPrintZEVBasicReport::~frmPrintZEVBasicReport()
+{
+    if (g_page == this)
+        g_page = nullptr;
+}
+
+void frmPrintZEVBasicReport::buildWindow()
+{
+    setWhite(this);
+    txtDesignator = new QWidget(this);
+    txtDesignator->setObjectName(QStringLiteral("txtDesignator"));
+    setWhite(txtDesignator);
+    at(txtDesignator, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+
+    frHeaderPrint = new QWidget(txtDesignator);
+    frHeaderPrint->setObjectName(QStringLiteral("frHeaderPrint"));
+    frDataPrint = new QWidget(txtDesignator);
+    frDataPrint->setObjectName(QStringLiteral("frDataPrint"));
+    frmPageNumber = new QWidget(txtDesignator);
+    frmPageNumber->setObjectName(QStringLiteral("frmPageNumber"));
+    for (QWidget *panel : {frHeaderPrint, frDataPrint, frmPageNumber})
+        setWhite(panel);
+    lbPage = label(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
+    lbPage->setObjectName(QStringLiteral("lbPage"));
+    at(lbPage, 120, 150, 1305, 255);
+
+    // Header panel.
+    QWidget *h = frHeaderPrint;
+    imgLogo = new QLabel(h);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    at(imgLogo, 630, 210, 1080, 990);
+    lbDeviceTestReport[0] = label(h, QStringLiteral("ZEV-10"), kModelPt, true, Qt::AlignLeft);
+    lbDeviceTestReport[0]->setObjectName(QStringLiteral("lbDeviceTestReport"));
+    QPalette orange = lbDeviceTestReport[0]->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
+    lbDeviceTestReport[0]->setPalette(orange);
+    at(lbDeviceTestReport[0], 2430, 390, 1665, 495);
+    lbTexteTestReport[1] =
+        label(h, QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
+    at(lbTexteTestReport[1], 4200, 540, 4755, 255);
+
+    // Caption boxes are right-aligned and reach further left than their
+    // English text needs, so that longer captions of other languages fit;
+    // the left column stands 600 twips right of its first layout for the
+    // same reason. Captions and values share their top line.
+    struct Pair {
+        QLabel **caption;
+        const char *text;
+        int captionLeft, captionRight, top;
+        QLabel **value;
+        int valueLeft, valueRight;
+    };
+    constexpr int shift = 600;
+    const Pair pairs[] = {
+        {&lbTexteFileName[0], "Filename:", 60, 1755 + shift, 1470, &lbFileName, 1860 + shift, 4450},
+        {&lbTexteDate[0], "Date:", 60, 1725 + shift, 1770, &lbDate, 1860 + shift, 4905 + shift},
+        {&lbTexteCompany[0], "Company:", 60, 1755 + shift, 2280, &LBCompany, 1860 + shift, 4305 + shift},
+        {&lbTexteDesignator[0], "Designator:", 60, 1755 + shift, 2520, &LBDesignator, 1860 + shift, 4305 + shift},
+        {&lbTexteXFRSerialNumber[0], "XFR Serial Number:", 60, 1755 + shift, 2790, &LBXFRSerialNumber,
+         1860 + shift, 4305 + shift},
+        {&lbTexteTemperature[0], "DUT Temperature:", 60, 1755 + shift, 3090, &LBTemperature, 1860 + shift,
+         4300},
+        {&lbTexteCompensedFactor[0], "Resistance temperature compensation:", 4500, 7440, 1470, &lbCompensendFactor,
+         7500, 9250},
+        {&lbTexteStation[0], "Station:", 5000, 6765, 2040, &lbStation, 6870, 9045},
+        {&lbTexteManufacturer[0], "Manufacturer:", 5000, 6765, 2520, &lbManufacturer, 6870, 8925},
+        {&lbTexteOperator[0], "Operator:", 5000, 6765, 2790, &lbOperator, 6870, 9105},
+        {&lbTexteCompensedTemp[0], "Compensed Temperature:", 4350, 6765, 3090, &lbCompensatedTemp, 6870, 8925},
+    };
+    for (const Pair &p : pairs) {
+        *p.caption = label(h, QString::fromLatin1(p.text), kHeaderPt, false, Qt::AlignRight);
+        at(*p.caption, p.captionLeft, p.top, p.captionRight - p.captionLeft, 240);
+        *p.value = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
+        at(*p.value, p.valueLeft, p.top, p.valueRight - p.valueLeft, 240);
+    }
+    lbTexteNotes[0] = label(h, QStringLiteral("Notes:"), kHeaderPt, true, Qt::AlignLeft);
+    at(lbTexteNotes[0], 150, 3480, 700, 255);
+    lbNotes = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
+    lbNotes->setFrameShape(QFrame::Box);
+    lbNotes->setWordWrap(true);
+    lbNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbNotes->setMargin(2);
+    at(lbNotes, 870, 3450, 7605, 465);
+
+    // Table panel.
+    QWidget *d = frDataPrint;
+    lbCHANA = label(d, QStringLiteral("CHANNEL A"), kGroupPt, true, Qt::AlignCenter, true);
+    lbCHANB = label(d, QStringLiteral("CHANNEL B"), kGroupPt, true, Qt::AlignCenter, true);
+    const char *headings[8] = {"Tap", "Winding", "Resistance", "Compensated Resistance(Rs)",
+                               "Tap", "Winding", "Resistance", "Compensated Resistance(Rs)"};
+    for (int k = 0; k < 8; ++k)
+        columnHeaders[k] = label(d, QString::fromLatin1(headings[k]), kCellPt, true, Qt::AlignCenter, true);
+    lbTotalTimeBdr = label(d, QString(), kCellPt, true, Qt::AlignCenter, true);
+    lbTotalTime = label(d, QStringLiteral("Total Time"), kCellPt, true, Qt::AlignCenter);
+    lbTotalTime->setWordWrap(true);
+    lbTotalTime->setAutoFillBackground(false);
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+        for (int i = 0; i < ZevPrintRowsPerPage; ++i)
+            cells[c][i] = label(d, QString(), kCellPt, true, Qt::AlignCenter, true);
+    ArrangeZEVPrintReportTable();
+
+    // Design layout: the first page's.
+    TreatVisibleFrame(ZevPrintPageLayout(1, ZevPrintRowsPerPage));
+}
+
+void frmPrintZEVBasicReport::Form_Load()
+{
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport[0]))
+        imgLogo->show();
+    const int dpi = LogicalDpiOf(this);
+    resize(TwipsToPixels(ZevPrintPageWidthInches * 1440, dpi), TwipsToPixels(ZevPrintPageHeightInches * 1440, dpi));
+    lbTotalTime_Change();
+}
+
+void frmPrintZEVBasicReport::lbTotalTime_Change()
+{
+    // The caption fills its border box, centred both ways, so that a wrapped
+    // caption fits too.
+    lbTotalTime->setGeometry(lbTotalTimeBdr->geometry().adjusted(1, 1, -1, -1));
+    lbTotalTime->raise();
+}
+
+void frmPrintZEVBasicReport::ArrangeZEVPrintReportTable()
+{
+    const ZevTableLayout t = ArrangeZEVTable(ZevTableConstants::Page());
+    at(lbCHANA, t.GroupA);
+    at(lbCHANB, t.GroupB);
+    for (int k = 0; k < 8; ++k)
+        at(columnHeaders[k], t.Headers[k]);
+    at(lbTotalTimeBdr, t.TotalTimeBorder);
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+        for (int i = 0; i < ZevPrintRowsPerPage; ++i)
+            at(cells[c][i], t.cell(c, i));
+    lbTotalTime_Change();
+}
+
+void frmPrintZEVBasicReport::CopyReport(const ZevPrintSource &source)
+{
+    const ZevWorkingCopy::Header &h = source.report.header;
+    lbFileName->setText(h.FileName);
+    lbDate->setText(h.Date);
+    LBCompany->setText(h.Company);
+    LBDesignator->setText(h.Designator);
+    LBXFRSerialNumber->setText(h.XFRSerialNumber);
+    LBTemperature->setText(h.Temperature);
+    lbStation->setText(h.Station);
+    lbManufacturer->setText(h.Manufacturer);
+    lbOperator->setText(h.Operator);
+    lbCompensatedTemp->setText(h.CompensedTemp);
+    // The report window's headings, as it shows them now.
+    if (source.headings.size() == 10) {
+        lbCHANA->setText(source.headings[0]);
+        lbCHANB->setText(source.headings[1]);
+        for (int k = 0; k < 8; ++k)
+            columnHeaders[k]->setText(source.headings[2 + k]);
+    }
+    lbNotes->setText(h.Notes);
+    lbCompensendFactor->setText(source.report.Compensation);
+    fitTexts();
+}
+
+void frmPrintZEVBasicReport::TreatVisibleFrame(const ZevPrintPage &page)
+{
+    at(frHeaderPrint, page.HeaderPanel);
+    at(frDataPrint, page.DataPanel);
+    at(frmPageNumber, page.PageNumberPanel);
+    move(0, 0);
+    frHeaderPrint->setVisible(page.Header);
+    frDataPrint->setVisible(true);
+}
+
+void frmPrintZEVBasicReport::TreatVisibleTAPTexte(const ZevPrintPage &page)
+{
+    for (int i = 0; i < ZevPrintRowsPerPage; ++i)
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+            cells[c][i]->setVisible(i < page.RowCount);
+}
+
+void frmPrintZEVBasicReport::FillDataTap(const ZevPrintPage &page, const ZevWorkingCopy &report)
+{
+    for (int i = 0; i < ZevPrintRowsPerPage; ++i) {
+        const int row = page.FirstRow + i;
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+            QLabel *cell = cells[c][i];
+            cell->setText(i < page.RowCount && row < ZevWorkingCopy::RowCount
+                              ? report.cell(row, ZevWorkingCopy::Column(c))
+                              : QString());
+            if (i < page.RowCount)
+                FitLabelFont(cell, kCellPt, 4.5);
+        }
+    }
+    lbPage->setText(page.Label);
+    frmPageNumber->setVisible(true);
+}
+
+void frmPrintZEVBasicReport::fitTexts()
+{
+    for (QLabel *l : {lbTexteFileName[0], lbTexteDate[0], lbTexteCompany[0], lbTexteDesignator[0],
+                      lbTexteXFRSerialNumber[0], lbTexteTemperature[0], lbTexteCompensedFactor[0],
+                      lbTexteStation[0], lbTexteManufacturer[0], lbTexteOperator[0], lbTexteCompensedTemp[0],
+                      lbFileName, lbDate, LBCompany, LBDesignator, LBXFRSerialNumber, LBTemperature,
+                      lbCompensendFactor, lbStation, lbManufacturer, lbOperator, lbCompensatedTemp, lbNotes})
+        FitLabelFont(l, kHeaderPt, 5.0);
+    FitLabelFont(lbTexteNotes[0], kHeaderPt, 5.0);
+    FitLabelFont(lbTexteTestReport[1], kTitlePt, 6.0);
+    FitLabelFont(lbDeviceTestReport[0], kModelPt, 10.0);
+    for (QLabel *l : {lbCHANA, lbCHANB})
+        FitLabelFont(l, kGroupPt, 5.0);
+    // One size for the eight column headings: the smallest any of them needs.
+    double size = kCellPt;
+    for (QLabel *l : columnHeaders) {
+        FitLabelFont(l, kCellPt, 4.5);
+        size = std::min(size, l->font().pointSizeF());
+    }
+    for (QLabel *l : columnHeaders)
+        l->setFont(arial(size, true));
+    FitLabelFont(lbTotalTime, kCellPt, 4.5);
+}
+
+QString frmPrintZEVBasicReport::PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies)
+{
+    const platform::PrintLayoutRestorer restore(*this);
+    const int pageCount = ZevPrintPageCount(source.report.TapCount);
+    CopyReport(source);
+    ArrangeZEVPrintReportTable();
+    return platform::PaintPages(device, copies * pageCount, [&](QPainter &painter, int index, const QRectF &area) {
+        const ZevPrintPage page = ZevPrintPageLayout(index % pageCount + 1, source.report.TapCount);
+        TreatVisibleFrame(page);
+        TreatVisibleTAPTexte(page);
+        FillDataTap(page, source.report);
+        platform::RenderWidgetPage(painter, *this, area);
+    });
+}
+
+void TranslateFrmPrintZEVBasicReport()
+{
+    frmPrintZEVBasicReport &w = frmPrintZEVBasicReport::instance();
+    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
+    w.setWindowIcon(AppIcon());
+    w.setWindowTitle(t("frmZEVBasicReport.Caption"));
+    w.lbDeviceTestReport[0]->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w.lbTexteFileName[0]->setText(t("frmZEVBasicReport.lbTexteFileName.Caption"));
+    w.lbTexteDate[0]->setText(t("frmZEVBasicReport.lbTexteDate.Caption"));
+    w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    w.lbTexteCompany[0]->setText(t("frmZEVBasicReport.lbTexteCompany.Caption"));
+    w.lbTexteDesignator[0]->setText(t("frmZEVBasicReport.lbTexteDesignator.Caption"));
+    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVBasicReport.lbTexteXFRSerialNumber.Caption"));
+    w.lbTexteTemperature[0]->setText(t("frmZEVBasicReport.lbTexteTemperature.Caption"));
+    w.lbTexteStation[0]->setText(t("frmZEVBasicReport.lbTexteStation.Caption"));
+    w.lbTexteManufacturer[0]->setText(t("frmZEVBasicReport.lbTexteManufacturer.Caption"));
+    w.lbTexteOperator[0]->setText(t("frmZEVBasicReport.lbTexteOperator.Caption"));
+    w.lbTexteCompensedTemp[0]->setText(t("frmZEVBasicReport.lbTexteCompensedTemp.Caption"));
+    w.lbTexteNotes[0]->setText(t("frmZEVBasicReport.lbTexteNotes.Caption"));
+    w.lbCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w.lbCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    w.columnHeaders[0]->setText(t("frmZEVBasicReport.lbTexteTAPA.Caption"));
+    w.columnHeaders[4]->setText(t("frmZEVBasicReport.lbTexteTAPB.Caption"));
+    w.columnHeaders[1]->setText(t("frmZEVBasicReport.lbTexteWindingA.Caption"));
+    w.columnHeaders[5]->setText(t("frmZEVBasicReport.lbTexteWindingB.Caption"));
+    w.columnHeaders[2]->setText(t("frmZEVBasicReport.lbTexteResistanceA.Caption"));
+    w.columnHeaders[6]->setText(t("frmZEVBasicReport.lbTexteResistanceB.Caption"));
+    w.lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
+    w.columnHeaders[3]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceA.Caption"));
+    w.columnHeaders[7]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"));
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The printed page of the ZEV report, a window that is never shown: a header
+// panel (logo, model, title, twelve captions and values, notes), the tap
+// table of 33 rows and the page-number panel, on an inside area of
+// 8.5 x 8.8 inches. Printing fills it page by page from the report as shown
+// and prints its image once per page of every copy; afterwards its layout is
+// put back as it was, whatever happened.
+
+#include "zev/ZevPrintPages.h"
+#include "zev/ZevWorkingCopy.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPagedPaintDevice;
+
+// What the page prints: the report as shown, and the report window's ten
+// table headings (the two channel groups, then the eight column headings).
+struct ZevPrintSource {
+    ZevWorkingCopy report;
+    QStringList headings;
+};
+
+class frmPrintZEVBasicReport : public QWidget {
+    Q_OBJECT
+public:
+    // The program-wide instance, created hidden and loaded on first use.
+    static frmPrintZEVBasicReport &instance();
+    static bool isLoaded();
+    static void unload();
+
+    // Load handler: the logo, the inside area, the total-time caption.
+    void Form_Load();
+
+    // Prints every page of the report `copies` times, pages collated (1, 2,
+    // 1, 2). Returns "" or what failed; the pages already printed stay, the
+    // rest are not printed. The window's layout is restored in either case.
+    QString PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies);
+
+    // Header values and table headings copied from the report.
+    void CopyReport(const ZevPrintSource &source);
+    // Places the table's headings and rows (twips of ZevTableConstants::Page).
+    void ArrangeZEVPrintReportTable();
+    // Panels of the page: the header on the first page only.
+    void TreatVisibleFrame(const ZevPrintPage &page);
+    // Shows the rows the page uses and hides the others.
+    void TreatVisibleTAPTexte(const ZevPrintPage &page);
+    // Writes the page's rows from the report and the page label.
+    void FillDataTap(const ZevPrintPage &page, const ZevWorkingCopy &report);
+
+    QWidget *txtDesignator = nullptr;  // the frame that holds the three panels
+    QWidget *frHeaderPrint = nullptr;
+    QWidget *frDataPrint = nullptr;
+    QWidget *frmPageNumber = nullptr;
+    QLabel *lbPage = nullptr;
+
+    QLabel *imgLogo = nullptr;
+    QLabel *lbDeviceTestReport[1] = {};
+    QLabel *lbTexteTestReport[2] = {};
+    // Captions (element 0) of the header pairs.
+    QLabel *lbTexteFileName[1] = {};
+    QLabel *lbTexteDate[1] = {};
+    QLabel *lbTexteCompany[1] = {};
+    QLabel *lbTexteDesignator[1] = {};
+    QLabel *lbTexteXFRSerialNumber[1] = {};
+    QLabel *lbTexteTemperature[1] = {};
+    QLabel *lbTexteCompensedFactor[1] = {};
+    QLabel *lbTexteStation[1] = {};
+    QLabel *lbTexteManufacturer[1] = {};
+    QLabel *lbTexteOperator[1] = {};
+    QLabel *lbTexteCompensedTemp[1] = {};
+    QLabel *lbTexteNotes[1] = {};
+    // Values.
+    QLabel *lbFileName = nullptr;
+    QLabel *lbDate = nullptr;
+    QLabel *LBCompany = nullptr;
+    QLabel *LBDesignator = nullptr;
+    QLabel *LBXFRSerialNumber = nullptr;
+    QLabel *LBTemperature = nullptr;
+    QLabel *lbCompensendFactor = nullptr;
+    QLabel *lbStation = nullptr;
+    QLabel *lbManufacturer = nullptr;
+    QLabel *lbOperator = nullptr;
+    QLabel *lbCompensatedTemp = nullptr;
+    QLabel *lbNotes = nullptr;
+
+    // Table: group headings, the eight column headings (lbTAPA, lbWindingA,
+    // lbResA, lbCompensedResistanceA, then B), the total-time heading, and
+    // the cells, [column][row] in ZevWorkingCopy::Column order.
+    QLabel *lbCHANA = nullptr;
+    QLabel *lbCHANB = nullptr;
+    std::array<QLabel *, 8> columnHeaders{};
+    QLabel *lbTotalTimeBdr = nullptr;
+    QLabel *lbTotalTime = nullptr;
+    std::array<std::array<QLabel *, ZevPrintRowsPerPage>, ZevWorkingCopy::ColumnCount> cells{};
+
+private:
+    frmPrintZEVBasicReport();
+    ~frmPrintZEVBasicReport() override;
+    void buildWindow();
+    void lbTotalTime_Change();
+    void fitTexts();
+};
+
+// Sets the page's fixed texts from the report window's language keys
+// (creating the page on first use).
+void TranslateFrmPrintZEVBasicReport();

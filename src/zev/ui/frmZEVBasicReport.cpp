@@ -1,0 +1,727 @@
+#include "zev/ui/frmZEVBasicReport.h"
+
+#include "formats/zev/ZevTestFileSaver.h"
+#include "platform/ui/ModalWindows.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/ui/fncFiles.h"
+#include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
+#include "text/StringUtils.h"
+#include "zev/ZevCompensationPreset.h"
+#include "zev/ZevTableLayout.h"
+#include "zev/ui/FitText.h"
+#include "zev/ui/frmPrintZEVBasicReport.h"
+#include "zev/ui/frmZEVVGraph.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+frmZEVBasicReport *g_instance = nullptr;
+
+// Header block of the window, twips from the top left of the scrolled frame.
+constexpr int kHeaderRowTop = 1380;
+constexpr int kHeaderRowPitch = 360;
+constexpr int kHeaderRowHeight = 300;
+constexpr int kLeftCaption = 200, kLeftCaptionWidth = 2900, kLeftValue = 3150, kLeftValueWidth = 2150;
+constexpr int kRightCaption = 5450, kRightCaptionWidth = 2850, kRightValue = 8350, kRightValueWidth = 2200;
+constexpr int kFrameWidth = 10700;
+constexpr int kWindowHeight = 10725;
+
+QLabel *caption(QWidget *parent, const char *text, bool boxed = false)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    if (boxed) {
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+frmZEVBasicReport &frmZEVBasicReport::instance()
+{
+    if (!g_instance) {
+        g_instance = new frmZEVBasicReport();
+        g_instance->Form_Load();
+    }
+    return *g_instance;
+}
+
+bool frmZEVBasicReport::isLoaded()
+{
+    return g_instance != nullptr;
+}
+
+void frmZEVBasicReport::unload()
+{
+    delete g_instance;
+}
+
+frmZEVBasicReport::frmZEVBasicReport()
+    : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("frmZEVBasicReport"));
+    buildWindow();
+    SetCompensationReport(CompensationDevice::ZEV, this);
+    // A new company logo runs the load handler again.
+    RegisterLogoReloader(this, [this] { Form_Load(); });
+}
+
+frmZEVBasicReport::~frmZEVBasicReport()
+{
+    SetCompensationReport(CompensationDevice::ZEV, nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frmZEVBasicReport::buildWindow()
+{
+    setWindowTitle(QStringLiteral("ZEV Basic Report"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    menuBar = new QMenuBar(this);
+    outer->setMenuBar(menuBar);
+    QMenu *print = menuBar->addMenu(QStringLiteral("Print"));
+    mnuPrint = print->menuAction();
+    mnuBasicReport = print->addAction(QStringLiteral("Basic Report"));
+    mnuExport = menuBar->addAction(QStringLiteral("Export"));
+    mnuEdit = menuBar->addAction(QStringLiteral("Edit Notes"));
+    mnuTaps = menuBar->addAction(QStringLiteral("Edit Taps"));
+    QMenu *graph = menuBar->addMenu(QStringLiteral("V-Graph"));
+    mnuVGraph = graph->menuAction();
+    mnuVGraphA = graph->addAction(QStringLiteral("Channel A"));
+    mnuVGraphB = graph->addAction(QStringLiteral("Channel B"));
+    mnuVGraphRS = menuBar->addAction(QStringLiteral("V-Graph (Rs)"));
+    mnuSave = menuBar->addAction(QStringLiteral("Save"));
+    mnuOk = menuBar->addAction(QStringLiteral("Ok"));
+    connect(mnuBasicReport, &QAction::triggered, this, &frmZEVBasicReport::mnuBasicReport_Click);
+    connect(mnuVGraphA, &QAction::triggered, this, &frmZEVBasicReport::mnuVGraphA_Click);
+    connect(mnuVGraphB, &QAction::triggered, this, &frmZEVBasicReport::mnuVGraphB_Click);
+    connect(mnuSave, &QAction::triggered, this, &frmZEVBasicReport::mnuSave_Click);
+    connect(mnuOk, &QAction::triggered, this, &frmZEVBasicReport::mnuOk_Click);
+
+    scrollArea = new QScrollArea(this);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setWidgetResizable(false);
+    frResistance = new QWidget;
+    frResistance->setObjectName(QStringLiteral("frResistance"));
+    scrollArea->setWidget(frResistance);
+    outer->addWidget(scrollArea);
+
+    QWidget *f = frResistance;
+    imgLogo = new QLabel(f);
+    imgLogo->hide();
+    lbDeviceTestReport = caption(f, "ZEV-10");
+    QFont big = lbDeviceTestReport->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    lbDeviceTestReport->setFont(big);
+    lbTexteTestReport[1] = caption(f, "Winding basic resistance test report");
+    QFont title = lbTexteTestReport[1]->font();
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setBold(true);
+    lbTexteTestReport[1]->setFont(title);
+
+    const auto pair = [&](QLabel **labels, const char *text) {
+        labels[0] = caption(f, text);
+        labels[1] = new QLabel(f);
+    };
+    pair(lbTexteFileName, "Filename:");
+    pair(lbTexteDate, "Date:");
+    pair(lbTexteInstrumentSN, "Instrument S/N:");
+    pair(lbTexteCompensedTemp, "Compensed Temperature:");
+    lbTexteCompensedFactor[0] = caption(f, "Temperature compensation:");
+    const auto field = [&](QLabel **labels, const char *text, QLineEdit **box) {
+        labels[0] = caption(f, text);
+        *box = new QLineEdit(f);
+    };
+    field(lbTexteCompany, "Company:", &txtCompany);
+    field(lbTexteDesignator, "Designator:", &txtDesignator);
+    field(lbTexteXFRSerialNumber, "XFR Serial Number:", &txtXFRSerialNumber);
+    field(lbTexteTemperature, "DUT Temperature:", &txtTemperature);
+    field(lbTexteStation, "Station:", &txtStation);
+    field(lbTexteManufacturer, "Manufacturer:", &txtManufacturer);
+    field(lbTexteOperator, "Operator:", &txtOperator);
+    field(lbTexteNotes, "Notes:", &txtNotes);
+
+    cbCompensation = new QComboBox(f);
+    cbCompensation->setEditable(true);
+    cbCompensation->setInsertPolicy(QComboBox::NoInsert);
+    cbCompensation->addItem(QString());
+    cbCompensation->addItem(QString());
+    connect(cbCompensation, &QComboBox::activated, this, &frmZEVBasicReport::cbCompensation_Click);
+
+    lbTexteCHANA = caption(f, "CHANNEL A", true);
+    lbTexteCHANB = caption(f, "CHANNEL B", true);
+    const char *headings[8] = {"Tap", "Winding", "Resistance", "Compensated Resistance(Rs)",
+                               "Tap", "Winding", "Resistance", "Compensated Resistance(Rs)"};
+    for (int k = 0; k < 8; ++k)
+        columnHeaders[k] = caption(f, headings[k], true);
+    lbTotalTimeBdr = caption(f, "", true);
+    lbTotalTime = caption(f, "Total Time");
+    lbTotalTime->setAlignment(Qt::AlignCenter);
+    lbTotalTime->setWordWrap(true);
+
+    tapTable = new QTableWidget(ZevWorkingCopy::RowCount, ZevWorkingCopy::ColumnCount, f);
+    tapTable->horizontalHeader()->hide();
+    tapTable->verticalHeader()->hide();
+    tapTable->verticalHeader()->setMinimumSectionSize(1);
+    tapTable->horizontalHeader()->setMinimumSectionSize(1);
+    tapTable->setFrameShape(QFrame::NoFrame);
+    tapTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tapTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tapTable->setWordWrap(false);
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            tapTable->setItem(i, c, item);
+        }
+    connect(tapTable, &QTableWidget::itemChanged, this, &frmZEVBasicReport::cellEdited);
+
+    const int dpi = LogicalDpiOf(this);
+    placeHeader(dpi);
+    m_copy.TapCount = 0;
+    TreatVisibleTAPTexte();
+    ArrangeZEVBasicReportTable();
+    resize(TwipsToPixels(kFrameWidth, dpi) + scrollArea->verticalScrollBar()->sizeHint().width() + 4,
+           TwipsToPixels(kWindowHeight, dpi));
+}
+
+void frmZEVBasicReport::placeHeader(int dpi)
+{
+    const auto at = [dpi](QWidget *w, int left, int top, int width, int height) {
+        SetGeometryTwips(w, left, top, width, height, dpi);
+    };
+    at(imgLogo, 1440, 210, 1080, 1080);
+    at(lbDeviceTestReport, 2880, 480, 2220, 510);
+    at(lbTexteTestReport[1], 5200, 540, 5400, 420);
+    QLabel **left[6] = {lbTexteFileName, lbTexteDate, lbTexteInstrumentSN, lbTexteCompany, lbTexteDesignator,
+                        lbTexteXFRSerialNumber};
+    QWidget *leftValues[6] = {lbTexteFileName[1], lbTexteDate[1], lbTexteInstrumentSN[1],
+                              txtCompany,         txtDesignator,  txtXFRSerialNumber};
+    QLabel **right[6] = {lbTexteTemperature, lbTexteStation, lbTexteManufacturer, lbTexteOperator,
+                         lbTexteCompensedFactor, lbTexteCompensedTemp};
+    QWidget *rightValues[6] = {txtTemperature, txtStation, txtManufacturer, txtOperator, cbCompensation,
+                               lbTexteCompensedTemp[1]};
+    for (int r = 0; r < 6; ++r) {
+        const int top = kHeaderRowTop + r * kHeaderRowPitch;
+        at(left[r][0], kLeftCaption, top, kLeftCaptionWidth, kHeaderRowHeight);
+        at(leftValues[r], kLeftValue, top, kLeftValueWidth, kHeaderRowHeight);
+        at(right[r][0], kRightCaption, top, kRightCaptionWidth, kHeaderRowHeight);
+        at(rightValues[r], kRightValue, top, kRightValueWidth, kHeaderRowHeight);
+    }
+    const int notesTop = kHeaderRowTop + 6 * kHeaderRowPitch;
+    at(lbTexteNotes[0], kLeftCaption, notesTop, kLeftCaptionWidth, kHeaderRowHeight);
+    at(txtNotes, kLeftValue, notesTop, kRightValue + kRightValueWidth - kLeftValue, kHeaderRowHeight);
+}
+
+void frmZEVBasicReport::Form_Load()
+{
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
+    // Item 0 is always aluminium, item 1 copper; items the compensation
+    // dialog added after them stay.
+    cbCompensation->setItemText(0, GetLangText(QStringLiteral("frmZEVBasicReport.cbCompensation.Aluminium")));
+    cbCompensation->setItemText(1, GetLangText(QStringLiteral("frmZEVBasicReport.cbCompensation.Coper")));
+    // Entries of commands this window does not offer.
+    for (QAction *a : {mnuExport, mnuEdit, mnuTaps, mnuVGraphRS})
+        a->setVisible(false);
+    frmCompensedResistanceSetting::instance().txtTS->clear();
+    SetComboText(cbCompensation, QString());
+}
+
+int frmZEVBasicReport::CheckNumberOfTAPInFiles() const
+{
+    return ::CheckNumberOfTAPInFiles(m_report.File.TapLines);
+}
+
+void frmZEVBasicReport::LoadReport(const ZevReportData &report)
+{
+    m_report = report;
+    m_copy.Fill(report);
+    showHeader();
+    FlushZEVCombinedResistance();
+    showCells();
+    TreatVisibleTAPTexte();
+    ApplyZEVTempCompensation();
+    ArrangeZEVBasicReportTable();
+    scrollArea->verticalScrollBar()->setValue(0);
+}
+
+void frmZEVBasicReport::showHeader()
+{
+    const ZevWorkingCopy::Header &h = m_copy.header;
+    lbTexteCompensedTemp[1]->setText(h.CompensedTemp);
+    lbTexteFileName[1]->setText(h.FileName);
+    lbTexteDate[1]->setText(h.Date);
+    lbTexteInstrumentSN[1]->setText(h.InstrumentSN);
+    txtXFRSerialNumber->setText(h.XFRSerialNumber);
+    txtCompany->setText(h.Company);
+    txtStation->setText(h.Station);
+    txtDesignator->setText(h.Designator);
+    txtManufacturer->setText(h.Manufacturer);
+    txtOperator->setText(h.Operator);
+    txtTemperature->setText(h.Temperature);
+    txtNotes->setText(h.Notes);
+    for (QLineEdit *box : {txtXFRSerialNumber, txtCompany, txtStation, txtDesignator, txtManufacturer, txtOperator,
+                           txtTemperature, txtNotes})
+        box->setCursorPosition(0);
+}
+
+void frmZEVBasicReport::showCells()
+{
+    m_filling = true;
+    tapTable->setUpdatesEnabled(false);
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+            tapTable->item(i, c)->setText(m_copy.cell(i, ZevWorkingCopy::Column(c)));
+    tapTable->setUpdatesEnabled(true);
+    m_filling = false;
+}
+
+void frmZEVBasicReport::cellEdited(QTableWidgetItem *item)
+{
+    if (m_filling)
+        return;
+    m_copy.setCell(item->row(), ZevWorkingCopy::Column(item->column()), item->text());
+}
+
+QString frmZEVBasicReport::cellText(int row, ZevWorkingCopy::Column column) const
+{
+    return tapTable->item(row, column)->text();
+}
+
+void frmZEVBasicReport::setCellText(int row, ZevWorkingCopy::Column column, const QString &text)
+{
+    tapTable->item(row, column)->setText(text);  // as an edit: the working copy follows
+}
+
+int frmZEVBasicReport::visibleRowCount() const
+{
+    int n = 0;
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        n += tapTable->isRowHidden(i) ? 0 : 1;
+    return n;
+}
+
+void frmZEVBasicReport::TreatVisibleTAPTexte()
+{
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        tapTable->setRowHidden(i, i >= m_copy.TapCount);
+    // A report without taps has nothing to print.
+    mnuBasicReport->setEnabled(m_copy.TapCount > 0);
+}
+
+void frmZEVBasicReport::FlushZEVCombinedResistance()
+{
+    m_copy.FlushCombinedResistance();
+    m_filling = true;
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        for (int c : {ZevWorkingCopy::CompensatedA, ZevWorkingCopy::CompensatedB})
+            tapTable->item(i, c)->setText(m_copy.cell(i, ZevWorkingCopy::Column(c)));
+    m_filling = false;
+}
+
+ZevWorkingCopy frmZEVBasicReport::workingCopy() const
+{
+    ZevWorkingCopy copy = m_copy;
+    ZevWorkingCopy::Header &h = copy.header;
+    h.FileName = lbTexteFileName[1]->text();
+    h.Date = lbTexteDate[1]->text();
+    h.InstrumentSN = lbTexteInstrumentSN[1]->text();
+    h.CompensedTemp = lbTexteCompensedTemp[1]->text();
+    h.Company = txtCompany->text();
+    h.Designator = txtDesignator->text();
+    h.XFRSerialNumber = txtXFRSerialNumber->text();
+    h.Temperature = txtTemperature->text();
+    h.Station = txtStation->text();
+    h.Manufacturer = txtManufacturer->text();
+    h.Operator = txtOperator->text();
+    h.Notes = txtNotes->text();
+    copy.Compensation = cbCompensation->currentText();
+    return copy;
+}
+
+void frmZEVBasicReport::FillZEVBasicReportConpensedResistance()
+{
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    const CompensationSettings settings{TextToNumber(dialog.txtTK->text()), TextToNumber(dialog.txtTS->text()),
+                                        TextToNumber(dialog.txtTM->text())};
+    ZevWorkingCopy copy = workingCopy();
+    if (copy.FillCompensated(settings)) {
+        dialog.txtTS->setText(NumberToText(settings.Ts));
+        dialog.txtTK->setText(NumberToText(settings.Tk));
+        dialog.txtTM->setText(NumberToText(settings.Tm));
+        lbTexteCompensedTemp[1]->setText(copy.header.CompensedTemp);
+        txtTemperature->setText(copy.header.Temperature);
+    }
+    m_filling = true;
+    for (int i = 0; i < ZevWorkingCopy::RowCount; ++i)
+        for (auto c : {ZevWorkingCopy::CompensatedA, ZevWorkingCopy::CompensatedB}) {
+            m_copy.setCell(i, c, copy.cell(i, c));
+            tapTable->item(i, c)->setText(copy.cell(i, c));
+        }
+    m_filling = false;
+    fitTableFont();
+}
+
+void frmZEVBasicReport::ApplyZEVTempCompensation()
+{
+    const ZevCompensationPreset preset = MakeZevCompensationPreset(
+        m_report.File.TempCompensationFactor, m_report.File.CompensatedTemperature, txtTemperature->text());
+    if (!preset.ShowCompensedTemp)
+        return;
+    lbTexteCompensedTemp[1]->setText(preset.CompensedTempCaption);
+    if (!preset.Apply)
+        return;
+    SetComboText(cbCompensation, preset.ComboText);
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    if (preset.Tk) {
+        dialog.txtTK->setText(NumberToText(*preset.Tk));
+        dialog.mTk = *preset.Tk;
+    }
+    dialog.txtTS->setText(NumberToText(preset.Ts));
+    dialog.txtTM->setText(NumberToText(preset.Tm));
+    dialog.txtTK->setText(NumberToText(TextToNumber(dialog.txtTK->text())));
+    FillZEVBasicReportConpensedResistance();
+}
+
+void frmZEVBasicReport::ArrangeZEVBasicReportTable()
+{
+    const int dpi = LogicalDpiOf(this);
+    const ZevTableLayout t = ArrangeZEVTable(ZevTableConstants::Screen());
+    lbTexteCHANA->setGeometry(TwipsToPixelRect(t.GroupA, dpi));
+    lbTexteCHANB->setGeometry(TwipsToPixelRect(t.GroupB, dpi));
+    for (int k = 0; k < 8; ++k)
+        columnHeaders[k]->setGeometry(TwipsToPixelRect(t.Headers[k], dpi));
+    lbTotalTimeBdr->setGeometry(TwipsToPixelRect(t.TotalTimeBorder, dpi));
+    // The caption takes the whole box, centred in it, so that a wrapped
+    // caption fits as well.
+    lbTotalTime->setGeometry(TwipsToPixelRect(t.TotalTimeBorder, dpi).adjusted(1, 1, -1, -1));
+    lbTotalTime->raise();
+
+    const int left = TwipsToPixels(t.ColumnLeft[0], dpi);
+    const int top = TwipsToPixels(t.Row0Top, dpi);
+    for (int c = 0; c < ZevTableLayout::Columns; ++c) {
+        const TwipsRect cell = t.cell(c, 0);
+        tapTable->setColumnWidth(c, TwipsToPixels(cell.right(), dpi) - TwipsToPixels(cell.Left, dpi));
+    }
+    for (int i = 0; i < t.Rows; ++i) {
+        const TwipsRect cell = t.cell(0, i);
+        tapTable->setRowHeight(i, TwipsToPixels(cell.bottom(), dpi) - TwipsToPixels(cell.Top, dpi));
+    }
+    const int shown = std::clamp(m_copy.TapCount, 0, t.Rows);
+    const int bottom = TwipsToPixels(t.Row0Top + shown * t.RowHeight, dpi);
+    const int right = TwipsToPixels(t.cell(ZevTableLayout::Columns - 1, 0).right(), dpi);
+    tapTable->setGeometry(left, top, right - left, bottom - top);
+    tapTable->setVisible(shown > 0);
+    frResistance->resize(TwipsToPixels(kFrameWidth, dpi), bottom + TwipsToPixels(300, dpi));
+    fitHeaderTexts();
+    fitTableFont();
+}
+
+// The columns have fixed widths: the cells' font is made smaller (and
+// narrower) until the longest text shown in each column fits.
+void frmZEVBasicReport::fitTableFont()
+{
+    QFont font = this->font();
+    font.setStretch(QFont::SemiCondensed);
+    const double base = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    font.setPointSizeF(base);
+    constexpr int padding = 8;
+    QStringList longest;
+    const QFontMetricsF baseMetrics(font);
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+        QString widest;
+        double width = -1;
+        for (int i = 0; i < std::min(m_copy.TapCount, int(ZevWorkingCopy::RowCount)); ++i) {
+            const QString &text = tapTable->item(i, c)->text();
+            const double w = baseMetrics.horizontalAdvance(text);
+            if (w > width) {
+                width = w;
+                widest = text;
+            }
+        }
+        longest << widest;
+    }
+    // Start from the size the widths give, then step down until all fit.
+    double ratio = 1;
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+        const double w = baseMetrics.horizontalAdvance(longest[c]);
+        if (w > 0)
+            ratio = std::min(ratio, (tapTable->columnWidth(c) - padding) / w);
+    }
+    double size = std::floor(base * std::min(1.0, ratio + 0.05) * 2) / 2;
+    for (; size > 6.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetricsF metrics(font);
+        bool fits = true;
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount && fits; ++c)
+            fits = metrics.horizontalAdvance(longest[c]) <= tapTable->columnWidth(c) - padding;
+        if (fits)
+            break;
+    }
+    font.setPointSizeF(std::max(size, 6.0));
+    if (tapTable->font() != font)
+        tapTable->setFont(font);
+}
+
+void frmZEVBasicReport::fitHeaderTexts()
+{
+    const double base = QFont().pointSizeF() > 0 ? QFont().pointSizeF() : 9.0;
+    // One size for the eight column headers: the smallest any of them needs.
+    double headerSize = base;
+    for (QLabel *l : columnHeaders) {
+        FitLabelFont(l, base);
+        headerSize = std::min(headerSize, l->font().pointSizeF());
+    }
+    for (QLabel *l : columnHeaders) {
+        QFont f = l->font();
+        f.setPointSizeF(headerSize);
+        l->setFont(f);
+    }
+    for (QLabel *l : {lbTexteCHANA, lbTexteCHANB, lbTotalTime})
+        FitLabelFont(l, base);
+    for (QLabel *l : {lbTexteFileName[0], lbTexteDate[0], lbTexteInstrumentSN[0], lbTexteCompany[0],
+                      lbTexteDesignator[0], lbTexteXFRSerialNumber[0], lbTexteTemperature[0], lbTexteStation[0],
+                      lbTexteManufacturer[0], lbTexteOperator[0], lbTexteCompensedFactor[0],
+                      lbTexteCompensedTemp[0], lbTexteNotes[0], lbTexteFileName[1], lbTexteDate[1],
+                      lbTexteCompensedTemp[1], lbTexteTestReport[1]})
+        FitLabelFont(l, l == lbTexteTestReport[1] ? base * 1.3 : base);
+}
+
+void frmZEVBasicReport::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeaderTexts();
+}
+
+void frmZEVBasicReport::cbCompensation_Click()
+{
+    OpenCompensationDialog(CompensationDevice::ZEV);
+}
+
+void frmZEVBasicReport::openVGraph(ZevWorkingCopy::Channel channel)
+{
+    frmZEVVGraph &graph = frmZEVVGraph::instance();
+    graph.ShowChannel(workingCopy(), channel, this);
+}
+
+void frmZEVBasicReport::mnuVGraphA_Click()
+{
+    openVGraph(ZevWorkingCopy::Channel::A);
+}
+
+void frmZEVBasicReport::mnuVGraphB_Click()
+{
+    openVGraph(ZevWorkingCopy::Channel::B);
+}
+
+void frmZEVBasicReport::mnuSave_Click()
+{
+    platform::FileDialogRequest request;
+    request.startFolder = ZevTestFilePath.isEmpty() ? QString() : QFileInfo(ZevTestFilePath).absolutePath();
+    request.filter = QStringLiteral("ZEV (*.zev *.ZEV)");
+    request.defaultSuffix = QStringLiteral("zev");
+    const QString chosen = platform::prompts().saveFile(this, request);
+    if (chosen.isEmpty())
+        return;  // cancelled: nothing changes
+    QString target = chosen;
+    if (!target.endsWith(QLatin1String(".zev")))
+        target += QStringLiteral(".zev");
+    if (QFileInfo(target).fileName() == QLatin1String("*.zev"))
+        return;
+    if (sameFile(ZevTestFilePath, target)) {
+        // The current test file is never replaced: a copy beside it.
+        target = MakeUniqueZEVFileName(ZevTestFilePath, target);
+    } else if (target != chosen && FileExistsByDir(target)) {
+        // (The save dialog has asked about the name it returned.)
+        const auto answer = platform::prompts().message(
+            this, GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite")) + QLatin1Char('\n') + target,
+            windowTitle(), platform::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    const QStringList lines = ZevSavedFileLines(workingCopy().SavedReport(m_report));
+    QString error;
+    if (!WriteZEVTestFileLines(target, lines, &error)) {
+        platform::prompts().message(this,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_SaveFailed"))
+                                        + QLatin1Char('\n') + target + QLatin1Char('\n') + error,
+                                    windowTitle(), platform::PromptIcon::Warning);
+        return;
+    }
+    ZevTestFilePath = target;
+    lbTexteFileName[1]->setText(QFileInfo(target).fileName());
+}
+
+void frmZEVBasicReport::mnuBasicReport_Click()
+{
+    if (m_copy.TapCount <= 0)
+        return;
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    const QString error = PrintZEVBasicReport(*choice.printer, choice.copies);
+    if (!error.isEmpty())
+        platform::prompts().message(this,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
+                                        + QLatin1Char('\n') + error,
+                                    windowTitle(), platform::PromptIcon::Warning);
+}
+
+QString frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
+{
+    TranslateFrmPrintZEVBasicReport();
+    ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};
+    for (QLabel *heading : columnHeaders)
+        source.headings << heading->text();
+    return frmPrintZEVBasicReport::instance().PrintReport(device, source, copies);
+}
+
+void frmZEVBasicReport::mnuOk_Click()
+{
+    hide();
+}
+
+void frmZEVBasicReport::closeEvent(QCloseEvent *event)
+{
+    if (frmCompensedResistanceSetting::isLoaded())
+        frmCompensedResistanceSetting::instance().hide();
+    event->accept();
+    hide();
+    deleteLater();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void TranslateFrmZEVBasicReport()
+{
+    frmZEVBasicReport &w = frmZEVBasicReport::instance();
+    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
+    w.setWindowIcon(AppIcon());
+    w.setWindowTitle(t("frmZEVBasicReport.Caption"));
+    w.lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w.lbTexteFileName[0]->setText(t("frmZEVBasicReport.lbTexteFileName.Caption"));
+    w.lbTexteDate[0]->setText(t("frmZEVBasicReport.lbTexteDate.Caption"));
+    w.lbTexteInstrumentSN[0]->setText(t("frmZEVBasicReport.lbTexteInstrumentSN.Caption"));
+    w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    w.lbTexteCompany[0]->setText(t("frmZEVBasicReport.lbTexteCompany.Caption"));
+    w.lbTexteDesignator[0]->setText(t("frmZEVBasicReport.lbTexteDesignator.Caption"));
+    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVBasicReport.lbTexteXFRSerialNumber.Caption"));
+    w.lbTexteTemperature[0]->setText(t("frmZEVBasicReport.lbTexteTemperature.Caption"));
+    w.lbTexteStation[0]->setText(t("frmZEVBasicReport.lbTexteStation.Caption"));
+    w.lbTexteManufacturer[0]->setText(t("frmZEVBasicReport.lbTexteManufacturer.Caption"));
+    w.lbTexteOperator[0]->setText(t("frmZEVBasicReport.lbTexteOperator.Caption"));
+    w.lbTexteCompensedTemp[0]->setText(t("frmZEVBasicReport.lbTexteCompensedTemp.Caption"));
+    w.lbTexteNotes[0]->setText(t("frmZEVBasicReport.lbTexteNotes.Caption"));
+    w.lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w.lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    const char *headings[8] = {
+        "frmZEVBasicReport.lbTexteTAPA.Caption",        "frmZEVBasicReport.lbTexteWindingA.Caption",
+        "frmZEVBasicReport.lbTexteResistanceA.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceA.Caption",
+        "frmZEVBasicReport.lbTexteTAPB.Caption",        "frmZEVBasicReport.lbTexteWindingB.Caption",
+        "frmZEVBasicReport.lbTexteResistanceB.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"};
+    for (int k = 0; k < 8; ++k)
+        w.columnHeaders[k]->setText(t(headings[k]));
+    w.mnuPrint->setText(t("frmZEVBasicReport.mnPrint.Caption"));
+    w.mnuExport->setText(t("frmZEVBasicReport.mnExport.Caption"));
+    w.mnuEdit->setText(t("frmZEVBasicReport.mnEditNotes.Caption"));
+    w.mnuTaps->setText(t("frmZEVBasicReport.mnEditTaps.Caption"));
+    w.mnuVGraph->setText(t("frmZEVBasicReport.mnVGRAPH.Caption"));
+    w.mnuVGraphRS->setText(t("frmZEVBasicReport.mnVGRAPHRS.Caption"));
+    w.mnuSave->setText(t("frmZEVBasicReport.mnSave.Caption"));
+    w.mnuOk->setText(t("frmZEVBasicReport.mnOk.Caption"));
+    w.lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
+    w.ArrangeZEVBasicReportTable();
+}
+
+void OpenZEVTestFileCommand(QWidget *owner)
+{
+    const QString previous = ZevTestFilePath;
+    const QString path = OpenZEVTestFileDialog();
+    if (path.isEmpty())
+        return;
+    if (!OpenZEVReportFile(path, owner))
+        ZevTestFilePath = previous;  // the report shown is still the earlier file
+}
+
+bool OpenZEVReportFile(const QString &path, QWidget *owner)
+{
+    const auto message = [owner](const char *key, const QString &detail, platform::PromptIcon icon) {
+        platform::prompts().message(owner, GetLangText(QString::fromLatin1(key)) + QLatin1Char('\n') + detail,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.Caption")), icon);
+    };
+    ZevTestFileContent content;
+    QString error;
+    if (!ReadZEVTestFileAt(path, content, &error)) {
+        message("frmZEVBasicReport.MessageBox_CannotRead", path + QLatin1Char('\n') + error,
+                platform::PromptIcon::Warning);
+        return false;
+    }
+    if (content.status != ZevTestFileContent::Ok) {
+        message("frmZEVBasicReport.MessageBox_NotZevFile", path, platform::PromptIcon::Warning);
+        return false;
+    }
+    ZevTestFilePath = path;
+    ProcessInProgress = true;
+    frmProcessProgress &busy = frmProcessProgress::instance();
+    busy.SetPositionForm();
+    busy.show();
+    frmZEVBasicReport &report = frmZEVBasicReport::instance();
+    frmCompensedResistanceSetting::instance().txtTS->clear();
+    SetComboText(report.cbCompensation, QString());
+    const ZevReportData data = MakeZevReport(content, path);
+    report.LoadReport(data);
+    QCoreApplication::processEvents();
+    ProcessInProgress = false;
+    TranslateFrmZEVBasicReport();
+    busy.hide();
+    if (data.MoreTapsThanRows)
+        message("frmZEVBasicReport.MessageBox_TooManyTaps", path, platform::PromptIcon::Information);
+    ShowModalOwned(&report, owner);
+    return true;
+}
+
+void ShowZEVBasicReport(QWidget *owner)
+{
+    ShowModalOwned(&frmZEVBasicReport::instance(), owner);
+}

@@ -1,0 +1,346 @@
+#include "zev/ui/frmZEVVGraph.h"
+
+#include "platform/ui/GraphControl.h"
+#include "platform/ui/ModalWindows.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/ui/frmProcessLogo.h"
+#include "zev/ui/FitText.h"
+#include "zev/ui/frmPrintVGraph.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+frmZEVVGraph *g_graph = nullptr;
+
+constexpr int kWidth = 10800;
+constexpr int kHeight = 9800;
+constexpr int kRowTop = 1440, kRowPitch = 330, kRowHeight = 285;
+constexpr int kLeftCaption = 200, kLeftCaptionWidth = 2700, kLeftValue = 2950, kLeftValueWidth = 2300;
+constexpr int kRightCaption = 5450, kRightCaptionWidth = 2850, kRightValue = 8350, kRightValueWidth = 2250;
+
+const QColor kChannelColor(0, 90, 200);
+
+} // namespace
+
+frmZEVVGraph &frmZEVVGraph::instance()
+{
+    if (!g_graph) {
+        g_graph = new frmZEVVGraph();
+        g_graph->Form_Load();
+    }
+    return *g_graph;
+}
+
+bool frmZEVVGraph::isLoaded()
+{
+    return g_graph != nullptr;
+}
+
+void frmZEVVGraph::unload()
+{
+    delete g_graph;
+}
+
+frmZEVVGraph::frmZEVVGraph()
+    : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("frmZEVVGraph"));
+    buildWindow();
+    // A new company logo runs the load handler again.
+    RegisterLogoReloader(this, [this] { Form_Load(); });
+}
+
+frmZEVVGraph::~frmZEVVGraph()
+{
+    if (g_graph == this)
+        g_graph = nullptr;
+}
+
+void frmZEVVGraph::buildWindow()
+{
+    setWindowTitle(QStringLiteral("V-Graph test"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    menuBar = new QMenuBar(this);
+    outer->setMenuBar(menuBar);
+    mnuPrint = menuBar->addAction(QStringLiteral("Print"));
+    connect(mnuPrint, &QAction::triggered, this, &frmZEVVGraph::mnuPrint_Click);
+    auto *frame = new QWidget(this);
+    outer->addWidget(frame);
+
+    const int dpi = LogicalDpiOf(this);
+    const auto at = [dpi](QWidget *w, int left, int top, int width, int height) {
+        SetGeometryTwips(w, left, top, width, height, dpi);
+    };
+    imgLogo = new QLabel(frame);
+    imgLogo->hide();
+    at(imgLogo, 1110, 240, 1080, 1080);
+    lbDeviceTestReport = new QLabel(QStringLiteral("ZEV-10"), frame);
+    QFont big = lbDeviceTestReport->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    lbDeviceTestReport->setFont(big);
+    at(lbDeviceTestReport, 2520, 660, 2025, 495);
+    lbTexteTestReport[1] = new QLabel(QStringLiteral("Winding basic resistance test report"), frame);
+    QFont title = lbTexteTestReport[1]->font();
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setBold(true);
+    lbTexteTestReport[1]->setFont(title);
+    at(lbTexteTestReport[1], 4700, 620, 5900, 420);
+
+    QLabel **left[5] = {lbTexteFileName, lbTexteDate, lbTexteInstrumentSN, lbTexteCompany, lbTexteDesignator};
+    QLabel **right[5] = {lbTexteXFRSerialNumber, lbTexteTemperature, lbTexteStation, lbTexteManufacturer,
+                         lbTexteOperator};
+    const char *leftText[5] = {"Filename:", "Date:", "Instrument S/N:", "Company:", "Designator:"};
+    const char *rightText[5] = {"XFR Serial Number:", "DUT Temperature:", "Station:", "Manufacturer:", "Operator:"};
+    for (int r = 0; r < 5; ++r) {
+        const int top = kRowTop + r * kRowPitch;
+        left[r][0] = new QLabel(QString::fromLatin1(leftText[r]), frame);
+        left[r][1] = new QLabel(frame);
+        right[r][0] = new QLabel(QString::fromLatin1(rightText[r]), frame);
+        right[r][1] = new QLabel(frame);
+        at(left[r][0], kLeftCaption, top, kLeftCaptionWidth, kRowHeight);
+        at(left[r][1], kLeftValue, top, kLeftValueWidth, kRowHeight);
+        at(right[r][0], kRightCaption, top, kRightCaptionWidth, kRowHeight);
+        at(right[r][1], kRightValue, top, kRightValueWidth, kRowHeight);
+    }
+    lbTexteNotes[0] = new QLabel(QStringLiteral("Notes:"), frame);
+    lbTexteNotes[1] = new QLabel(frame);
+    at(lbTexteNotes[0], kLeftCaption, kRowTop + 5 * kRowPitch, kLeftCaptionWidth, kRowHeight);
+    at(lbTexteNotes[1], kLeftValue, kRowTop + 5 * kRowPitch, kRightValue + kRightValueWidth - kLeftValue,
+       kRowHeight);
+
+    lbCHAN = new QLabel(QStringLiteral("Channel ?"), frame);
+    QFont bold = lbCHAN->font();
+    bold.setBold(true);
+    lbCHAN->setFont(bold);
+    lbCHAN->setAlignment(Qt::AlignCenter);
+    at(lbCHAN, 200, 3500, 10400, 300);
+
+    CWGraph1 = new platform::GraphControl(frame, 1, 1);
+    at(CWGraph1, 200, 3850, 10400, 5200);
+    CWGraph1->setAxisCaption(platform::GraphAxis::X, QStringLiteral("TAP#"));
+    CWGraph1->setAxisCaption(platform::GraphAxis::Y, QStringLiteral("Ohms"));
+    CWGraph1->setCursorSnap(1, platform::CursorSnap::NearestPoint);
+    CWGraph1->setCursorColor(1, QColor(200, 0, 0));
+    CWGraph1->setCursorVisible(1, false);
+
+    const int bottom = 9150;
+    ckZoom = new QCheckBox(QStringLiteral("Zoom"), frame);
+    at(ckZoom, 300, bottom, 1100, 300);
+    lbUnZoom = new QLabel(QStringLiteral("***Double-click on graph for full size graph."), frame);
+    lbUnZoom->setWordWrap(true);
+    at(lbUnZoom, 1450, bottom - 120, 4300, 540);
+    lbCurseur = new QLabel(QStringLiteral("Cursors:"), frame);
+    at(lbCurseur, 5900, bottom, 1300, 300);
+    lbVolts = new QLabel(QStringLiteral("0 ohm"), frame);
+    at(lbVolts, 7250, bottom, 1900, 300);
+    lbCurrent = new QLabel(QStringLiteral("Tap#"), frame);
+    at(lbCurrent, 9200, bottom, 1400, 300);
+
+    connect(ckZoom, &QCheckBox::clicked, this, &frmZEVVGraph::ckZoom_Click);
+    connect(CWGraph1, &platform::GraphControl::clicked, this, &frmZEVVGraph::CWGraph1_Click);
+    connect(CWGraph1, &platform::GraphControl::doubleClicked, this, &frmZEVVGraph::CWGraph1_DblClick);
+    connect(CWGraph1, &platform::GraphControl::cursorChanged, this, &frmZEVVGraph::CWGraph1_CursorChange);
+
+    resize(TwipsToPixels(kWidth, dpi), TwipsToPixels(kHeight, dpi) + menuBar->sizeHint().height());
+}
+
+void frmZEVVGraph::Form_Load()
+{
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+    lbUnZoom->hide();
+}
+
+void frmZEVVGraph::ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel, QWidget *owner)
+{
+    const ZevWorkingCopy::Header &h = report.header;
+    lbTexteFileName[1]->setText(h.FileName);
+    lbTexteDate[1]->setText(h.Date);
+    lbTexteInstrumentSN[1]->setText(h.InstrumentSN);
+    lbTexteNotes[1]->setText(h.Notes);
+    lbTexteCompany[1]->setText(h.Company);
+    lbTexteDesignator[1]->setText(h.Designator);
+    lbTexteXFRSerialNumber[1]->setText(h.XFRSerialNumber);
+    lbTexteTemperature[1]->setText(h.Temperature);
+    lbTexteStation[1]->setText(h.Station);
+    lbTexteManufacturer[1]->setText(h.Manufacturer);
+    lbTexteOperator[1]->setText(h.Operator);
+
+    VGraphChannel = channel == ZevWorkingCopy::Channel::A ? QStringLiteral("A") : QStringLiteral("B");
+    // Caption: the winding of the second row, or of the first when the
+    // report has one tap only (a hidden row is never used).
+    const auto winding = channel == ZevWorkingCopy::Channel::A ? ZevWorkingCopy::WindingA : ZevWorkingCopy::WindingB;
+    const int row = report.TapCount >= 2 ? 1 : 0;
+    CWGraph1->setCaption(report.TapCount >= 1 ? report.cell(row, winding) : QString());
+
+    SendZEVTapInfoToChart(report, channel);
+    TranslateFrmZEVVGraph();
+    lbCHAN->setText(GetLangText(channel == ZevWorkingCopy::Channel::A
+                                    ? QStringLiteral("frmZEVBasicReport.lbTexteCHANA.Caption")
+                                    : QStringLiteral("frmZEVBasicReport.lbTexteCHANB.Caption")));
+    if (CWGraph1->cursorVisible(1))
+        CWGraph1_CursorChange(1, CWGraph1->cursorX(1), CWGraph1->cursorY(1));
+    ShowModalOwned(this, owner);
+}
+
+void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel)
+{
+    m_data = MakeZevVGraphData(report.ChannelOhms(channel));
+    // One plot per run of taps with a value: a gap where a cell holds none.
+    const int runs = std::max<int>(1, int(m_data.Runs.size()));
+    CWGraph1->setPlotCount(runs);
+    for (int p = 1; p <= runs; ++p) {
+        platform::GraphPoints points;
+        if (p <= int(m_data.Runs.size()))
+            for (const QPointF &pt : m_data.Runs[p - 1])
+                points.push_back({pt.x(), pt.y()});
+        CWGraph1->setPlotColor(p, kChannelColor);
+        CWGraph1->setPlotPointsVisible(p, true);
+        CWGraph1->plotXY(p, points);
+    }
+    CWGraph1->setCursorColor(1, QColor(200, 0, 0));
+    fullView();
+    // The printed copy always shows the full view.
+    frmPrintVGraph::instance().Plot(m_data);
+    if (!m_data.isEmpty()) {
+        const QPointF first = m_data.Runs.front().front();
+        CWGraph1->setCursorPosition(1, first.x(), first.y());
+        CWGraph1->setCursorVisible(1, true);
+        CWGraph1_CursorChange(1, first.x(), first.y());
+    } else {
+        CWGraph1->setCursorVisible(1, false);
+    }
+}
+
+void frmZEVVGraph::fullView()
+{
+    CWGraph1->setAxisRange(platform::GraphAxis::X, m_data.XMin, m_data.XMax);
+    CWGraph1->setAxisRange(platform::GraphAxis::Y, m_data.YMin, m_data.YMax);
+}
+
+void frmZEVVGraph::ckZoom_Click()
+{
+    if (ckZoom->isChecked()) {
+        CWGraph1->setTrackMode(platform::GraphTrackMode::ZoomRectangle);
+        lbUnZoom->show();
+    }
+}
+
+void frmZEVVGraph::CWGraph1_Click()
+{
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+    ckZoom->setChecked(false);
+}
+
+void frmZEVVGraph::CWGraph1_DblClick()
+{
+    lbUnZoom->hide();
+    fullView();
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+    ckZoom->setChecked(false);
+}
+
+void frmZEVVGraph::CWGraph1_CursorChange(int /*cursor*/, double x, double y)
+{
+    lbVolts->setText(ZevCursorResistanceText(y));
+    lbCurrent->setText(ZevCursorTapText(GetLangText(QStringLiteral("frmZEVVGraph.lbCurrent")), x));
+}
+
+void frmZEVVGraph::mnuPrint_Click()
+{
+    // The hint is no part of the printout; it comes back with the zoom.
+    const platform::PrintLayoutRestorer restore(*this);
+    lbUnZoom->hide();
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    const QString error = PrintGraph(*choice.printer, choice.copies);
+    if (!error.isEmpty())
+        platform::prompts().message(this,
+                                    GetLangText(QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"))
+                                        + QLatin1Char('\n') + error,
+                                    windowTitle(), platform::PromptIcon::Warning);
+}
+
+QString frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
+{
+    TranslateFrmPrintVGraph();
+    ZevWorkingCopy::Header header;
+    header.FileName = lbTexteFileName[1]->text();
+    header.Date = lbTexteDate[1]->text();
+    header.InstrumentSN = lbTexteInstrumentSN[1]->text();
+    header.Company = lbTexteCompany[1]->text();
+    header.Designator = lbTexteDesignator[1]->text();
+    header.XFRSerialNumber = lbTexteXFRSerialNumber[1]->text();
+    header.Temperature = lbTexteTemperature[1]->text();
+    header.Station = lbTexteStation[1]->text();
+    header.Manufacturer = lbTexteManufacturer[1]->text();
+    header.Operator = lbTexteOperator[1]->text();
+    header.Notes = lbTexteNotes[1]->text();
+    return frmPrintVGraph::instance().PrintCopies(device, header, lbCHAN->text(), CWGraph1->caption(), copies);
+}
+
+void frmZEVVGraph::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    hide();
+    deleteLater();
+    if (g_graph == this)
+        g_graph = nullptr;
+}
+
+void frmZEVVGraph::fitTexts()
+{
+    const double base = QFont().pointSizeF() > 0 ? QFont().pointSizeF() : 9.0;
+    for (QLabel **pair : {lbTexteFileName, lbTexteDate, lbTexteInstrumentSN, lbTexteCompany, lbTexteDesignator,
+                          lbTexteXFRSerialNumber, lbTexteTemperature, lbTexteStation, lbTexteManufacturer,
+                          lbTexteOperator, lbTexteNotes})
+        for (int k = 0; k < 2; ++k)
+            FitLabelFont(pair[k], base);
+    for (QLabel *l : {lbUnZoom, lbCurseur, lbVolts, lbCurrent})
+        FitLabelFont(l, base);
+    FitLabelFont(lbTexteTestReport[1], base * 1.3);
+}
+
+void TranslateFrmZEVVGraph()
+{
+    frmZEVVGraph &w = frmZEVVGraph::instance();
+    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
+    w.setWindowIcon(AppIcon());
+    w.setWindowTitle(t("frmZEVVGraph.Caption"));
+    w.mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
+    w.lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
+    w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
+    w.lbTexteFileName[0]->setText(t("frmZEVVGraph.lbTexteFileName.Caption"));
+    w.lbTexteDate[0]->setText(t("frmZEVVGraph.lbTexteDate.Caption"));
+    w.lbTexteInstrumentSN[0]->setText(t("frmZEVVGraph.lbTexteInstrumentSN.Caption"));
+    w.lbTexteCompany[0]->setText(t("frmZEVVGraph.lbTexteCompany.Caption"));
+    w.lbTexteDesignator[0]->setText(t("frmZEVVGraph.lbTexteDesignator.Caption"));
+    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVVGraph.lbTexteXFRSerialNumber.Caption"));
+    w.lbTexteTemperature[0]->setText(t("frmZEVVGraph.lbTexteTemperature.Caption"));
+    w.lbTexteStation[0]->setText(t("frmZEVVGraph.lbTexteStation.Caption"));
+    w.lbTexteManufacturer[0]->setText(t("frmZEVVGraph.lbTexteManufacturer.Caption"));
+    w.lbTexteOperator[0]->setText(t("frmZEVVGraph.lbTexteOperator.Caption"));
+    w.lbTexteNotes[0]->setText(t("frmZEVVGraph.lbTexteNotes.Caption"));
+    w.lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
+    w.lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
+    w.lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));
+    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
+    w.fitTexts();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The V-graph: the resistance of one channel of the ZEV report per tap
+// (X = tap row + 1), with the report's header, a zoom mode (double-click
+// restores the full view) and a cursor read-out in milliohms with its tap.
+// Opened from the report window's "V-Graph" menu, modal over it; it draws
+// the cells as they are at that moment, edits included.
+
+#include "zev/ZevVGraphData.h"
+#include "zev/ZevWorkingCopy.h"
+
+#include <QDialog>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenuBar;
+class QPagedPaintDevice;
+
+namespace platform {
+class GraphControl;
+}
+
+class frmZEVVGraph : public QDialog {
+    Q_OBJECT
+public:
+    // The program-wide instance, created hidden on first use; closing the
+    // window by its frame destroys it.
+    static frmZEVVGraph &instance();
+    static bool isLoaded();
+    static void unload();
+
+    void Form_Load();
+
+    // Header copied from the report, the channel plotted, the window
+    // translated and shown modal over owner (only brought to the front when
+    // already shown).
+    void ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel, QWidget *owner);
+    // Plots the channel and sets the axes (also used without showing).
+    void SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel);
+
+    // "A" or "B": the channel shown; empty before the first one.
+    QString VGraphChannel;
+    const ZevVGraphData &data() const { return m_data; }
+
+    platform::GraphControl *CWGraph1 = nullptr;
+    QCheckBox *ckZoom = nullptr;
+    QLabel *lbUnZoom = nullptr;
+    QLabel *lbCurseur = nullptr;
+    QLabel *lbVolts = nullptr;
+    QLabel *lbCurrent = nullptr;
+    QLabel *lbCHAN = nullptr;
+    QLabel *imgLogo = nullptr;
+    QLabel *lbDeviceTestReport = nullptr;
+    QLabel *lbTexteTestReport[2] = {};
+    QLabel *lbTexteFileName[2] = {};
+    QLabel *lbTexteDate[2] = {};
+    QLabel *lbTexteInstrumentSN[2] = {};
+    QLabel *lbTexteCompany[2] = {};
+    QLabel *lbTexteDesignator[2] = {};
+    QLabel *lbTexteXFRSerialNumber[2] = {};
+    QLabel *lbTexteTemperature[2] = {};
+    QLabel *lbTexteStation[2] = {};
+    QLabel *lbTexteManufacturer[2] = {};
+    QLabel *lbTexteOperator[2] = {};
+    QLabel *lbTexteNotes[2] = {};
+    QMenuBar *menuBar = nullptr;
+    QAction *mnuPrint = nullptr;
+
+public slots:
+    void ckZoom_Click();
+    void CWGraph1_Click();
+    void CWGraph1_DblClick();
+    void CWGraph1_CursorChange(int cursor, double x, double y);
+    // "Print": the printer dialog, then the printed copy once per copy;
+    // cancel ends silently, a failure is said in a message.
+    void mnuPrint_Click();
+
+public:
+    // The printed copy filled from this window and printed `copies` times on
+    // device. Returns "" or what failed.
+    QString PrintGraph(QPagedPaintDevice &device, int copies);
+
+public:
+    // Fits the captions into their boxes (after a translation).
+    void fitTexts();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    frmZEVVGraph();
+    ~frmZEVVGraph() override;
+    void buildWindow();
+    void fullView();
+
+    ZevVGraphData m_data;
+};
+
+// Sets the V-graph's texts from the language file (creating it on first use).
+void TranslateFrmZEVVGraph();

@@ -1,0 +1,355 @@
+// The ZEV report model: tap counts, splitting of tap lines, ohm values,
+// compensation, and the round trip upload file -> open -> save -> open.
+
+#include "TestEnvironment.h"
+#include "ZevFileFixtures.h"
+
+#include "formats/zev/ZevTestFileSaver.h"
+#include "zev/ZevCompensationPreset.h"
+#include "zev/ZevReportData.h"
+#include "zev/ZevWorkingCopy.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRule = QString(136, QLatin1Char('-'));
+
+ZevReportData open(const QByteArray &bytes, const QString &path = QStringLiteral("/d/t.zev"))
+{
+    const ZevTestFileContent content = ReadZEVTestFile(bytes);
+    EXPECT_EQ(content.status, ZevTestFileContent::Ok);
+    return MakeZevReport(content, path);
+}
+
+ZevReportData openFile(const QString &path)
+{
+    return open(zevfixture::readBytes(path), path);
+}
+
+QString golden(const char *name)
+{
+    return QDir(testenv::dataFolder()).filePath(QStringLiteral("zev/") + QLatin1String(name));
+}
+
+// Open, take the window's copy, save to `to`, and open the saved file.
+ZevReportData saveAndReopen(const ZevReportData &report, const ZevWorkingCopy &copy, const QString &to)
+{
+    EXPECT_TRUE(WriteZEVTestFileLines(to, ZevSavedFileLines(copy.SavedReport(report))));
+    return openFile(to);
+}
+
+} // namespace
+
+TEST(ZevReport, TapCounts)
+{
+    const QString tap = zevfixture::tapLine(1);
+    const QString m = ZevEndOfFileMarker;
+    const QString temp = QStringLiteral("TEMP COMPENSATION FACTOR:   Copper (TK=234.5)");
+    struct Case {
+        const char *what;
+        QStringList lines;
+        int count;  // CheckNumberOfTAPInFiles
+        int taps;
+    };
+    const Case cases[] = {
+        {"uploaded, 3 taps", {tap, tap, tap, kRule, m}, 4, 3},
+        {"saved, 3 taps", {tap, tap, tap, QString(), temp, QStringLiteral("TEMP COMPENSED: 75C"), m}, 4, 3},
+        {"a lone dash is not counted, two are", {tap, QStringLiteral("-"), QStringLiteral("--"), m}, 2, 1},
+        {"no taps, uploaded", {kRule, m}, 1, 0},
+        {"no taps at all", {m}, 0, 0},
+        {"table ends without a closing line", {tap, tap, m}, 2, 2},
+        {"nothing read", {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CheckNumberOfTAPInFiles(c.lines), c.count) << c.what;
+        EXPECT_EQ(ZevTapLineCount(c.lines), c.taps) << c.what;
+    }
+    // The walk stops after 123 lines.
+    const QStringList many(200, tap);
+    EXPECT_EQ(CheckNumberOfTAPInFiles(many), 123);
+}
+
+TEST(ZevReport, SplitTapLines)
+{
+    struct Case {
+        const char *line;
+        ZevTapRow row;
+    };
+    const auto row = [](const char *tapA, const char *windingA, const char *resA, const char *tapB,
+                        const char *windingB, const char *resB, const char *current, std::optional<double> interval,
+                        const char *total) {
+        return ZevTapRow{QString::fromUtf8(tapA), QString::fromUtf8(windingA), QString::fromUtf8(resA),
+                         QString::fromUtf8(tapB), QString::fromUtf8(windingB), QString::fromUtf8(resB),
+                         QString::fromUtf8(current), interval, QString::fromUtf8(total)};
+    };
+    const Case cases[] = {
+        // the upload's line
+        {"-   1   H1-H2   012.340 mOhm   1   X1-X0   1.234 mOhm   1A   0sec   00:00:00",
+         row("1", "H1-H2", "12.34 mOhm", "1", "X1-X0", "1.234 mOhm", "1 A", 0, "00:00:00")},
+        // OFF and OVER are one token; ranges 100mA and 10A
+        {"-  2  H3-H1  OVER  3  X3-X0  OFF  100mA  5sec  01:02:03",
+         row("2", "H3-H1", "OVER", "3", "X3-X0", "OFF", "100 mA", 5, "01:02:03")},
+        // an empty resistance "---" is one token: the columns stay in place
+        {"-  3  -  ---  ---  X1-  1.2 Ohm  5000mA  15sec  00:00:00",
+         row("3", "-", "---", "---", "X1-", "1.2 Ohm", "5000 mA", 15, "00:00:00")},
+        // older files: a bare number of milliamperes keeps interval and total
+        {"-  4  H1-H2  1 mOhm  4  X1-X0  2 mOhm  5000  15sec  00:01:00",
+         row("4", "H1-H2", "1 mOhm", "4", "X1-X0", "2 mOhm", "5000 mA", 15, "00:01:00")},
+        // the save's current, digits and unit apart, and a bare interval
+        {"-  5  H1-H2  .5 mOhm  5  X1-X0  2 \xC2\xB5Ohm  10 A  5  00:00:05",
+         row("5", "H1-H2", "0.5 mOhm", "5", "X1-X0", "2 \xC2\xB5Ohm", "10 A", 5, "00:00:05")},
+        // a unit written against the number; a current of "---"; an interval without number
+        {"-  6  H1-H2  12.3mOhm  6  X1-X0  OFF  ---  ---  ---",
+         row("6", "H1-H2", "12.3 mOhm", "6", "X1-X0", "OFF", "", std::nullopt, "---")},
+        // a line that ends early leaves its later fields empty
+        {"-  7  H1-H2  1.5 ohm", row("7", "H1-H2", "1.5 ohm", "", "", "", "", std::nullopt, "")},
+        // tabs do not separate; tokens beyond the ten items are ignored
+        {"-  8\t9  H  1 ohm  8  X  2 ohm  1A  1sec  00:00:01  extra",
+         row("8\t9", "H", "1 ohm", "8", "X", "2 ohm", "1 A", 1, "00:00:01")},
+        {"", row("", "", "", "", "", "", "", std::nullopt, "")},
+    };
+    for (const Case &c : cases) {
+        const ZevTapRow r = SplitZEVTapLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(r.TapA, c.row.TapA) << c.line;
+        EXPECT_EQ(r.WindingA, c.row.WindingA) << c.line;
+        EXPECT_EQ(r.ResistanceA, c.row.ResistanceA) << c.line;
+        EXPECT_EQ(r.TapB, c.row.TapB) << c.line;
+        EXPECT_EQ(r.WindingB, c.row.WindingB) << c.line;
+        EXPECT_EQ(r.ResistanceB, c.row.ResistanceB) << c.line;
+        EXPECT_EQ(r.Current, c.row.Current) << c.line;
+        EXPECT_EQ(r.Interval, c.row.Interval) << c.line;
+        EXPECT_EQ(r.Total, c.row.Total) << c.line;
+    }
+}
+
+TEST(ZevReport, ResistanceInOhm)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"12.345 mOhm", 0.012345}, {"850 \xC2\xB5Ohm", 0.00085}, {"1.5 ohm", 1.5}, {"1.5 Ohm", 1.5},
+        {"2 MOHM", 2},             {"2 mohm", 2},                {"OFF", std::nullopt}, {"---", std::nullopt},
+        {"", std::nullopt},        {"0 mOhm", 0.0},
+    };
+    for (const auto &[text, ohm] : cases) {
+        const auto v = ZevResistanceOhm(QString::fromUtf8(text));
+        ASSERT_EQ(bool(v), bool(ohm)) << text;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *ohm) << text;
+        }
+    }
+    // The micro sign read from a Windows-1252 file (byte 0xB5).
+    const ZevReportData report = openFile(golden("2-18.zev"));
+    ZevWorkingCopy copy;
+    copy.Fill(report);
+    EXPECT_EQ(copy.cell(0, ZevWorkingCopy::ResistanceB), QStringLiteral("123.4 \u00B5Ohm"));
+    ASSERT_TRUE(copy.ResistanceOhm(0, ZevWorkingCopy::Channel::B));
+    EXPECT_DOUBLE_EQ(*copy.ResistanceOhm(0, ZevWorkingCopy::Channel::B), 123.4e-6);
+}
+
+TEST(ZevReport, FillAndCompensate)
+{
+    const ZevReportData report = openFile(golden("1-17.zev"));
+    EXPECT_EQ(report.TapCount, 3);
+    ZevWorkingCopy copy;
+    copy.Fill(report);
+    EXPECT_EQ(copy.TapCount, 3);
+    EXPECT_EQ(copy.header.FileName, QStringLiteral("1-17.zev"));
+    EXPECT_EQ(copy.header.Date, QStringLiteral("12 May2023   09:05:42"));
+    EXPECT_EQ(copy.header.XFRSerialNumber, QStringLiteral("ZEV-0042"));
+    EXPECT_EQ(copy.cell(1, ZevWorkingCopy::TapA), QStringLiteral("1_A"));
+    EXPECT_EQ(copy.cell(2, ZevWorkingCopy::ResistanceA), QStringLiteral("OVER"));
+    EXPECT_EQ(copy.cell(0, ZevWorkingCopy::CompensatedA), QStringLiteral("---"));
+    EXPECT_EQ(copy.cell(0, ZevWorkingCopy::TotalTime), QStringLiteral("00:00:00"));
+    EXPECT_EQ(copy.cell(3, ZevWorkingCopy::TapA), QString());  // the closing rule's row shows nothing
+
+    copy.FillCompensated({TkCopper, 75, 25}, QLocale::c());
+    EXPECT_EQ(copy.cell(0, ZevWorkingCopy::CompensatedA), QStringLiteral("14.724 mOhm"));
+    EXPECT_EQ(copy.cell(1, ZevWorkingCopy::CompensatedB), QString());  // OFF
+    EXPECT_EQ(copy.cell(2, ZevWorkingCopy::CompensatedA), QString());  // OVER
+    EXPECT_EQ(copy.header.CompensedTemp, QStringLiteral("75C"));
+    EXPECT_EQ(copy.header.Temperature, QStringLiteral("25C"));
+}
+
+TEST(ZevReport, MaterialAndPreset)
+{
+    const std::pair<const char *, std::optional<double>> materials[] = {
+        {"Copper (TK=234.5)", 234.5}, {"Alluminium (TK=225)", 225}, {"Cuivre (TK=234.5)", 234.5},
+        {"Custom (TK=250)", 250},     {"Miedź (TK=234.5)", 234.5},  {"NAV", std::nullopt},
+        {"", std::nullopt},           {"tk=3", std::nullopt},
+    };
+    for (const auto &[text, tk] : materials)
+        EXPECT_EQ(ZevMaterialTk(QString::fromUtf8(text)), tk) << text;
+
+    struct Case {
+        const char *factor, *compensed, *temperature;
+        bool show, apply;
+        double ts, tm;
+    };
+    const Case cases[] = {
+        {"Copper (TK=234.5)", "20C", "23.5C", true, true, 20, 23.5},
+        {"NAV", "NAV", "21 C", false, false, 0, 0},          // uploaded file: nothing
+        {"Copper (TK=234.5)", "", "21C", true, false, 0, 0},  // empty compensated temperature
+        {"Copper (TK=234.5)", "75C", "", true, false, 0, 0},  // no temperature
+        {"Copper (TK=234.5)", "75C", "-5C", true, true, 75, -5},  // below zero is a temperature
+        {"Copper (TK=234.5)", "0C", "21C", true, true, 0, 21},
+        {"NAV", "75C", "21C", true, true, 75, 21},            // no material line: Tk stays
+    };
+    for (const Case &c : cases) {
+        const ZevCompensationPreset p = MakeZevCompensationPreset(
+            QString::fromUtf8(c.factor), QString::fromUtf8(c.compensed), QString::fromUtf8(c.temperature));
+        EXPECT_EQ(p.ShowCompensedTemp, c.show) << c.compensed;
+        EXPECT_EQ(p.Apply, c.apply) << c.compensed << " " << c.temperature;
+        if (p.Apply) {
+            EXPECT_EQ(p.ComboText, QString::fromUtf8(c.factor));
+            EXPECT_DOUBLE_EQ(p.Ts, c.ts);
+            EXPECT_DOUBLE_EQ(p.Tm, c.tm);
+        }
+    }
+}
+
+TEST(ZevReport, RoundTripOfAnUploadedFile)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"1-17.zev", "2-18.zev"}) {
+        const ZevReportData first = openFile(golden(name));
+        ZevWorkingCopy copy;
+        copy.Fill(first);
+        copy.Compensation = QStringLiteral("Copper (TK=234.5)");
+        copy.FillCompensated({TkCopper, 75, 21}, QLocale::c());
+        const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QLatin1String(name)));
+
+        // The same taps, fields and header; the save changes the mode (empty)
+        // and adds the compensation lines.
+        ASSERT_EQ(again.TapCount, first.TapCount) << name;
+        for (int i = 0; i < first.TapCount; ++i) {
+            const ZevTapRow &a = first.TapColumns[i];
+            const ZevTapRow &b = again.TapColumns[i];
+            EXPECT_EQ(b.TapA, a.TapA) << name << i;
+            EXPECT_EQ(b.WindingA, a.WindingA) << name << i;
+            EXPECT_EQ(b.ResistanceA, a.ResistanceA) << name << i;
+            EXPECT_EQ(b.TapB, a.TapB) << name << i;
+            EXPECT_EQ(b.WindingB, a.WindingB) << name << i;
+            EXPECT_EQ(b.ResistanceB, a.ResistanceB) << name << i;
+            EXPECT_EQ(b.Current, a.Current) << name << i;
+            EXPECT_EQ(b.Interval, a.Interval) << name << i;
+            EXPECT_EQ(b.Total, a.Total) << name << i;
+        }
+        const ZevReportHeader &h1 = first.File.Header;
+        const ZevReportHeader &h2 = again.File.Header;
+        EXPECT_EQ(h2.DateTime, h1.DateTime);
+        EXPECT_EQ(h2.Mode, QString());
+        EXPECT_EQ(h2.Serial, h1.Serial);
+        EXPECT_EQ(h2.Company, h1.Company);
+        EXPECT_EQ(h2.Notes, h1.Notes);
+        EXPECT_EQ(h2.Temperature, QStringLiteral("21C"));  // rewritten by the compensation
+        EXPECT_EQ(again.File.TempCompensationFactor, QStringLiteral("Copper (TK=234.5)"));
+        EXPECT_EQ(again.File.CompensatedTemperature, QStringLiteral("75C"));
+        EXPECT_EQ(again.ReportFileName, QLatin1String(name));
+
+        // Saved again unchanged: the very same bytes.
+        ZevWorkingCopy copy2;
+        copy2.Fill(again);
+        copy2.Compensation = again.File.TempCompensationFactor;
+        copy2.header.CompensedTemp = again.File.CompensatedTemperature;
+        const QString second = dir.filePath(QStringLiteral("second-") + QLatin1String(name));
+        saveAndReopen(again, copy2, second);
+        EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(dir.filePath(QLatin1String(name))));
+    }
+}
+
+TEST(ZevReport, EditedCellsAreSavedAsShown)
+{
+    QTemporaryDir dir;
+    const ZevReportData first = openFile(golden("1-17.zev"));
+    ZevWorkingCopy copy;
+    copy.Fill(first);
+    copy.setCell(0, ZevWorkingCopy::ResistanceA, QStringLiteral(".5 mOhm"));
+    copy.setCell(0, ZevWorkingCopy::WindingA, QStringLiteral("H1 H2"));  // blank inside
+    copy.setCell(1, ZevWorkingCopy::TapB, QString());                     // emptied
+    const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QStringLiteral("e.zev")));
+    ASSERT_EQ(again.TapCount, 3);
+    EXPECT_EQ(again.TapColumns[0].ResistanceA, QStringLiteral("0.5 mOhm"));
+    EXPECT_EQ(again.TapColumns[0].WindingA, QStringLiteral("H1_H2"));
+    EXPECT_EQ(again.TapColumns[1].TapB, QStringLiteral("---"));
+    EXPECT_EQ(again.TapColumns[1].WindingB, QStringLiteral("X2-X0"));  // later fields in place
+    EXPECT_EQ(again.TapColumns[1].Current, QStringLiteral("1 A"));
+}
+
+TEST(ZevReport, ManyTapsKeepEveryTap)
+{
+    QTemporaryDir dir;
+    for (int taps : {0, 1, 121, 122}) {
+        const ZevReportData first = open(zevfixture::bytesOf(zevfixture::uploadedLines(taps)));
+        EXPECT_EQ(first.TapCount, taps);
+        EXPECT_FALSE(first.MoreTapsThanRows);
+        ZevWorkingCopy copy;
+        copy.Fill(first);
+        const ZevReportData again =
+            saveAndReopen(first, copy, dir.filePath(QStringLiteral("t%1.zev").arg(taps)));
+        ASSERT_EQ(again.TapCount, taps);
+        if (taps > 0) {
+            EXPECT_EQ(again.TapColumns[taps - 1].TapA, QString::number(taps));
+            EXPECT_EQ(again.TapColumns[taps - 1].Total, first.TapColumns[taps - 1].Total);
+        }
+    }
+    const ZevReportData over = open(zevfixture::bytesOf(zevfixture::uploadedLines(123)));
+    EXPECT_EQ(over.TapCount, 122);
+    EXPECT_TRUE(over.MoreTapsThanRows);
+}
+
+TEST(ZevReport, BareCurrentKeepsIntervalAndTotalThroughSave)
+{
+    QTemporaryDir dir;
+    QStringList lines = zevfixture::headerLines();
+    lines << QStringLiteral("-             1             H1-H2         1.5 mOhm      1             X1-X0         "
+                            "2.5 mOhm      5000          15sec         00:01:30")
+          << kRule;
+    const ZevReportData first = open(zevfixture::bytesOf(lines));
+    ASSERT_EQ(first.TapCount, 1);
+    EXPECT_EQ(first.TapColumns[0].Current, QStringLiteral("5000 mA"));
+    EXPECT_EQ(first.TapColumns[0].Interval, 15.0);
+    EXPECT_EQ(first.TapColumns[0].Total, QStringLiteral("00:01:30"));
+    ZevWorkingCopy copy;
+    copy.Fill(first);
+    const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QStringLiteral("b.zev")));
+    EXPECT_EQ(again.TapColumns[0].Current, QStringLiteral("5000 mA"));
+    EXPECT_EQ(again.TapColumns[0].Interval, 15.0);
+    EXPECT_EQ(again.TapColumns[0].Total, QStringLiteral("00:01:30"));
+}
+
+TEST(ZevReport, DamagedBytesNeverBreakTheReader)
+{
+    // Bytes of a real file changed, cut and doubled at random places: the
+    // reader, the split, the fill and the save's lines take any of them.
+    const QByteArray original = zevfixture::readBytes(golden("2-18.zev"));
+    ASSERT_FALSE(original.isEmpty());
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = original;
+        for (int k = 0, n = 1 + int(next() % 8); k < n; ++k) {
+            const int at = int(next() % bytes.size());
+            switch (next() % 4) {
+            case 0: bytes[at] = char(next() & 0xff); break;
+            case 1: bytes.insert(at, bytes.mid(at, int(next() % 40))); break;
+            case 2: bytes.remove(at, int(next() % 40)); break;
+            default: bytes.insert(at, ' '); break;
+            }
+            if (bytes.isEmpty())
+                bytes = " ";
+        }
+        const ZevTestFileContent content = ReadZEVTestFile(bytes);
+        const ZevReportData report = MakeZevReport(content, QStringLiteral("/d/x.zev"));
+        ZevWorkingCopy copy;
+        copy.Fill(report);
+        copy.FillCompensated({TkCopper, 75, 20}, QLocale::c());
+        EXPECT_LE(copy.TapCount, ZevReportRows);
+        const QStringList lines = ZevSavedFileLines(copy.SavedReport(report));
+        EXPECT_EQ(lines.size(), 15 + copy.TapCount + 3);
+    }
+}

@@ -1,0 +1,250 @@
+// The ZEV report window offscreen: opening files, rows and cells, the
+// compensation through the dialog, the V-graph, and saving and reopening.
+
+#include "TestEnvironment.h"
+#include "ZevFileFixtures.h"
+
+#include "ScriptedPrompts.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/GraphControl.h"
+#include "platform/ui/ModalWindows.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/frmCompensedResistanceSetting.h"
+#include "zev/ui/frmZEVBasicReport.h"
+#include "zev/ui/frmZEVVGraph.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Col = ZevWorkingCopy::Column;
+
+class ZevReportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(testenv::binFolder());
+        SetLanguage(QStringLiteral("ENGLISH"));
+        QLocale::setDefault(QLocale::c());
+        SetModalRunner([this](QWidget *window, QWidget *) { modal.append(window); });
+        ZevTestFilePath.clear();
+    }
+    void TearDown() override
+    {
+        frmZEVVGraph::unload();
+        frmZEVBasicReport::unload();
+        frmCompensedResistanceSetting::unload();
+        SetModalRunner(nullptr);
+        QLocale::setDefault(QLocale());
+        platform::setProgramFolder(QString());
+    }
+    static frmZEVBasicReport &report() { return frmZEVBasicReport::instance(); }
+    // A copy of a golden file in the temporary folder, so saves land there.
+    QString copyOf(const char *name)
+    {
+        const QString to = dir.filePath(QLatin1String(name));
+        QFile::copy(QDir(testenv::dataFolder()).filePath(QStringLiteral("zev/") + QLatin1String(name)), to);
+        return to;
+    }
+    QString file(const char *name, const QStringList &lines)
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        zevfixture::writeBytes(path, zevfixture::bytesOf(lines));
+        return path;
+    }
+    void pickCopper(const char *ts, const char *tm)
+    {
+        report().show();
+        report().cbCompensation->setCurrentIndex(1);
+        report().cbCompensation_Click();
+        frmCompensedResistanceSetting &d = frmCompensedResistanceSetting::instance();
+        d.txtTS->setText(QString::fromLatin1(ts));
+        d.txtTM->setText(QString::fromLatin1(tm));
+        d.cmdOK->click();
+    }
+
+    platform::ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    QList<QWidget *> modal;
+};
+
+} // namespace
+
+TEST_F(ZevReportWindowTest, OpensAFileIntoRowsAndHeader)
+{
+    const QString path = copyOf("1-17.zev");
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+    ASSERT_EQ(modal.size(), 1);
+    EXPECT_EQ(modal[0], &report());
+    EXPECT_EQ(ZevTestFilePath, path);
+    EXPECT_EQ(report().visibleRowCount(), 3);
+    EXPECT_EQ(report().CheckNumberOfTAPInFiles(), 4);
+    EXPECT_EQ(report().cellText(0, Col::WindingA), QStringLiteral("H1-H2"));
+    EXPECT_EQ(report().cellText(1, Col::TapA), QStringLiteral("1_A"));
+    EXPECT_EQ(report().cellText(1, Col::ResistanceB), QStringLiteral("OFF"));
+    EXPECT_EQ(report().cellText(2, Col::ResistanceB), QStringLiteral("0.998 mOhm"));
+    EXPECT_EQ(report().cellText(0, Col::CompensatedA), QStringLiteral("---"));
+    EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
+    EXPECT_EQ(report().txtCompany->text(), QStringLiteral("R\u00E9seau Nord"));
+    EXPECT_EQ(report().txtTemperature->text(), QStringLiteral("21 \u00B0C"));
+    EXPECT_EQ(report().lbTexteCHANA->text(), QStringLiteral("CHANNEL A"));
+    EXPECT_EQ(report().cbCompensation->itemText(1), QStringLiteral("Copper (TK=234.5)"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(ZevReportWindowTest, DamagedFilesGiveAMessageAndNoReport)
+{
+    const QStringList full = zevfixture::uploadedLines(2);
+    for (const QString &path : {file("nodate.zev", full.mid(0, 2) + full.mid(3)), file("short.zev", full.mid(0, 9)),
+                                dir.filePath(QStringLiteral("missing.zev"))}) {
+        prompts.clear();
+        EXPECT_FALSE(OpenZEVReportFile(path, nullptr)) << path.toStdString();
+        EXPECT_EQ(prompts.messages().size(), 1);
+    }
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_TRUE(ZevTestFilePath.isEmpty());
+}
+
+TEST_F(ZevReportWindowTest, RowCountsOfSmallAndLargeFiles)
+{
+    ASSERT_TRUE(OpenZEVReportFile(file("none.zev", zevfixture::uploadedLines(0)), nullptr));
+    EXPECT_EQ(report().visibleRowCount(), 0);
+
+    ASSERT_TRUE(OpenZEVReportFile(file("full.zev", zevfixture::uploadedLines(122)), nullptr));
+    EXPECT_EQ(report().visibleRowCount(), 122);
+    EXPECT_EQ(report().cellText(121, Col::TapA), QStringLiteral("122"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    // More taps than rows: said, not dropped silently.
+    ASSERT_TRUE(OpenZEVReportFile(file("over.zev", zevfixture::uploadedLines(125)), nullptr));
+    EXPECT_EQ(report().visibleRowCount(), 122);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("122")));
+}
+
+TEST_F(ZevReportWindowTest, CopperCompensationThenSaveAndReopen)
+{
+    const QString path = copyOf("1-17.zev");
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+    pickCopper("75", "25");
+    EXPECT_EQ(report().cellText(0, Col::CompensatedA), QStringLiteral("14.724 mOhm"));
+    EXPECT_EQ(report().cellText(1, Col::CompensatedB), QString());  // OFF
+    EXPECT_EQ(report().lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    EXPECT_EQ(report().txtTemperature->text(), QStringLiteral("25C"));
+
+    // An edit in the window is what the save writes.
+    report().setCellText(0, Col::WindingB, QStringLiteral("X1 X0"));
+    const QString saved = dir.filePath(QStringLiteral("saved.zev"));
+    prompts.queueSaveFile(saved);
+    report().mnuSave_Click();
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(ZevTestFilePath, saved);
+    EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("saved.zev"));
+
+    // Reopened: the same rows and the compensation restored.
+    frmZEVBasicReport::unload();
+    frmCompensedResistanceSetting::unload();
+    ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
+    EXPECT_EQ(report().visibleRowCount(), 3);
+    EXPECT_EQ(report().cellText(0, Col::WindingB), QStringLiteral("X1_X0"));
+    EXPECT_EQ(report().cellText(2, Col::ResistanceA), QStringLiteral("OVER"));
+    EXPECT_EQ(report().cbCompensation->currentText(), QStringLiteral("Copper (TK=234.5)"));
+    EXPECT_EQ(report().lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    EXPECT_EQ(report().cellText(0, Col::CompensatedA), QStringLiteral("14.724 mOhm"));
+    EXPECT_EQ(frmCompensedResistanceSetting::instance().txtTK->text(), QStringLiteral("234.5"));
+}
+
+TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
+{
+    const QString path = copyOf("2-18.zev");
+    const QByteArray original = zevfixture::readBytes(path);
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+
+    // The current file, spelt another way: a copy beside it.
+    prompts.queueSaveFile(dir.path() + QStringLiteral("/./2-18.zev"));
+    report().mnuSave_Click();
+    EXPECT_EQ(zevfixture::readBytes(path), original);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("2-18(1).zev"))));
+    EXPECT_EQ(QFileInfo(ZevTestFilePath).fileName(), QStringLiteral("2-18(1).zev"));
+
+    // Through a symbolic link to the current file: another copy.
+    const QString link = dir.filePath(QStringLiteral("link.zev"));
+    ASSERT_TRUE(QFile::link(ZevTestFilePath, link));
+    prompts.queueSaveFile(link);
+    report().mnuSave_Click();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("2-18(2).zev"))));
+
+    // Another existing file whose name gets ".zev": asked; No keeps it.
+    const QString other = file("other.zev", {QStringLiteral("keep")});
+    prompts.clear();
+    prompts.queueSaveFile(dir.filePath(QStringLiteral("other")));
+    prompts.queueButton(QMessageBox::No);
+    const QString before = ZevTestFilePath;
+    report().mnuSave_Click();
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(zevfixture::readBytes(other), QByteArray("keep\r\n"));
+    EXPECT_EQ(ZevTestFilePath, before);
+
+    // A save that cannot be written: a message, nothing else changes.
+    prompts.clear();
+    prompts.queueSaveFile(dir.filePath(QStringLiteral("no/such/folder/x.zev")));
+    report().mnuSave_Click();
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(ZevTestFilePath, before);
+    EXPECT_EQ(report().lbTexteFileName[1]->text(), QFileInfo(before).fileName());
+
+    // Cancel: nothing.
+    prompts.clear();
+    report().mnuSave_Click();
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(ZevTestFilePath, before);
+}
+
+TEST_F(ZevReportWindowTest, VGraphOfAChannel)
+{
+    ASSERT_TRUE(OpenZEVReportFile(copyOf("1-17.zev"), nullptr));
+    report().mnuVGraphB_Click();
+    frmZEVVGraph &g = frmZEVVGraph::instance();
+    ASSERT_EQ(modal.size(), 2);
+    EXPECT_EQ(modal[1], &g);
+    EXPECT_EQ(g.VGraphChannel, QStringLiteral("B"));
+    EXPECT_EQ(g.lbCHAN->text(), QStringLiteral("CHANNEL B"));
+    EXPECT_EQ(g.CWGraph1->caption(), QStringLiteral("X2-X0"));  // the second row's winding
+    // Tap 2 is OFF: two runs, taps 1 and 3.
+    ASSERT_EQ(g.data().Runs.size(), 2u);
+    EXPECT_EQ(g.CWGraph1->plotCount(), 2);
+    EXPECT_DOUBLE_EQ(g.CWGraph1->plotData(2)[0][0], 3.0);
+    EXPECT_DOUBLE_EQ(g.CWGraph1->plotData(2)[0][1], 0.000998);
+    EXPECT_DOUBLE_EQ(g.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
+    EXPECT_DOUBLE_EQ(g.CWGraph1->axisMaximum(platform::GraphAxis::X), 3.0);
+    EXPECT_EQ(g.lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
+
+    // Zoom, then a double-click restores the full view in cursor mode.
+    g.ckZoom->click();
+    EXPECT_EQ(g.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
+    g.CWGraph1->setAxisRange(platform::GraphAxis::X, 1.5, 2.5);
+    g.CWGraph1_DblClick();
+    EXPECT_DOUBLE_EQ(g.CWGraph1->axisMaximum(platform::GraphAxis::X), 3.0);
+    EXPECT_EQ(g.CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
+    EXPECT_FALSE(g.ckZoom->isChecked());
+
+    g.CWGraph1_CursorChange(1, 3, 0.0123456);
+    EXPECT_EQ(g.lbVolts->text(), QStringLiteral("12.346mohm"));
+    EXPECT_EQ(g.lbCurrent->text(), QStringLiteral("Tap# 3"));
+}
