@@ -9,16 +9,16 @@
 // under a display, e.g. xvfb-run); --file opens that report file instead of
 // the generated one.
 
-#include "text/Windows1252.h"
+#include "ScriptedPrompts.h"
 #include "formats/kob/KobReportFileWriter.h"
 #include "kob/ui/KobReportCommands.h"
 #include "kob/ui/frmKOBCondensedReport.h"
-#include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/ui/frmMain.h"
 #include "platform/ui/ModalWindows.h"
+#include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmMain.h"
+#include "text/Windows1252.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,13 +2,13 @@
 
 #include "kob/KobReportData.h"
 #include "kob/ui/frmKOBCondensedReport.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
-#include "shell/ui/fncFiles.h"
 #include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/fncFiles.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessProgress.h"
-#include "platform/ui/ModalWindows.h"
-#include "shell/mdShellGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,31 +3,39 @@
 #include "kob/KobKneePoints.h"
 #include "kob/KobReportData.h"
 #include "kob/KobTapTable.h"
+#include "kob/ui/KobReportPrintLayout.h"
 #include "platform/ui/GraphControl.h"
-#include "shell/ui/ShellPictures.h"
+#include "platform/ui/PagePrinting.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
-#include "shell/ui/frmMain.h"
-#include "shell/ui/frmProcessProgress.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -159,8 +167,9 @@ void frmKOBCondensedReport::buildMenu()
     mnKneeAINSIIEC1050 = mnKneepoint->addAction(QStringLiteral("ANSI/IEC/10/50"));
     mnKneeAINSIIEC1050->setObjectName(QStringLiteral("mnKneeAINSIIEC1050"));
 
-    // Printing the report is not part of this build yet.
+    // Nothing to print until a report with rows is shown.
     mnPrint->setEnabled(false);
+    connect(mnPrint, &QAction::triggered, this, &frmKOBCondensedReport::mnPrint_Click);
     connect(mnExcel, &QAction::triggered, this, &frmKOBCondensedReport::mnExcel_Click);
     connect(mnOk, &QAction::triggered, this, &frmKOBCondensedReport::mnOk_Click);
     connect(mnKneeIEEE30, &QAction::triggered, this, &frmKOBCondensedReport::mnKneeIEEE30_Click);
@@ -208,31 +217,35 @@ void frmKOBCondensedReport::buildHeader(QWidget *parent)
         grid->addWidget(labels[0], row, col);
         grid->addWidget(labels[1], row, col + 1);
     };
-    auto box = [&](QLineEdit *&edit, QLabel *&caption, const char *editName, const char *captionName,
-                   const char *text, int row, int col, int span = 1) {
+    // A header box, with the label that stands in for it in print at its place.
+    auto box = [&](QLineEdit *&edit, QLabel *&caption, QLabel *&standIn, const char *editName,
+                   const char *captionName, const char *text, int row, int col, int span = 1) {
         caption = namedLabel(frame, QString::fromLatin1(captionName), QString::fromLatin1(text));
         edit = new QLineEdit(frame);
         edit->setObjectName(QString::fromLatin1(editName));
+        standIn = namedLabel(frame, QStringLiteral("lbTxt") + QString::fromLatin1(editName).mid(3));
+        standIn->hide();
         grid->addWidget(caption, row, col);
         grid->addWidget(edit, row, col + 1, 1, span);
+        grid->addWidget(standIn, row, col + 1, 1, span);
     };
 
     pair(lbTexteFileName, "lbTexteFileName", "Filename:", 0, 0);
     pair(lbTexteDate, "lbTexteDate", "Date:", 0, 2);
     pair(lbTexteInstrumentSN, "lbTexteInstrumentSN", "Instrument S/N:", 0, 4);
-    box(txtCompany, lbTexteCompany, "txtCompany", "lbTexteCompany", "Company:", 1, 0);
-    box(txtStation, lbTexteStation, "txtStation", "lbTexteStation", "Station:", 1, 2);
-    box(txtManufacturer, lbTexteManufacturer, "txtManufacturer", "lbTexteManufacturer", "Manufacturer:", 1, 4);
-    box(txtDesignator, lbTexteDesignator, "txtDesignator", "lbTexteDesignator", "Designator:", 2, 0);
-    box(txtCTSerialNumber, lbTexteCTSerialNumber, "txtCTSerialNumber", "lbTexteCTSerialNumber",
+    box(txtCompany, lbTexteCompany, lbTxtCompany, "txtCompany", "lbTexteCompany", "Company:", 1, 0);
+    box(txtStation, lbTexteStation, lbTxtStation, "txtStation", "lbTexteStation", "Station:", 1, 2);
+    box(txtManufacturer, lbTexteManufacturer, lbTxtManufacturer, "txtManufacturer", "lbTexteManufacturer", "Manufacturer:", 1, 4);
+    box(txtDesignator, lbTexteDesignator, lbTxtDesignator, "txtDesignator", "lbTexteDesignator", "Designator:", 2, 0);
+    box(txtCTSerialNumber, lbTexteCTSerialNumber, lbTxtCTSerialNumber, "txtCTSerialNumber", "lbTexteCTSerialNumber",
         "CT Serial Number:", 2, 2);
-    box(txtOperator, lbTexteOperator, "txtOperator", "lbTexteOperator", "Operator:", 2, 4);
-    box(txtRatio, lbTexteRatio, "txtRatio", "lbTexteRatio", "Ratio:", 3, 0);
-    box(txtClass, lbTexteClass, "txtClass", "lbTexteClass", "Class:", 3, 2);
-    box(txtVoltageRating, lbTexteVoltageRAting, "txtVoltageRating", "lbTexteVoltageRAting", "Voltage Rating:", 3, 4);
-    box(txtPhase, lbTextePhase, "txtPhase", "lbTextePhase", "Phase:", 4, 0);
-    box(txtPosition, lbTextePosition, "txtPosition", "lbTextePosition", "Position:", 4, 2);
-    box(txtTemperature, lbTexteTemperature, "txtTemperature", "lbTexteTemperature", "Temperature:", 4, 4);
+    box(txtOperator, lbTexteOperator, lbTxtOperator, "txtOperator", "lbTexteOperator", "Operator:", 2, 4);
+    box(txtRatio, lbTexteRatio, lbTxtRatio, "txtRatio", "lbTexteRatio", "Ratio:", 3, 0);
+    box(txtClass, lbTexteClass, lbTxtClass, "txtClass", "lbTexteClass", "Class:", 3, 2);
+    box(txtVoltageRating, lbTexteVoltageRAting, lbTxtVoltageRating, "txtVoltageRating", "lbTexteVoltageRAting", "Voltage Rating:", 3, 4);
+    box(txtPhase, lbTextePhase, lbTxtPhase, "txtPhase", "lbTextePhase", "Phase:", 4, 0);
+    box(txtPosition, lbTextePosition, lbTxtPosition, "txtPosition", "lbTextePosition", "Position:", 4, 2);
+    box(txtTemperature, lbTexteTemperature, lbTxtTemperature, "txtTemperature", "lbTexteTemperature", "Temperature:", 4, 4);
 
     pair(lbKneeType, "lbKneeType", "Knee Type:", 5, 0);
     lbTexteCompensedFactor = namedLabel(frame, QStringLiteral("lbTexteCompensedFactor(0)"),
@@ -245,13 +258,36 @@ void frmKOBCondensedReport::buildHeader(QWidget *parent)
     cbCompensation->setCurrentIndex(-1);
     cbCompensation->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(cbCompensation, 5, 3);
+    lbCompensation = namedLabel(frame, QStringLiteral("lbCompensation"));
+    lbCbCompensation = namedLabel(frame, QStringLiteral("lbCbCompensation"));
+    for (QLabel *standIn : {lbCompensation, lbCbCompensation}) {
+        standIn->hide();
+        grid->addWidget(standIn, 5, 3);
+    }
     connect(cbCompensation, &QComboBox::activated, this, &frmKOBCondensedReport::cbCompensation_Click);
     pair(lbTexteCompensedTemp, "lbTexteCompensedTemp", "Compensed Temperature:", 5, 4);
 
-    box(txtNotes, lbTexteNotes, "txtNotes", "lbTexteNotes", "Notes:", 6, 0, 5);
+    box(txtNotes, lbTexteNotes, lbTxtNotes, "txtNotes", "lbTexteNotes", "Notes:", 6, 0, 5);
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
     parent->layout()->addWidget(frame);
+}
+
+std::array<std::pair<QLineEdit *, QLabel *>, 13> frmKOBCondensedReport::printStandIns() const
+{
+    return {{{txtCompany, lbTxtCompany},
+             {txtClass, lbTxtClass},
+             {txtCTSerialNumber, lbTxtCTSerialNumber},
+             {txtDesignator, lbTxtDesignator},
+             {txtManufacturer, lbTxtManufacturer},
+             {txtNotes, lbTxtNotes},
+             {txtOperator, lbTxtOperator},
+             {txtPhase, lbTxtPhase},
+             {txtPosition, lbTxtPosition},
+             {txtRatio, lbTxtRatio},
+             {txtStation, lbTxtStation},
+             {txtTemperature, lbTxtTemperature},
+             {txtVoltageRating, lbTxtVoltageRating}}};
 }
 
 std::array<frmKOBCondensedReport::TapColumn *, 13> frmKOBCondensedReport::tapColumns()
@@ -403,6 +439,7 @@ void frmKOBCondensedReport::TreatVisibleTestTexte()
     for (TapColumn *column : tapColumns())
         for (int r = 0; r <= 10; ++r)
             (*column)[r]->setVisible(r <= inUse);
+    mnPrint->setEnabled(inUse > 0);
 }
 
 void frmKOBCondensedReport::flushAllTap()
@@ -591,6 +628,42 @@ void frmKOBCondensedReport::mnOk_Click()
 {
     hide();
     FlushKOBRefTestArrays(KobReport);
+}
+
+void frmKOBCondensedReport::mnPrint_Click()
+{
+    if (KobRowsInUse(KobReport) == 0)
+        return;  // nothing to print
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, mnPrint->text());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    QString failure;
+    try {
+        // Both put the window back on leaving, also after a failure: the
+        // layout snapshot the places and visibility, the print layout the
+        // texts and colours it changed.
+        const platform::PrintLayoutRestorer restore(*this);
+        const KobReportPrintLayout printLayout(*this);
+        // The whole report, whatever part of it is scrolled into view; the
+        // graph is drawn by itself into its place.
+        failure = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
+            platform::RenderWidgetPage(painter, *frKOBReport, page);
+            const double scale = platform::WidgetPageScale(painter, *frKOBReport, page);
+            const QRect g(CWGraph1->mapTo(frKOBReport, QPoint(0, 0)), CWGraph1->size());
+            CWGraph1->renderTo(painter, QRectF(page.topLeft() + QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale));
+        });
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (failure.isEmpty())
+        return;
+    QString where = choice.printer->outputFileName();
+    if (where.isEmpty())
+        where = choice.printer->printerName();
+    platform::prompts().message(this,
+                                lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
+                                    + QDir::toNativeSeparators(where) + QStringLiteral("\n") + failure,
+                                windowTitle(), platform::PromptIcon::Warning);
 }
 
 void frmKOBCondensedReport::closeEvent(QCloseEvent *event)

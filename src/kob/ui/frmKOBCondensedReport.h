@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -68,6 +69,15 @@ public:
            *lbTexteVoltageRAting = nullptr, *lbTextePosition = nullptr, *lbTexteNotes = nullptr;
     QLabel *lbTexteCompensedFactor = nullptr;
     QComboBox *cbCompensation = nullptr;
+    // Hidden on the screen: at the places of the header boxes and of the
+    // combo, they show their texts while the report is printed.
+    QLabel *lbTxtCompany = nullptr, *lbTxtClass = nullptr, *lbTxtCTSerialNumber = nullptr,
+           *lbTxtDesignator = nullptr, *lbTxtManufacturer = nullptr, *lbTxtNotes = nullptr,
+           *lbTxtOperator = nullptr, *lbTxtPhase = nullptr, *lbTxtPosition = nullptr, *lbTxtRatio = nullptr,
+           *lbTxtStation = nullptr, *lbTxtTemperature = nullptr, *lbTxtVoltageRating = nullptr;
+    QLabel *lbCbCompensation = nullptr, *lbCompensation = nullptr;
+    // Each header box with its stand-in label, in printing order.
+    std::array<std::pair<QLineEdit *, QLabel *>, 13> printStandIns() const;
 
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport = nullptr;
@@ -93,7 +103,8 @@ public:
     // the table, the zoom box, the hint, the read-out and the axis ranges
     // alone. The logo command runs it again after a new logo.
     void Form_Load();
-    // Shows the heading row and the rows in use, hides the others.
+    // Shows the heading row and the rows in use, hides the others; printing
+    // is offered only while a row is in use.
     void TreatVisibleTestTexte();
     // Empties rows 1 to 10 of the tap table (headings stay).
     void flushAllTap();
@@ -128,6 +139,10 @@ public slots:
     void mnKneeIEEE45_Click();
     void mnKneeAINSIIEC1050_Click();
     void mnOk_Click();
+    // Asks for a printer and a number of copies and prints the report once
+    // per copy, one page each, in its print layout; the window is back as it
+    // was afterwards. A cancel ends silently; a failure is named in a message.
+    void mnPrint_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;  // Form_Unload

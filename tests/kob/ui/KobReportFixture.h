@@ -5,22 +5,22 @@
 
 #include "TestEnvironment.h"
 
-#include "text/Windows1252.h"
+#include "ScriptedPrompts.h"
 #include "kob/KobKneePoints.h"
 #include "kob/KobReportData.h"
 #include "kob/ui/KobReportCommands.h"
 #include "kob/ui/frmKOBCondensedReport.h"
-#include "platform/ProgramFolder.h"
-#include "ScriptedPrompts.h"
-#include "platform/ui/GraphControl.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/ui/frmMain.h"
-#include "shell/ui/frmProcessProgress.h"
-#include "platform/ui/ModalWindows.h"
 #include "platform/EventWaits.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/GraphControl.h"
+#include "platform/ui/ModalWindows.h"
+#include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
+#include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
+#include "text/Windows1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
