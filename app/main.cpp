@@ -2,6 +2,7 @@
 // when it is closed.
 
 #include "device/ui/frmUploadDevice.h"
+#include "kob/ui/KobReportCommands.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -21,6 +22,9 @@ void connectProgramWindows()
     frmMain::hooks().UploadPcDevice = [] { ShowUploadDeviceWindow(frmMain::current()); };
     RegisterTranslator(QStringLiteral("frmUploadDevice"), &TranslateFrmUploadDevice);
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
+    // "KOB  test Files", the Excel export, the knee-standard rebuilds and
+    // the knee-method boxes; the KOB report's translator.
+    ConnectKOBReportCommands();
     // "ZEV test Files" and "ZEV basic report": the ZEV report, modal over the
     // main window.
     frmMain::hooks().ZEVFiles = [] { OpenZEVTestFileCommand(frmMain::current()); };
@@ -30,9 +34,6 @@ void connectProgramWindows()
     // "Company Logo insert": import a picture, then show it on the report
     // windows.
     frmMain::hooks().CompanyLogo = [] { InsertCompanyLogo(frmMain::current()); };
-    // Still to come with the report windows: frmMain::hooks().KOBFiles,
-    // ExportExcel, KOBCRKnee and KneeTypePicked, and the translators of
-    // frmCompensedResistanceSetting and frmKOBCondensedReport.
 }
 
 } // namespace

@@ -57,6 +57,9 @@ function(parvane_test name)
       PARVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
       PARVANE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   add_dependencies(${name} parvane_resources)
+  if(TARGET parvane_templates)
+    add_dependencies(${name} parvane_templates)
+  endif()
   gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)

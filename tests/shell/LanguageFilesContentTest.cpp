@@ -334,6 +334,7 @@ const char *const kRequiredKeys[] = {
     "frmKOBCondensedReport.mnExport.Caption",
     "frmKOBCondensedReport.mnSave.Caption",
     "frmKOBCondensedReport.mnOk.Caption",
+    "frmKOBCondensedReport.msgBox.PrintFailed", // printing failed, window put back
     // ZEV basic report window (its printed page uses the same keys).
     "frmZEVBasicReport.Caption",
     "frmZEVBasicReport.lbDeviceTestReport.Caption",

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <functional>
@@ -93,8 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes,
 
 TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
 {
-    QTimer::singleShot(20, main.get(), [this] { main->chkKneeType[1]->click(); });
+    bool menuEnabledDuringWait = true;
+    QTimer::singleShot(20, main.get(), [&] {
+        menuEnabledDuringWait = main->menuBar()->isEnabled();
+        main->chkKneeType[1]->click();
+    });
     EXPECT_TRUE(main->WaitForKneeType());
+    EXPECT_FALSE(menuEnabledDuringWait);  // no other command while the boxes wait
+    EXPECT_TRUE(main->menuBar()->isEnabled());
     EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
     EXPECT_TRUE(exits.isEmpty());
 }

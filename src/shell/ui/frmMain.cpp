@@ -450,11 +450,14 @@ bool frmMain::WaitForKneeType()
     for (QCheckBox *box : chkKneeType)
         box->show();
     KneeTypeChosen = false;
+    // No other command while the boxes wait for the pick.
+    menuBar()->setEnabled(false);
     QEventLoop loop;
     m_kneeWait = &loop;
     while (!KneeTypeChosen && !ProgramEnding)
         RunWait(loop);
     m_kneeWait = nullptr;
+    menuBar()->setEnabled(true);
     return KneeTypeChosen && !ProgramEnding;
 }
 

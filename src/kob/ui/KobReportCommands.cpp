@@ -1,0 +1,239 @@
+#include "kob/ui/KobReportCommands.h"
+
+#include "kob/KobReportData.h"
+#include "kob/ui/frmKOBCondensedReport.h"
+#include "platform/ui/ModalWindows.h"
+#include "platform/ui/Prompts.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/fncFiles.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmProcessProgress.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcKobReport, "parvane.kob.report")
+
+namespace {
+
+// The file the report window was filled from.
+QString g_shownFilePath;
+
+QString lang(const char *key)
+{
+    return GetLangText(QString::fromLatin1(key));
+}
+
+void setStatus(const char *key)
+{
+    if (frmMain *main = frmMain::current())
+        main->setStatusText(lang(key));
+}
+
+void hideWindowNamed(const QString &name)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->objectName() == name)
+            w->hide();
+}
+
+void showReadFailure(const QString &path, const KobFileRead &read)
+{
+    platform::prompts().message(frmMain::current(), KobReadFailureMessage(path, read),
+                                lang("frmKOBCondensedReport.Caption"), platform::PromptIcon::Warning);
+}
+
+void logWarnings(const QString &path, const QStringList &warnings)
+{
+    for (const QString &warning : warnings)
+        qCWarning(lcKobReport).noquote() << path << ":" << warning;
+}
+
+} // namespace
+
+KobFileRead ReadKobReportFileAt(const QString &path)
+{
+    KobFileRead result;
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.CannotOpen = true;
+            return result;
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            result.CannotOpen = true;
+            return result;
+        }
+    }  // closed here
+    result.Read = ReadKobReportFile(bytes, QFileInfo(path).fileName());
+    return result;
+}
+
+QString KobReadFailureMessage(const QString &path, const KobFileRead &read)
+{
+    QString text;
+    if (read.CannotOpen)
+        text = lang("frmKOBCondensedReport.msgBox.CannotOpenFile");
+    else if (read.Read.Error == KobReadError::EmptyFile)
+        text = lang("frmKOBCondensedReport.msgBox.EmptyFile");
+    else if (read.Read.Error == KobReadError::NoSerialLine)
+        text = lang("frmKOBCondensedReport.msgBox.NotAKobReport");
+    else
+        text = lang("frmKOBCondensedReport.msgBox.EndsInHeader");
+    return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+}
+
+void OpenKOBReportFile()
+{
+    frmMain *main = frmMain::current();
+    if (frmKOBCondensedReport::isLoaded())
+        frmKOBCondensedReport::instance().hide();
+    hideWindowNamed(QStringLiteral("frmZEVBasicReport"));
+    TranslateFrmKOBCondensedReport();
+    frmKOBCondensedReport &report = frmKOBCondensedReport::instance();
+    report.lbUnZoom->hide();
+
+    // A cancel keeps the report that is loaded.
+    const QString path = OpenKOBTestFileDialog();
+    if (path.isEmpty())
+        return;
+
+    // A new file replaces the report: nothing of the previous one stays.
+    report.cbCompensation->setCurrentIndex(-1);
+    report.flushAllTap();
+    KobReport = KobReportData{};
+
+    g_shownFilePath.clear();
+    const KobFileRead read = ReadKobReportFileAt(path);
+    if (!read.ok()) {
+        report.FillKOBCondensedReportHeader();
+        report.TreatVisibleTestTexte();
+        report.PlotKOBCurves();
+        ProcessInProgress = false;
+        frmProcessProgress::instance().hide();
+        showReadFailure(path, read);
+        setStatus("frmMain.stBar1.Panels.Text.Ready");
+        return;
+    }
+    logWarnings(path, read.Read.Warnings);
+    KobReport = read.Read.Report;
+    g_shownFilePath = path;
+
+    setStatus("frmMain.stBar1.Panels.Text.ProcessProgress");
+    if (!main || !main->WaitForKneeType())
+        return;  // the program is ending
+
+    ProcessInProgress = true;
+    frmProcessProgress &busy = frmProcessProgress::instance();
+    busy.SetPositionForm();
+    busy.show();
+    report.TreatVisibleTestTexte();
+    report.FillKOBCondensedReportTaps();
+    report.ShowFullScale();
+    report.FillKOBCondensedReportHeader();
+    ProcessInProgress = false;
+    busy.hide();
+    setStatus("frmMain.stBar1.Panels.Text.Ready");
+    ShowModalOwned(&report, main);
+}
+
+QString KobReportShownFilePath()
+{
+    return g_shownFilePath;
+}
+
+void ExportKOBReportFile(bool fromOpenDialog)
+{
+    // The report window exports the file it shows, even when another file was
+    // chosen since (by the main menu's export).
+    QString path;
+    if (fromOpenDialog)
+        path = OpenKOBTestFileDialog();
+    else
+        path = g_shownFilePath.isEmpty() ? ReopenKOBTestFile() : g_shownFilePath;
+    if (path.isEmpty())
+        return;
+    setStatus("frmMain.stBar1.Panels.Text.ConversionProgress");
+    KobFileRead read = ReadKobReportFileAt(path);
+    if (!read.ok()) {
+        showReadFailure(path, read);
+        setStatus("frmMain.stBar1.Panels.Text.ExcelFailed");
+        return;
+    }
+    logWarnings(path, read.Read.Warnings);
+    read.Read.Report.KobReportHeader.KneeType = KneeType;
+    // The knee columns and rows follow from the file; only the window's own
+    // export of the file it shows carries its compensation.
+    const bool withCompensation = !fromOpenDialog && frmKOBCondensedReport::isLoaded() && path == g_shownFilePath;
+    setStatus("frmMain.stBar1.Panels.Text.CreatingExcelReport");
+    const kob::KobExcelExportResult result = ExportKOBReportToExcel(read.Read.Report, path, withCompensation);
+    if (frmMain *main = frmMain::current())
+        main->setStatusText(GetLangText(result.statusKey()));
+}
+
+kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, const QString &filePath,
+                                                 bool withWindowCompensation)
+{
+    kob::KobExcelExportInput input =
+        kob::KobExcelExportInputFor(report, lang("frmKOBCondensedReport.txtInsulationRes.Text"));
+    input.SaveFolder = QFileInfo(filePath).absolutePath();
+    if (withWindowCompensation) {
+        frmKOBCondensedReport &window = frmKOBCondensedReport::instance();
+        input.Compensation = window.cbCompensation->currentText();
+        // A compensated value goes with the row of the same tap and winding
+        // value only.
+        for (int i = 0; i < kob::KobTapCount; ++i) {
+            kob::KobExcelTapRow &row = input.TapRows[size_t(i)];
+            const int r = i + 1;
+            if (row.visible && !row.Tap.isEmpty() && window.lbTapTest[r]->text() == row.Tap
+                && window.lbWindingResTest[r]->text() == row.WindingResistance)
+                row.CompensatedResistance = window.lbWindingCompTest[r]->text();
+        }
+    }
+    return kob::ExportKOBReportToExcel(input, frmMain::current());
+}
+
+void RebuildKOBReportForKnee(const QString &kneeType)
+{
+    frmMain *main = frmMain::current();
+    frmKOBCondensedReport::unload();
+    frmKOBCondensedReport &report = frmKOBCondensedReport::instance();
+    KneeType = kneeType;
+    KobReport.KobReportHeader.KneeType = kneeType;
+    ProcessInProgress = true;
+    frmProcessProgress &busy = frmProcessProgress::instance();
+    busy.SetPositionForm();
+    busy.show();
+    report.FillKOBCondensedReportHeader();
+    report.TreatVisibleTestTexte();
+    report.FillKOBCondensedReportTaps();
+    report.ShowFullScale();
+    TranslateFrmKOBCondensedReport();
+    ProcessInProgress = false;
+    busy.hide();
+    ShowModalOwned(&report, main);
+}
+
+void StoreKneeTypePicked(const QString &kneeType)
+{
+    KobReport.KobReportHeader.KneeType = kneeType;
+}
+
+void ConnectKOBReportCommands()
+{
+    frmMainHooks &hooks = frmMain::hooks();
+    hooks.KOBFiles = &OpenKOBReportFile;
+    hooks.ExportExcel = &ExportKOBReportFile;
+    hooks.KOBCRKnee = &RebuildKOBReportForKnee;
+    hooks.KneeTypePicked = &StoreKneeTypePicked;
+    RegisterTranslator(QStringLiteral("frmKOBCondensedReport"), &TranslateFrmKOBCondensedReport);
+}

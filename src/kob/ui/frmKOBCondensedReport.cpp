@@ -1,0 +1,728 @@
+#include "kob/ui/frmKOBCondensedReport.h"
+
+#include "kob/KobKneePoints.h"
+#include "kob/KobReportData.h"
+#include "kob/KobTapTable.h"
+#include "kob/ui/KobReportPrintLayout.h"
+#include "platform/ui/GraphControl.h"
+#include "platform/ui/PagePrinting.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetLayoutSnapshot.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncLangageFiles.h"
+#include "shell/mdShellGlobals.h"
+#include "shell/ui/ShellPictures.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+QPointer<frmKOBCondensedReport> g_instance;
+
+// Axis range of the full-size graph while there is no curve.
+constexpr double kFullScaleMin = 1;
+constexpr double kFullScaleMax = 2000;
+
+QString lang(const char *key)
+{
+    return GetLangText(QString::fromLatin1(key));
+}
+
+QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void setStatus(const char *key)
+{
+    if (frmMain *main = frmMain::current())
+        main->setStatusText(lang(key));
+}
+
+} // namespace
+
+QString KobCursorCurrentText(double milliamperes, const QLocale &locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(milliamperes, 'f', 2) + QStringLiteral("mA");
+}
+
+QString KobCursorVoltsText(double volts, const QLocale &locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(volts, 'f', 2) + QStringLiteral("Vac");
+}
+
+frmKOBCondensedReport &frmKOBCondensedReport::instance()
+{
+    if (!g_instance) {
+        g_instance = new frmKOBCondensedReport();
+        g_instance->Form_Load();
+    }
+    return *g_instance;
+}
+
+bool frmKOBCondensedReport::isLoaded()
+{
+    return !g_instance.isNull();
+}
+
+void frmKOBCondensedReport::unload()
+{
+    delete g_instance.data();
+}
+
+frmKOBCondensedReport::frmKOBCondensedReport()
+    : QDialog(frmMain::current())
+{
+    setObjectName(QStringLiteral("frmKOBCondensedReport"));
+    setWindowTitle(QStringLiteral("KOB Condensed Report"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    const int dpi = LogicalDpiOf(this);
+    resize(TwipsToPixels(16200, dpi), TwipsToPixels(14400, dpi));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    buildMenu();
+    outer->setMenuBar(menuBar);
+
+    VScroll1 = new QScrollArea(this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setWidgetResizable(true);
+    VScroll1->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(VScroll1);
+
+    frKOBReport = new QWidget;
+    frKOBReport->setObjectName(QStringLiteral("frKOBReport"));
+    frKOBReport->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(frKOBReport);
+    column->setContentsMargins(TwipsToPixels(240, dpi), 0, TwipsToPixels(240, dpi), TwipsToPixels(240, dpi));
+    buildTitle(frKOBReport);
+    buildHeader(frKOBReport);
+    buildTapTable(frKOBReport);
+    buildGraph(frKOBReport);
+    VScroll1->setWidget(frKOBReport);
+    // As tall as the report when the screen allows: no scrolling needed.
+    const int wanted = frKOBReport->sizeHint().height() + menuBar->sizeHint().height() + 4;
+    const QScreen *screen = this->screen();
+    const int available = screen ? screen->availableGeometry().height() - 60 : wanted;
+    resize(width(), std::max(TwipsToPixels(9000, dpi), std::min(wanted, available)));
+
+    SetCompensationReport(CompensationDevice::KOB, this);
+}
+
+frmKOBCondensedReport::~frmKOBCondensedReport()
+{
+    if (CompensationReportOf(CompensationDevice::KOB) == this)
+        SetCompensationReport(CompensationDevice::KOB, nullptr);
+}
+
+void frmKOBCondensedReport::buildMenu()
+{
+    menuBar = new QMenuBar(this);
+    mnPrint = menuBar->addAction(QStringLiteral("Print"));
+    mnPrint->setObjectName(QStringLiteral("mnPrint"));
+    mnExport = menuBar->addMenu(QStringLiteral("Export"));
+    mnExport->setObjectName(QStringLiteral("mnExport"));
+    mnExcel = mnExport->addAction(QStringLiteral("Excel"));
+    mnExcel->setObjectName(QStringLiteral("mnExcel"));
+    mnWord = mnExport->addAction(QStringLiteral("Word"));
+    mnWord->setObjectName(QStringLiteral("mnWord"));
+    mnSave = menuBar->addAction(QStringLiteral("Save"));
+    mnSave->setObjectName(QStringLiteral("mnSave"));
+    mnOk = menuBar->addAction(QStringLiteral("Ok"));
+    mnOk->setObjectName(QStringLiteral("mnOk"));
+    mnKneepoint = menuBar->addMenu(QStringLiteral("Kneepoint"));
+    mnKneepoint->setObjectName(QStringLiteral("mnKneepoint"));
+    mnKneeIEEE30 = mnKneepoint->addAction(QStringLiteral("IEEE 30"));
+    mnKneeIEEE30->setObjectName(QStringLiteral("mnKneeIEEE30"));
+    mnKneeIEEE45 = mnKneepoint->addAction(QStringLiteral("IEEE 45"));
+    mnKneeIEEE45->setObjectName(QStringLiteral("mnKneeIEEE45"));
+    mnKneeAINSIIEC1050 = mnKneepoint->addAction(QStringLiteral("ANSI/IEC/10/50"));
+    mnKneeAINSIIEC1050->setObjectName(QStringLiteral("mnKneeAINSIIEC1050"));
+
+    // Nothing to print until a report with rows is shown.
+    mnPrint->setEnabled(false);
+    connect(mnPrint, &QAction::triggered, this, &frmKOBCondensedReport::mnPrint_Click);
+    connect(mnExcel, &QAction::triggered, this, &frmKOBCondensedReport::mnExcel_Click);
+    connect(mnOk, &QAction::triggered, this, &frmKOBCondensedReport::mnOk_Click);
+    connect(mnKneeIEEE30, &QAction::triggered, this, &frmKOBCondensedReport::mnKneeIEEE30_Click);
+    connect(mnKneeIEEE45, &QAction::triggered, this, &frmKOBCondensedReport::mnKneeIEEE45_Click);
+    connect(mnKneeAINSIIEC1050, &QAction::triggered, this, &frmKOBCondensedReport::mnKneeAINSIIEC1050_Click);
+}
+
+void frmKOBCondensedReport::buildTitle(QWidget *parent)
+{
+    // The title lies at fixed places (twips) so that the logo service can put
+    // the logo beside lbDeviceTestReport.
+    const int dpi = LogicalDpiOf(this);
+    auto *title = new QWidget(parent);
+    title->setObjectName(QStringLiteral("frTitle"));
+    title->setFixedHeight(TwipsToPixels(1440, dpi));
+    imgLogo = namedLabel(title, QStringLiteral("imgLogo"));
+    imgLogo->setScaledContents(true);
+    SetGeometryTwips(imgLogo, 1560, 240, 1080, 1080, dpi);
+    imgLogo->hide();
+    QFont big = font();
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big.setBold(true);
+    lbDeviceTestReport = namedLabel(title, QStringLiteral("lbDeviceTestReport"), QStringLiteral("KOB"));
+    lbDeviceTestReport->setFont(big);
+    SetGeometryTwips(lbDeviceTestReport, 2820, 480, 855, 510, dpi);
+    lbTexteTestReport = namedLabel(title, QStringLiteral("lbTexteTestReport"), QStringLiteral("Test Report"));
+    lbTexteTestReport->setFont(big);
+    SetGeometryTwips(lbTexteTestReport, 3780, 480, 7200, 510, dpi);
+    parent->layout()->addWidget(title);
+}
+
+void frmKOBCondensedReport::buildHeader(QWidget *parent)
+{
+    auto *frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("frHeader"));
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
+
+    auto pair = [&](std::array<QLabel *, 2> &labels, const char *name, const char *caption, int row, int col) {
+        labels[0] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(0)"), QString::fromLatin1(caption));
+        labels[1] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(1)"));
+        labels[1]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(labels[0], row, col);
+        grid->addWidget(labels[1], row, col + 1);
+    };
+    // A header box, with the label that stands in for it in print at its place.
+    auto box = [&](QLineEdit *&edit, QLabel *&caption, QLabel *&standIn, const char *editName,
+                   const char *captionName, const char *text, int row, int col, int span = 1) {
+        caption = namedLabel(frame, QString::fromLatin1(captionName), QString::fromLatin1(text));
+        edit = new QLineEdit(frame);
+        edit->setObjectName(QString::fromLatin1(editName));
+        standIn = namedLabel(frame, QStringLiteral("lbTxt") + QString::fromLatin1(editName).mid(3));
+        standIn->hide();
+        grid->addWidget(caption, row, col);
+        grid->addWidget(edit, row, col + 1, 1, span);
+        grid->addWidget(standIn, row, col + 1, 1, span);
+    };
+
+    pair(lbTexteFileName, "lbTexteFileName", "Filename:", 0, 0);
+    pair(lbTexteDate, "lbTexteDate", "Date:", 0, 2);
+    pair(lbTexteInstrumentSN, "lbTexteInstrumentSN", "Instrument S/N:", 0, 4);
+    box(txtCompany, lbTexteCompany, lbTxtCompany, "txtCompany", "lbTexteCompany", "Company:", 1, 0);
+    box(txtStation, lbTexteStation, lbTxtStation, "txtStation", "lbTexteStation", "Station:", 1, 2);
+    box(txtManufacturer, lbTexteManufacturer, lbTxtManufacturer, "txtManufacturer", "lbTexteManufacturer", "Manufacturer:", 1, 4);
+    box(txtDesignator, lbTexteDesignator, lbTxtDesignator, "txtDesignator", "lbTexteDesignator", "Designator:", 2, 0);
+    box(txtCTSerialNumber, lbTexteCTSerialNumber, lbTxtCTSerialNumber, "txtCTSerialNumber", "lbTexteCTSerialNumber",
+        "CT Serial Number:", 2, 2);
+    box(txtOperator, lbTexteOperator, lbTxtOperator, "txtOperator", "lbTexteOperator", "Operator:", 2, 4);
+    box(txtRatio, lbTexteRatio, lbTxtRatio, "txtRatio", "lbTexteRatio", "Ratio:", 3, 0);
+    box(txtClass, lbTexteClass, lbTxtClass, "txtClass", "lbTexteClass", "Class:", 3, 2);
+    box(txtVoltageRating, lbTexteVoltageRAting, lbTxtVoltageRating, "txtVoltageRating", "lbTexteVoltageRAting", "Voltage Rating:", 3, 4);
+    box(txtPhase, lbTextePhase, lbTxtPhase, "txtPhase", "lbTextePhase", "Phase:", 4, 0);
+    box(txtPosition, lbTextePosition, lbTxtPosition, "txtPosition", "lbTextePosition", "Position:", 4, 2);
+    box(txtTemperature, lbTexteTemperature, lbTxtTemperature, "txtTemperature", "lbTexteTemperature", "Temperature:", 4, 4);
+
+    pair(lbKneeType, "lbKneeType", "Knee Type:", 5, 0);
+    lbTexteCompensedFactor = namedLabel(frame, QStringLiteral("lbTexteCompensedFactor(0)"),
+                                        QStringLiteral("Temperature compensation:"));
+    grid->addWidget(lbTexteCompensedFactor, 5, 2);
+    cbCompensation = new QComboBox(frame);
+    cbCompensation->setObjectName(QStringLiteral("cbCompensation"));
+    cbCompensation->addItem(QStringLiteral("Copper (TK=234.5)"));
+    cbCompensation->addItem(QStringLiteral("Alluminium (TK=225)"));
+    cbCompensation->setCurrentIndex(-1);
+    cbCompensation->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    grid->addWidget(cbCompensation, 5, 3);
+    lbCompensation = namedLabel(frame, QStringLiteral("lbCompensation"));
+    lbCbCompensation = namedLabel(frame, QStringLiteral("lbCbCompensation"));
+    for (QLabel *standIn : {lbCompensation, lbCbCompensation}) {
+        standIn->hide();
+        grid->addWidget(standIn, 5, 3);
+    }
+    connect(cbCompensation, &QComboBox::activated, this, &frmKOBCondensedReport::cbCompensation_Click);
+    pair(lbTexteCompensedTemp, "lbTexteCompensedTemp", "Compensed Temperature:", 5, 4);
+
+    box(txtNotes, lbTexteNotes, lbTxtNotes, "txtNotes", "lbTexteNotes", "Notes:", 6, 0, 5);
+    for (int c : {1, 3, 5})
+        grid->setColumnStretch(c, 1);
+    parent->layout()->addWidget(frame);
+}
+
+std::array<std::pair<QLineEdit *, QLabel *>, 13> frmKOBCondensedReport::printStandIns() const
+{
+    return {{{txtCompany, lbTxtCompany},
+             {txtClass, lbTxtClass},
+             {txtCTSerialNumber, lbTxtCTSerialNumber},
+             {txtDesignator, lbTxtDesignator},
+             {txtManufacturer, lbTxtManufacturer},
+             {txtNotes, lbTxtNotes},
+             {txtOperator, lbTxtOperator},
+             {txtPhase, lbTxtPhase},
+             {txtPosition, lbTxtPosition},
+             {txtRatio, lbTxtRatio},
+             {txtStation, lbTxtStation},
+             {txtTemperature, lbTxtTemperature},
+             {txtVoltageRating, lbTxtVoltageRating}}};
+}
+
+std::array<frmKOBCondensedReport::TapColumn *, 13> frmKOBCondensedReport::tapColumns()
+{
+    return {&lbTestNumber,  &lbTapTest,      &lbIEE30Test,      &lbIEE45Test, &lbAINSIIC1050Test,
+            &lbNPRATIOTest, &lbMSRATIOTest,  &lbErrorTest,      &lbPhaseTest, &lbPolarity,
+            &lbWindingResTest, &lbWindingCompTest, &lbInsulationResistanceTest};
+}
+
+void frmKOBCondensedReport::buildTapTable(QWidget *parent)
+{
+    const int dpi = LogicalDpiOf(this);
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("frTapTable"));
+    frame->setFrameShape(QFrame::Box);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(0);
+
+    const char *names[13] = {"lbTestNumber",  "lbTapTest",        "lbIEE30Test",     "lbIEE45Test",
+                             "lbAINSIIC1050Test", "lbNPRATIOTest", "lbMSRATIOTest",   "lbErrorTest",
+                             "lbPhaseTest",   "lbPolarity",       "lbWindingResTest", "lbWindingCompTest",
+                             "lbInsulationResistanceTest"};
+    const char *headings[13] = {"Test",     "Tap",           "IEEE30",   "IEEE45",
+                                "ANSI/IEC 1050", "N.P. Ratio", "Measured Ratio", "% Error",
+                                "Phase",    "Polarity",      "    Winding    (ohm)", " Winding   Compensed  (ohm)",
+                                "Insulation"};
+    const char *taps[10] = {"X1-X2", "X1-X3", "X1-X4", "X1-X5", "X2-X3", "X2-X4", "X2-X5", "X3-X4", "X3-X5", "X4-X5"};
+    QFont headingFont = font();
+    headingFont.setBold(true);
+    const std::array<TapColumn *, 13> columns = tapColumns();
+    for (int c = 0; c < 13; ++c) {
+        TapColumn &column = *columns[c];
+        for (int r = 0; r <= 10; ++r) {
+            QString text;
+            if (r == 0)
+                text = QString::fromLatin1(headings[c]);
+            else if (c == 0)
+                text = QString::number(r);
+            else if (c == 1)
+                text = QString::fromLatin1(taps[r - 1]);
+            QLabel *cell = namedLabel(frame, QStringLiteral("%1(%2)").arg(QString::fromLatin1(names[c])).arg(r), text);
+            cell->setAlignment(Qt::AlignCenter);
+            if (r == 0) {
+                cell->setWordWrap(true);
+                cell->setFont(headingFont);
+                cell->setMinimumHeight(TwipsToPixels(405, dpi));
+                cell->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            } else {
+                cell->setMinimumHeight(TwipsToPixels(240, dpi));
+                cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
+            column[r] = cell;
+            grid->addWidget(cell, r, c);
+        }
+        grid->setColumnStretch(c, c <= 1 ? 1 : 2);
+    }
+    parent->layout()->addWidget(frame);
+}
+
+void frmKOBCondensedReport::buildGraph(QWidget *parent)
+{
+    const int dpi = LogicalDpiOf(this);
+    CWGraph1 = new platform::GraphControl(parent, KobTapCount, KobTapCount);
+    CWGraph1->setObjectName(QStringLiteral("CWGraph1"));
+    CWGraph1->setMinimumHeight(TwipsToPixels(6600, dpi));
+    CWGraph1->setAxisLog(platform::GraphAxis::X, true);
+    CWGraph1->setAxisLog(platform::GraphAxis::Y, true);
+    CWGraph1->setAxisRange(platform::GraphAxis::X, kFullScaleMin, kFullScaleMax);
+    CWGraph1->setAxisRange(platform::GraphAxis::Y, kFullScaleMin, kFullScaleMax);
+    for (int k = 1; k <= KobTapCount; ++k) {
+        CWGraph1->setCursorVisible(k, false);
+        CWGraph1->setCursorSnap(k, platform::CursorSnap::NearestPoint, k);
+    }
+    connect(CWGraph1, &platform::GraphControl::clicked, this, &frmKOBCondensedReport::CWGraph1_Click);
+    connect(CWGraph1, &platform::GraphControl::doubleClicked, this, &frmKOBCondensedReport::CWGraph1_DblClick);
+    connect(CWGraph1, &platform::GraphControl::cursorChanged, this, &frmKOBCondensedReport::CWGraph1_CursorChange);
+    parent->layout()->addWidget(CWGraph1);
+
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("frCursor"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    ckZoom = new QCheckBox(QStringLiteral("Zoom"), row);
+    ckZoom->setObjectName(QStringLiteral("ckZoom"));
+    connect(ckZoom, &QCheckBox::clicked, this, &frmKOBCondensedReport::ckZoom_Click);
+    lbUnZoom = namedLabel(row, QStringLiteral("lbUnZoom"),
+                          QStringLiteral("***Double-click on graph for full size graph."));
+    lbUnZoom->hide();
+    lbCurseur = namedLabel(row, QStringLiteral("lbCurseur"), QStringLiteral("Cursors:"));
+    lbCurrent = namedLabel(row, QStringLiteral("lbCurrent"), QStringLiteral("0 mA"));
+    lbVolts = namedLabel(row, QStringLiteral("lbVolts"), QStringLiteral("0 Volts"));
+    lbCurrent->setMinimumWidth(TwipsToPixels(1400, dpi));
+    lbVolts->setMinimumWidth(TwipsToPixels(1400, dpi));
+    h->addWidget(ckZoom);
+    h->addWidget(lbUnZoom);
+    h->addStretch(1);
+    h->addWidget(lbCurseur);
+    h->addWidget(lbCurrent);
+    h->addWidget(lbVolts);
+    parent->layout()->addWidget(row);
+}
+
+void frmKOBCondensedReport::Form_Load()
+{
+    FillKOBCondensedReportHeader();
+    mnSave->setEnabled(false);
+    mnExport->menuAction()->setVisible(true);
+    mnWord->setEnabled(false);
+    // Item 0 is aluminium, item 1 copper: the compensation dialog relies on it.
+    cbCompensation->setItemText(0, lang("frmKOBCondensedReport.cbCompensation.Aluminium"));
+    cbCompensation->setItemText(1, lang("frmKOBCondensedReport.cbCompensation.Coper"));
+    CWGraph1->setAxisCaption(platform::GraphAxis::X, lang("frmKOBCondensedReport.CWGraph1.AxesX"));
+    CWGraph1->setAxisCaption(platform::GraphAxis::Y, lang("frmKOBCondensedReport.CWGraph1.AxesY"));
+    // The company logo beside the title, when there is one; the logo command
+    // runs this handler again after a new logo.
+    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
+        imgLogo->show();
+    RegisterLogoReloader(this, [this] { Form_Load(); });
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+}
+
+void frmKOBCondensedReport::FillKOBCondensedReportHeader()
+{
+    const KobReportHeaderRecord &h = KobReport.KobReportHeader;
+    lbTexteFileName[1]->setText(h.FileName);
+    lbTexteDate[1]->setText(h.DateTime);
+    lbTexteInstrumentSN[1]->setText(h.InstrumentSerialNumber);
+    txtCompany->setText(h.Company);
+    txtDesignator->setText(h.Designation);
+    txtCTSerialNumber->setText(h.CTSerialNumber);
+    txtTemperature->setText(h.Temperature);
+    txtRatio->setText(h.Ratio);
+    txtPhase->setText(h.Phase);
+    txtClass->setText(h.Class);
+    txtNotes->setText(h.Notes);
+    txtStation->setText(h.Station);
+    txtManufacturer->setText(h.Manufacturer);
+    txtOperator->setText(h.Operator);
+    txtVoltageRating->setText(h.VoltageRating);
+    txtPosition->setText(h.Position);
+    lbKneeType[1]->setText(h.KneeType);
+}
+
+void frmKOBCondensedReport::TreatVisibleTestTexte()
+{
+    const int inUse = KobRowsInUse(KobReport);
+    for (TapColumn *column : tapColumns())
+        for (int r = 0; r <= 10; ++r)
+            (*column)[r]->setVisible(r <= inUse);
+    mnPrint->setEnabled(inUse > 0);
+}
+
+void frmKOBCondensedReport::flushAllTap()
+{
+    for (TapColumn *column : tapColumns())
+        for (int r = 1; r <= 10; ++r)
+            (*column)[r]->clear();
+    for (int r = 1; r <= 10; ++r)
+        lbTapTest[r]->setStyleSheet(QString());
+}
+
+void frmKOBCondensedReport::FillKOBCondensedReportTaps()
+{
+    const std::vector<KobTapTableRow> rows = KobTapTableRows(KobReport);
+    int r = 1;
+    for (const KobTapTableRow &row : rows) {
+        lbTestNumber[r]->setText(row.TestNumber);
+        lbTapTest[r]->setText(row.TapName);
+        // A tap with a curve: its name in the colour of the curve and cursor.
+        if (TapHasPoints(KobReport.KOBRefTestCurves[row.Tap]))
+            lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                                            .arg(CWGraph1->plotColor(row.Tap + 1).name()));
+        else
+            lbTapTest[r]->setStyleSheet(QString());
+        lbNPRATIOTest[r]->setText(row.NPRatio);
+        lbMSRATIOTest[r]->setText(row.MeasuredRatio);
+        lbErrorTest[r]->setText(row.ErrorPercent);
+        lbPhaseTest[r]->setText(row.PhaseAngle);
+        lbPolarity[r]->setText(row.Polarity);
+        lbIEE45Test[r]->setText(row.IEEE45);
+        lbIEE30Test[r]->setText(row.IEEE30);
+        lbAINSIIC1050Test[r]->setText(row.Ansi);
+        lbWindingResTest[r]->setText(row.WindingResistance);
+        if (row.HasInsulation)
+            lbInsulationResistanceTest[r]->setText(row.InsulationResistance);
+        ++r;
+    }
+    for (; r <= 10; ++r) {
+        for (TapColumn *column : tapColumns())
+            if (column != &lbInsulationResistanceTest && column != &lbWindingCompTest)
+                (*column)[r]->clear();
+        lbTapTest[r]->setStyleSheet(QString());
+    }
+
+    // The insulation heading names the test voltage of the "X1-X2" row.
+    if (KobReport.HasX1X2Row)
+        lbInsulationResistanceTest[0]->setText(
+            KobInsulationHeading(KobReport, lang("frmKOBCondensedReport.txtInsulationRes.Text")));
+    PlotKOBCurves();
+}
+
+void frmKOBCondensedReport::PlotKOBCurves()
+{
+    for (int k = 1; k <= KobTapCount; ++k)
+        CWGraph1->clearPlot(k);
+    for (int tap : PlottedTaps(KobReport)) {
+        platform::GraphPoints points;
+        for (const QPointF &p : TapCurvePoints(KobReport.KOBRefTestCurves[tap]))
+            points.push_back({p.x(), p.y()});
+        CWGraph1->plotXY(tap + 1, points);
+    }
+    FindKneepoint(KobReport, KneeType);
+    for (int k = 0; k < KobTapCount; ++k) {
+        const KobKneePointRecord &knee = KobReport.KneePoint[k];
+        CWGraph1->setCursorVisible(k + 1, KneeCursorVisible(knee));
+        CWGraph1->setCursorPosition(k + 1, knee.I, knee.V);
+    }
+}
+
+void frmKOBCondensedReport::ShowFullScale()
+{
+    double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
+    for (int tap : PlottedTaps(KobReport)) {
+        for (const QPointF &p : TapCurvePoints(KobReport.KOBRefTestCurves[tap])) {
+            // The filler of entries without a value is no point of the curve.
+            if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
+                minX = std::min(minX, p.x());
+                maxX = std::max(maxX, p.x());
+            }
+            if (p.y() > 0 && p.y() != KobCurveFiller && std::isfinite(p.y())) {
+                minY = std::min(minY, p.y());
+                maxY = std::max(maxY, p.y());
+            }
+        }
+    }
+    if (maxX <= 0) {
+        minX = kFullScaleMin;
+        maxX = kFullScaleMax;
+    }
+    if (maxY <= 0) {
+        minY = kFullScaleMin;
+        maxY = kFullScaleMax;
+    }
+    CWGraph1->setAxisRange(platform::GraphAxis::X, minX, maxX);
+    CWGraph1->setAxisRange(platform::GraphAxis::Y, minY, maxY);
+}
+
+void frmKOBCondensedReport::FillKOBBasicReportConpensedResistance()
+{
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    const int inUse = KobRowsInUse(KobReport);
+    for (int r = 1; r <= inUse; ++r) {
+        QString copy = lbWindingResTest[r]->text();
+        lbWindingCompTest[r]->setText(dialog.CalculatedCompensendResistanceRS(copy, QStringLiteral("KOB")));
+    }
+}
+
+void frmKOBCondensedReport::cbCompensation_Click(int)
+{
+    OpenCompensationDialog(CompensationDevice::KOB);
+}
+
+void frmKOBCondensedReport::ckZoom_Click(bool checked)
+{
+    if (!checked)
+        return;
+    CWGraph1->setTrackMode(platform::GraphTrackMode::ZoomRectangle);
+    lbUnZoom->show();
+}
+
+void frmKOBCondensedReport::CWGraph1_Click()
+{
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+    ckZoom->setChecked(false);
+}
+
+void frmKOBCondensedReport::CWGraph1_DblClick()
+{
+    ShowFullScale();
+    ckZoom->setChecked(false);
+    lbUnZoom->hide();
+}
+
+void frmKOBCondensedReport::CWGraph1_CursorChange(int, double x, double y)
+{
+    lbCurrent->setText(KobCursorCurrentText(x));
+    lbVolts->setText(KobCursorVoltsText(y));
+}
+
+void frmKOBCondensedReport::mnExcel_Click()
+{
+    if (frmMain *main = frmMain::current())
+        main->ExportExcel(false);
+}
+
+void frmKOBCondensedReport::mnKneeIEEE30_Click()
+{
+    chooseKneeStandard(KneeIEEE30);
+}
+
+void frmKOBCondensedReport::mnKneeIEEE45_Click()
+{
+    chooseKneeStandard(KneeIEEE45);
+}
+
+void frmKOBCondensedReport::mnKneeAINSIIEC1050_Click()
+{
+    chooseKneeStandard(KneeAnsi);
+}
+
+void frmKOBCondensedReport::chooseKneeStandard(const QString &kneeType)
+{
+    KneeType = kneeType;
+    KobReport.KobReportHeader.KneeType = kneeType;
+    RefreshKOBCondensedReport();
+}
+
+void frmKOBCondensedReport::RefreshKOBCondensedReport()
+{
+    // The window stays shown and keeps the user's header edits: only the
+    // table, the curves and cursors, and the knee label change.
+    setStatus("frmMain.stBar1.Panels.Text.ProcessProgress");
+    ProcessInProgress = true;
+    frmProcessProgress &busy = frmProcessProgress::instance();
+    busy.SetPositionForm();
+    busy.show();
+    FillKOBCondensedReportTaps();
+    lbKneeType[1]->setText(KobReport.KobReportHeader.KneeType);
+    TreatVisibleTestTexte();
+    busy.hide();
+    ProcessInProgress = false;
+    setStatus("frmMain.stBar1.Panels.Text.Ready");
+}
+
+void frmKOBCondensedReport::mnOk_Click()
+{
+    hide();
+    FlushKOBRefTestArrays(KobReport);
+}
+
+void frmKOBCondensedReport::mnPrint_Click()
+{
+    if (KobRowsInUse(KobReport) == 0)
+        return;  // nothing to print
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, mnPrint->text());
+    if (!choice)
+        return;  // cancelled: nothing printed, nothing said
+    QString failure;
+    try {
+        // Both put the window back on leaving, also after a failure: the
+        // layout snapshot the places and visibility, the print layout the
+        // texts and colours it changed.
+        const platform::PrintLayoutRestorer restore(*this);
+        const KobReportPrintLayout printLayout(*this);
+        // The whole report, whatever part of it is scrolled into view; the
+        // graph is drawn by itself into its place.
+        failure = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
+            platform::RenderWidgetPage(painter, *frKOBReport, page);
+            const double scale = platform::WidgetPageScale(painter, *frKOBReport, page);
+            const QRect g(CWGraph1->mapTo(frKOBReport, QPoint(0, 0)), CWGraph1->size());
+            CWGraph1->renderTo(painter, QRectF(page.topLeft() + QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale));
+        });
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (failure.isEmpty())
+        return;
+    QString where = choice.printer->outputFileName();
+    if (where.isEmpty())
+        where = choice.printer->printerName();
+    platform::prompts().message(this,
+                                lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
+                                    + QDir::toNativeSeparators(where) + QStringLiteral("\n") + failure,
+                                windowTitle(), platform::PromptIcon::Warning);
+}
+
+void frmKOBCondensedReport::closeEvent(QCloseEvent *event)
+{
+    // Form_Unload: the window goes, with everything it shows.
+    event->accept();
+    hide();
+    if (frmCompensedResistanceSetting::isLoaded())
+        frmCompensedResistanceSetting::instance().hide();
+    deleteLater();
+}
+
+void TranslateFrmKOBCondensedReport()
+{
+    frmKOBCondensedReport &w = frmKOBCondensedReport::instance();
+    w.setWindowIcon(AppIcon());
+    w.lbDeviceTestReport->setText(lang("frmKOBCondensedReport.lbDeviceTestReport.Caption"));
+    w.setWindowTitle(lang("frmKOBCondensedReport.Caption"));
+    w.lbTexteTestReport->setText(lang("frmKOBCondensedReport.lbTexteTestReport.Caption"));
+    w.lbTexteFileName[0]->setText(lang("frmKOBCondensedReport.lbTexteFileName.Caption"));
+    w.lbTexteDate[0]->setText(lang("frmKOBCondensedReport.lbTexteDate.Caption"));
+    w.lbTexteCompensedFactor->setText(lang("frmKOBCondensedReport.lbTexteCompensedFactor.Caption"));
+    w.lbTexteInstrumentSN[0]->setText(lang("frmKOBCondensedReport.lbTexteInstrumentSN.Caption"));
+    w.lbTexteCompany->setText(lang("frmKOBCondensedReport.lbTexteCompany.Caption"));
+    w.lbTexteDesignator->setText(lang("frmKOBCondensedReport.lbTexteDesignator.Caption"));
+    w.lbTexteCTSerialNumber->setText(lang("frmKOBCondensedReport.lbTexteCTSerialNumber.Caption"));
+    w.lbTexteTemperature->setText(lang("frmKOBCondensedReport.lbTexteTemperature.Caption"));
+    w.lbTexteRatio->setText(lang("frmKOBCondensedReport.lbTexteRatio.Caption"));
+    w.lbTextePhase->setText(lang("frmKOBCondensedReport.lbTextePhase.Caption"));
+    w.lbTexteClass->setText(lang("frmKOBCondensedReport.lbTexteClass.Caption"));
+    w.lbTexteStation->setText(lang("frmKOBCondensedReport.lbTexteStation.Caption"));
+    w.lbTexteManufacturer->setText(lang("frmKOBCondensedReport.lbTexteManufacturer.Caption"));
+    w.lbTexteOperator->setText(lang("frmKOBCondensedReport.lbTexteOperator.Caption"));
+    w.lbTexteVoltageRAting->setText(lang("frmKOBCondensedReport.lbTexteVoltageRAting.Caption"));
+    w.lbTextePosition->setText(lang("frmKOBCondensedReport.lbTextePosition.Caption"));
+    w.lbKneeType[0]->setText(lang("frmKOBCondensedReport.lbKneeType.Caption"));
+    w.lbTexteCompensedTemp[0]->setText(lang("frmKOBCondensedReport.lbTexteCompensedTemp.Caption"));
+    w.lbTexteNotes->setText(lang("frmKOBCondensedReport.lbTexteNotes.Caption"));
+    w.cbCompensation->setItemText(0, lang("frmKOBCondensedReport.cbCompensation.Aluminium"));
+    w.cbCompensation->setItemText(1, lang("frmKOBCondensedReport.cbCompensation.Coper"));
+    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, lang("frmKOBCondensedReport.CWGraph1.AxesX"));
+    w.CWGraph1->setAxisCaption(platform::GraphAxis::Y, lang("frmKOBCondensedReport.CWGraph1.AxesY"));
+    w.lbCurseur->setText(lang("frmKOBCondensedReport.lbCurseur.Caption"));
+    w.lbUnZoom->setText(lang("frmKOBCondensedReport.lbUnZoom.Caption"));
+    w.lbTestNumber[0]->setText(lang("frmKOBCondensedReport.txtTest.Text"));
+    w.lbTapTest[0]->setText(lang("frmKOBCondensedReport.txtTap.Text"));
+    w.lbIEE30Test[0]->setText(lang("frmKOBCondensedReport.txtIEEE30.Text"));
+    w.lbIEE45Test[0]->setText(lang("frmKOBCondensedReport.txtIEEE45.Text"));
+    w.lbAINSIIC1050Test[0]->setText(lang("frmKOBCondensedReport.txtAINSI1050.Text"));
+    w.lbNPRATIOTest[0]->setText(lang("frmKOBCondensedReport.txtNPRATIO.Text"));
+    w.lbMSRATIOTest[0]->setText(lang("frmKOBCondensedReport.txtMESRATIO.Text"));
+    w.lbErrorTest[0]->setText(lang("frmKOBCondensedReport.txtPERREUR"));
+    w.lbPhaseTest[0]->setText(lang("frmKOBCondensedReport.txtPSHIFT"));
+    w.lbPolarity[0]->setText(lang("frmKOBCondensedReport.txtPolarity"));
+    w.lbWindingResTest[0]->setText(lang("frmKOBCondensedReport.txtWindingRes.Text"));
+    w.lbWindingCompTest[0]->setText(lang("frmKOBCondensedReport.txtCompRes.Text"));
+    w.lbInsulationResistanceTest[0]->setText(lang("frmKOBCondensedReport.txtInsulationRes.Text"));
+    w.mnPrint->setText(lang("frmKOBCondensedReport.mnPrint.Caption"));
+    w.mnExport->setTitle(lang("frmKOBCondensedReport.mnExport.Caption"));
+    w.mnSave->setText(lang("frmKOBCondensedReport.mnSave.Caption"));
+    w.mnOk->setText(lang("frmKOBCondensedReport.mnOk.Caption"));
+}

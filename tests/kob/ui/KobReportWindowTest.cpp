@@ -1,0 +1,280 @@
+// The condensed report window and the main window's KOB commands, offscreen:
+// opening files (good, cancelled, bad), the tap table, the curves and knee
+// cursors, the knee-standard change, the compensation, zoom and read-out.
+
+#include "KobReportFixture.h"
+
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+using namespace kobtest;
+
+TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
+{
+    // File order X2-X4 then X1-X3: the table lists them in tap order.
+    const QString path = writeFile(QStringLiteral("two.txt"),
+                                   kobFile({{QStringLiteral("X2-X4"), "", "55.00", "", "0.41230", 20},
+                                            {QStringLiteral("X1-X3"), "", "35.00", "", "1.25000", 10}}));
+    open(path);
+    frmKOBCondensedReport &w = report();
+    ASSERT_EQ(modalShown, QList<QWidget *>{&w});
+    EXPECT_EQ(modalOwners, QList<QWidget *>{main.get()});
+    EXPECT_TRUE(boxesShownDuringWait);
+    EXPECT_EQ(w.lbTestNumber[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X3"));
+    EXPECT_EQ(w.lbTestNumber[2]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.lbTapTest[2]->text(), QStringLiteral("X2-X4"));
+    EXPECT_EQ(w.lbWindingResTest[2]->text(), QStringLiteral("0.41230"));
+    EXPECT_EQ(w.lbIEE30Test[1]->text(), QStringLiteral("35.00"));
+    EXPECT_EQ(shownRows(), 2);
+    EXPECT_FALSE(w.lbTapTest[0]->isHidden());
+    EXPECT_TRUE(w.lbTapTest[3]->isHidden());
+    EXPECT_EQ(w.lbTapTest[3]->text(), QString());
+    // Header, knee standard, the busy flag and window cleared.
+    EXPECT_EQ(w.txtCTSerialNumber->text(), QStringLiteral("CT-1"));
+    EXPECT_EQ(w.txtCompany->text(), QStringLiteral("Nordgrid"));
+    EXPECT_EQ(w.lbTexteFileName[1]->text(), QStringLiteral("two.txt"));
+    EXPECT_EQ(w.lbTexteDate[1]->text(), QStringLiteral("7 Jul.2024   08:15:00"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 30"));
+    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
+    EXPECT_FALSE(ProcessInProgress);
+    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+    EXPECT_TRUE(main->chkKneeType[0]->isHidden());
+    // Curves of the two taps on their plots; knee cursors at the snapped points.
+    EXPECT_EQ(w.CWGraph1->plotData(2).size(), std::size_t(KobCurvePointCount));  // X1-X3
+    EXPECT_EQ(w.CWGraph1->plotData(6).size(), std::size_t(KobCurvePointCount));  // X2-X4
+    EXPECT_TRUE(w.CWGraph1->plotData(1).empty());
+    EXPECT_TRUE(w.CWGraph1->cursorVisible(2));
+    EXPECT_EQ(w.CWGraph1->cursorY(2), 40.0);  // 35 V snaps to the 40 V point
+    EXPECT_EQ(w.CWGraph1->cursorX(2), 16.0);
+    EXPECT_EQ(w.CWGraph1->cursorY(6), 60.0);
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
+}
+
+TEST_F(KobReportWindow, CancelKeepsTheLoadedReport)
+{
+    open(writeFile(QStringLiteral("a.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    modalShown.clear();
+    main->mnKOBFiles_Click();  // nothing queued: the dialog is cancelled
+    EXPECT_TRUE(modalShown.isEmpty());
+    EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
+    EXPECT_EQ(KobReport.KobTapNames[0], QStringLiteral("X1-X2"));
+    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+}
+
+TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
+{
+    open(writeFile(QStringLiteral("good.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    const QByteArray header = kobFile({}).left(600);  // ends inside the header
+    struct Case {
+        const char *file;
+        QByteArray bytes;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"empty.txt", QByteArray(), "frmKOBCondensedReport.msgBox.EmptyFile"},
+        {"other.txt", QByteArray("just some text\r\n"), "frmKOBCondensedReport.msgBox.NotAKobReport"},
+        {"cut.txt", header, "frmKOBCondensedReport.msgBox.EndsInHeader"},
+        {"missing.txt", QByteArray(), "frmKOBCondensedReport.msgBox.CannotOpenFile"},
+    };
+    for (const Case &c : cases) {
+        modalShown.clear();
+        prompts.clear();
+        QString path = dir.filePath(QString::fromLatin1(c.file));
+        if (QString::fromLatin1(c.file) != QLatin1String("missing.txt"))
+            path = writeFile(QString::fromLatin1(c.file), c.bytes);
+        prompts.queueOpenFile(path);
+        main->mnKOBFiles_Click();  // no knee wait: the test would hang without a click
+        const QStringList messages = prompts.messages();
+        ASSERT_EQ(messages.size(), 1) << c.file;
+        EXPECT_TRUE(messages[0].startsWith(GetLangText(QString::fromLatin1(c.key)))) << c.file;
+        EXPECT_TRUE(messages[0].contains(path)) << c.file;
+        EXPECT_TRUE(modalShown.isEmpty()) << c.file;
+        EXPECT_FALSE(report().isVisible());
+        EXPECT_EQ(shownRows(), 0) << c.file;
+        EXPECT_EQ(report().lbTapTest[1]->text(), QString()) << c.file;
+        EXPECT_EQ(report().txtCTSerialNumber->text(), QString()) << c.file;
+        EXPECT_TRUE(report().CWGraph1->plotData(1).empty()) << c.file;
+        EXPECT_FALSE(report().CWGraph1->cursorVisible(1)) << c.file;
+        EXPECT_FALSE(ProcessInProgress);
+        EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+        EXPECT_TRUE(main->chkKneeType[0]->isHidden());
+    }
+}
+
+TEST_F(KobReportWindow, AFileWithoutRowsShowsNoRows)
+{
+    std::vector<Tap> ten;
+    for (const QString &name : KobTapOrder)
+        ten.push_back({name, "", "", "", "1.00000", 2});
+    open(writeFile(QStringLiteral("ten.txt"), kobFile(ten)));
+    EXPECT_EQ(shownRows(), 10);
+    open(writeFile(QStringLiteral("none.txt"), kobFile({})));
+    EXPECT_EQ(shownRows(), 0);
+    EXPECT_EQ(KobReport.KobTestCount, 0);
+    for (int k = 1; k <= KobTapCount; ++k) {
+        EXPECT_TRUE(report().CWGraph1->plotData(k).empty()) << k;
+        EXPECT_FALSE(report().CWGraph1->cursorVisible(k)) << k;
+    }
+}
+
+TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
+{
+    open(writeFile(QStringLiteral("k.txt"), kobFile({{QStringLiteral("X1-X2"), "45.00", "25.00", "", "1.00000", 10},
+                                                     {QStringLiteral("X3-X5"), "75.00", "", "570m", "", 10}})));
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 30.0);  // IEEE 30: 25 V snaps to 30 V
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(9));  // X3-X5 has no IEEE 30 value
+    w.txtCompany->setText(QStringLiteral("edited by hand"));
+
+    w.mnKneeIEEE45->trigger();
+    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
+    EXPECT_EQ(w.CWGraph1->cursorX(1), 25.0);
+    EXPECT_TRUE(w.CWGraph1->cursorVisible(9));
+    EXPECT_EQ(w.CWGraph1->cursorY(9), 80.0);
+    EXPECT_EQ(w.txtCompany->text(), QStringLiteral("edited by hand"));
+    EXPECT_EQ(w.lbTapTest[2]->text(), QStringLiteral("X3-X5"));
+    EXPECT_FALSE(ProcessInProgress);
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+
+    w.mnKneeAINSIIEC1050->trigger();
+    EXPECT_EQ(KneeType, QStringLiteral("AINSI/IEC10/50"));
+    EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
+    EXPECT_EQ(w.CWGraph1->cursorY(9), 10.0);  // 570 mV reaches the first point
+}
+
+TEST_F(KobReportWindow, CompensationOfTheWindingColumn)
+{
+    open(writeFile(QStringLiteral("c.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.25000", 3},
+                                                     {QStringLiteral("X1-X3"), "", "", "", "", 3}})));
+    frmKOBCondensedReport &w = report();
+    w.cbCompensation->setCurrentIndex(1);
+    w.cbCompensation_Click(1);  // copper: the dialog is shown modal, owned by the report
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    ASSERT_EQ(modalShown.last(), &dialog);
+    EXPECT_EQ(modalOwners.last(), &w);
+    EXPECT_EQ(dialog.txtTK->text(), QStringLiteral("234.5"));
+    EXPECT_EQ(dialog.txtTM->text(), QStringLiteral("25"));
+    dialog.txtTS->setText(QStringLiteral("75"));
+    dialog.cmdOK->click();
+    // 1.25 * (234.5 + 75) / (234.5 + 25), shown in the user's number format.
+    EXPECT_EQ(w.lbWindingCompTest[1]->text().trimmed(), QLocale().toString(1.491, 'f', 3));
+    EXPECT_EQ(w.lbWindingCompTest[2]->text(), QString());  // "---" has no number
+    EXPECT_EQ(w.lbWindingResTest[1]->text(), QStringLiteral("1.25000"));
+    EXPECT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    EXPECT_EQ(w.txtTemperature->text(), QStringLiteral("25C"));
+
+    // The next file empties the compensated column and the combo text.
+    open(writeFile(QStringLiteral("d.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
+    EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
+    EXPECT_EQ(w.cbCompensation->currentText(), QString());
+}
+
+TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)
+{
+    open(writeFile(QStringLiteral("z.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "", 60}})));
+    frmKOBCondensedReport &w = report();
+    // Full scale covers the curve: 1 to 3600 mA and 10 to 600 V.
+    EXPECT_EQ(w.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_EQ(w.CWGraph1->axisMinimum(platform::GraphAxis::Y), 10.0);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::Y), 600.0);
+
+    w.ckZoom->click();
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
+    EXPECT_FALSE(w.lbUnZoom->isHidden());
+    w.ckZoom->click();  // unticking by hand changes nothing
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);
+    w.ckZoom->click();
+    emit w.CWGraph1->clicked();
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
+    EXPECT_FALSE(w.ckZoom->isChecked());
+
+    w.CWGraph1->setAxisRange(platform::GraphAxis::X, 10, 20);
+    w.ckZoom->click();
+    emit w.CWGraph1->doubleClicked();
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::X), 3600.0);
+    EXPECT_FALSE(w.ckZoom->isChecked());
+    EXPECT_TRUE(w.lbUnZoom->isHidden());
+    EXPECT_EQ(w.CWGraph1->trackMode(), platform::GraphTrackMode::ZoomRectangle);  // left as it was
+
+    emit w.CWGraph1->cursorChanged(1, 12.5, 3);
+    EXPECT_EQ(w.lbCurrent->text(), KobCursorCurrentText(12.5));
+    EXPECT_EQ(KobCursorCurrentText(12.5, QLocale::c()), QStringLiteral("12.50mA"));
+    EXPECT_EQ(KobCursorVoltsText(3, QLocale::c()), QStringLiteral("3.00Vac"));
+    EXPECT_EQ(KobCursorCurrentText(1234.5, QLocale(QLocale::French)), QStringLiteral("1234,50mA"));
+}
+
+TEST_F(KobReportWindow, FlushOkAndTranslation)
+{
+    open(writeFile(QStringLiteral("f.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(w.lbInsulationResistanceTest[1]->text(), QStringLiteral("5000000ohm "));
+    EXPECT_TRUE(w.lbInsulationResistanceTest[0]->text().endsWith(QStringLiteral("  1000 Vdc")));
+    w.flushAllTap();
+    for (frmKOBCondensedReport::TapColumn *column : w.tapColumns()) {
+        EXPECT_FALSE((*column)[0]->text().isEmpty());
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ((*column)[r]->text(), QString());
+    }
+
+    w.mnOk->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(KobReport.KOBRefTestCurves[0].TabV[0], 0.0);
+
+    SetLanguage(QStringLiteral("FRANCAIS"));
+    EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
+    EXPECT_EQ(w.cbCompensation->itemText(1), GetLangText(QStringLiteral("frmKOBCondensedReport.cbCompensation.Coper")));
+    EXPECT_EQ(w.CWGraph1->axisCaption(platform::GraphAxis::X),
+              GetLangText(QStringLiteral("frmKOBCondensedReport.CWGraph1.AxesX")));
+    EXPECT_NE(w.windowTitle(), QStringLiteral("KOB Condensed Report"));
+}
+
+TEST_F(KobReportWindow, MainMenuKneeRebuild)
+{
+    open(writeFile(QStringLiteral("m.txt"), kobFile({{QStringLiteral("X1-X2"), "45.00", "25.00", "", "1.00000", 10}})));
+    modalShown.clear();
+    main->mnKOBIEEE45_Click();
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(modalShown, QList<QWidget *>{&w});
+    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
+    EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X2"));
+    EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
+    EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
+    EXPECT_FALSE(ProcessInProgress);
+}
+
+TEST_F(KobReportWindow, KneeCurrentsOfTheLastFileDoNotCarryOver)
+{
+    open(writeFile(QStringLiteral("p.txt"), kobFile({{QStringLiteral("X1-X2"), "", "25.00", "", "", 10}})));
+    EXPECT_TRUE(report().CWGraph1->cursorVisible(1));
+    // Same tap, knee above every point of the new file: no cursor.
+    open(writeFile(QStringLiteral("q.txt"), kobFile({{QStringLiteral("X1-X2"), "", "500.00", "", "", 10}})));
+    EXPECT_FALSE(report().CWGraph1->cursorVisible(1));
+    EXPECT_EQ(KobReport.KobTapResults[0].IEEE30I, QString());
+}
+
+TEST_F(KobReportWindow, FilesAreClosedAfterReading)
+{
+    const QString path = writeFile(QStringLiteral("r.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "", 3}}));
+    // With at most 512 open files, a reader that kept its file open would
+    // fail long before the last read.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    rlimit lower = previous;
+    lower.rlim_cur = std::min<rlim_t>(previous.rlim_cur, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lower), 0);
+    bool allRead = true;
+    for (int i = 0; i < 1100 && allRead; ++i)
+        allRead = ReadKobReportFileAt(path).ok();
+    setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_TRUE(allRead);
+}
