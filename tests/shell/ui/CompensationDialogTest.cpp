@@ -66,6 +66,9 @@ private:
 
 class CompensationDialogTest : public ::testing::Test {
 protected:
+    // The shown results follow the user's locale: pin it, so the expected
+    // texts hold whatever locale the suite runs under.
+    LocaleGuard english_ = LocaleGuard::english();
     void SetUp() override
     {
         platform::setProgramFolder(testenv::binFolder());
