@@ -5,7 +5,7 @@
 // another knee standard.
 
 #include "formats/kob/KobReportFileReader.h"
-#include "kob/KobExcelExport.h"
+#include "kob/ui/KobExcelExport.h"
 
 #include <QString>
 

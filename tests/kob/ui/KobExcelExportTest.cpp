@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "ZipEntries.h"
-#include "kob/KobExcelExport.h"
+#include "kob/ui/KobExcelExport.h"
 #include "platform/ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "shell/fncLangageFiles.h"

@@ -1,4 +1,4 @@
-#include "kob/KobExcelExport.h"
+#include "kob/ui/KobExcelExport.h"
 
 #include "kob/KobReportData.h"
 #include "kob/KobTapTable.h"
