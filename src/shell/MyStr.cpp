@@ -39,8 +39,16 @@ QString myStr(T value, int width, int decimals, int significantDigits)
         rounded = exact.toDouble();
 
     // 2. Plain text of that value with the type's significant digits.
-    ExactDecimal shown = ExactDecimal::fromDouble(static_cast<double>(rounded));
+    const ExactDecimal stored = ExactDecimal::fromDouble(static_cast<double>(rounded));
+    ExactDecimal shown = stored;
     shown.roundToSignificant(significantDigits, ExactDecimal::Rounding::HalfEven);
+    // Near the type's largest value, rounding up would write a number that
+    // reads back as an infinity: those digits are cut instead.
+    const bool pastLargest = std::is_same_v<T, float> ? std::isinf(shown.toFloat()) : std::isinf(shown.toDouble());
+    if (pastLargest) {
+        shown = stored;
+        shown.roundToSignificant(significantDigits, ExactDecimal::Rounding::TowardZero);
+    }
     std::string s = shown.plainText(false);
 
     // 3.-5. Exactly `decimals` digits after the point, or no point.

@@ -1,7 +1,9 @@
 #include "LocaleGuard.h"
 #include "QStringPrint.h"
 #include "shell/MyStr.h"
+#include "shell/StringUtils.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -98,4 +100,18 @@ TEST(MyStr, WholeNumbersAndNonFiniteValues)
     EXPECT_EQ(MyStr(-7LL, 1, 0), "-7");
     EXPECT_EQ(MyStr(std::numeric_limits<float>::quiet_NaN(), 5, 3), "  NaN");
     EXPECT_EQ(MyStr(-std::numeric_limits<double>::infinity(), 1, 0), "-Inf");
+}
+
+// Near the largest double a table number keeps its 15 digits cut rather than
+// rounded past the largest value, so it reads back finite.
+TEST(MyStr, LargestValuesReadBackFinite)
+{
+    for (double value : {std::numeric_limits<double>::max(), -1.7976931348623151e308}) {
+        const QString text = MyStr(value, 0, 2);
+        EXPECT_TRUE(text.startsWith(value < 0 ? QLatin1String("-179769313486231") : QLatin1String("179769313486231")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1String("000.00"))) << text.toStdString();
+        EXPECT_TRUE(std::isfinite(TextToNumber(text))) << text.toStdString();
+    }
+    EXPECT_EQ(MyStr(std::numeric_limits<float>::max(), 0, 0), "340282300000000000000000000000000000000");
 }
