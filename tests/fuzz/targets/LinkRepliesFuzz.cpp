@@ -1,0 +1,82 @@
+// The link's reply checks and decoders on any reply: identify, serial
+// number, file count, and the long header and data replies. The input is
+// the reply as it came off the line, from its "G" on.
+
+#include "FuzzInput.h"
+#include "FuzzTargets.h"
+
+#include "device/mdKobZevCom.h"
+
+namespace fuzz {
+
+namespace {
+
+bool startsWithGP(const QByteArray &bytes)
+{
+    return bytes.size() >= 2 && bytes[0] == 'G' && bytes[1] == 'P';
+}
+
+void checkSerialText(const std::optional<QString> &serial, const QByteArray &reply, const QString &type)
+{
+    if (!serial)
+        return;
+    const qsizetype dataBytes = reply.size() - 4;  // "G" "P" code ... checksum
+    if (type == QLatin1String("KOB")) {
+        FUZZ_EXPECT(serial->startsWith(QLatin1String("KOB")) || serial->startsWith(QLatin1Char('#')),
+                    "a KOB serial number starts with KOB or #");
+        FUZZ_EXPECT(!serial->contains(QChar(0)), "no NUL in a KOB serial number");
+        FUZZ_EXPECT(serial->size() <= dataBytes + 2, "a KOB serial number holds no more than the reply's bytes");
+        return;
+    }
+    QString digits = *serial;
+    if (type == QLatin1String("ZEV")) {
+        FUZZ_EXPECT(digits.startsWith(QLatin1Char('#')), "a ZEV serial number starts with #");
+        digits.remove(0, 1);
+    }
+    for (QChar c : digits)
+        FUZZ_EXPECT(c.isDigit(), "serial number in decimal digits");
+    FUZZ_EXPECT(digits.size() <= 3 * (dataBytes + 1), "at most three digits per data byte");
+}
+
+} // namespace
+
+int FuzzLinkReplies(const std::uint8_t *data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    const QByteArray reply = in.rest();
+
+    const bool valid = ValidateShortReply(reply);
+    if (valid)
+        FUZZ_EXPECT(reply.size() >= 4 && startsWithGP(reply), "a valid short reply has G P code and checksum");
+
+    const std::optional<qint16> value = GetReplyValue(reply);
+    FUZZ_EXPECT(value.has_value() == valid, "a file count exactly when the reply is valid");
+    if (value)
+        FUZZ_EXPECT(*value == static_cast<quint8>(reply[3]), "the file count is byte 3");
+
+    for (const QString &type : {QStringLiteral("KOB"), QStringLiteral("ZEV"), QString()}) {
+        const std::optional<QString> serial = DecodeSerialNumber(reply, type);
+        FUZZ_EXPECT(serial.has_value() == valid, "a serial number exactly when the reply is valid");
+        checkSerialText(serial, reply, type);
+    }
+
+    const std::optional<QString> identity = DecodeIdentifyReply(reply);
+    if (identity) {
+        FUZZ_EXPECT(startsWithGP(reply) && reply.size() >= 3, "an identity only from G P code");
+        const quint8 code = static_cast<quint8>(reply[2]);
+        FUZZ_EXPECT((*identity == QLatin1String("KOB") && code == ReplyIdentifyKob)
+                        || (*identity == QLatin1String("ZEV") && code == ReplyIdentifyZev),
+                    "identity named by its code");
+    }
+
+    if (ValidateDataFrame(reply)) {
+        const qsizetype length = qsizetype(static_cast<quint8>(reply[3])) * 256 + static_cast<quint8>(reply[4]);
+        FUZZ_EXPECT(reply.size() == length + 6, "a valid long reply holds exactly its length and six bytes");
+        // One byte more or less breaks it.
+        FUZZ_EXPECT(!ValidateDataFrame(reply.left(reply.size() - 1)), "a long reply cut short is refused");
+        FUZZ_EXPECT(!ValidateDataFrame(reply + reply.right(1)), "a long reply with a byte too many is refused");
+    }
+    return 0;
+}
+
+} // namespace fuzz
