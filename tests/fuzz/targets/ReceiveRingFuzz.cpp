@@ -12,19 +12,60 @@
 
 #include "device/CCommBuffCirculaire.h"
 
-#include <deque>
+#include <cstring>
 #include <memory>
 
 namespace fuzz {
+
+namespace {
+
+// The bytes put and not yet taken, in order.
+class Queue
+{
+public:
+    qsizetype size() const { return mBytes.size() - mHead; }
+    const char *front() const { return mBytes.constData() + mHead; }
+    void append(const QByteArray &bytes) { mBytes += bytes; }
+    void drop(qsizetype count)
+    {
+        mHead += count;
+        if (mHead > 1 << 20) {
+            mBytes.remove(0, mHead);
+            mHead = 0;
+        }
+    }
+    void clear()
+    {
+        mBytes.clear();
+        mHead = 0;
+    }
+
+private:
+    QByteArray mBytes;
+    qsizetype mHead = 0;
+};
+
+// A running byte pattern for the large blocks.
+QByteArray patternBlock(std::uint16_t size, int start)
+{
+    static const QByteArray pattern = [] {
+        QByteArray p(70000 + 256, '\0');
+        for (qsizetype i = 0; i < p.size(); ++i)
+            p[i] = static_cast<char>(i * 7 + i / 256);
+        return p;
+    }();
+    return pattern.mid(start % 256, size % 70001);
+}
+
+} // namespace
 
 int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
 {
     FuzzInput in(data, size);
     static auto ring = std::make_unique<CCommBuffCirculaire>();
     ring->flushPutIndexBuffer();
-    std::deque<char> model;
+    Queue model;
     bool overrun = false;
-    char pattern = 0;
     int operations = 0;
 
     while (!in.atEnd() && ++operations < 4000) {
@@ -32,17 +73,10 @@ int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
         switch (op) {
         case 0:
         case 4: {
-            QByteArray chunk;
-            if (op == 0) {
-                chunk = in.bytes(in.byte());
-            } else {
-                chunk.resize(in.word() % 70001);
-                for (char &c : chunk)
-                    c = pattern++;
-            }
+            const QByteArray chunk = op == 0 ? in.bytes(in.byte()) : patternBlock(in.word(), operations);
             ring->PutDataOnBuffer(chunk);
-            model.insert(model.end(), chunk.begin(), chunk.end());
-            if (model.size() > static_cast<std::size_t>(CCommBuffCirculaire::LastSlot))
+            model.append(chunk);
+            if (model.size() > CCommBuffCirculaire::LastSlot)
                 overrun = true;
             break;
         }
@@ -57,12 +91,12 @@ int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
             FUZZ_EXPECT(got.size() == std::max(count, 0), "a read gives exactly the bytes asked for");
             if (op == 2)
                 FUZZ_EXPECT(ring->GetNumberOfNewByteInCircularBuffer() == before, "a peek moves nothing");
-            if (!overrun && count >= 1 && static_cast<std::size_t>(count) <= model.size()) {
-                FUZZ_EXPECT(std::equal(got.begin(), got.end(), model.begin()), "bytes come out in the order put");
-            }
+            if (!overrun && count >= 1 && count <= model.size())
+                FUZZ_EXPECT(std::memcmp(got.constData(), model.front(), static_cast<std::size_t>(count)) == 0,
+                            "bytes come out in the order put");
             if (op == 1 && count >= 1) {
-                if (static_cast<std::size_t>(count) <= model.size())
-                    model.erase(model.begin(), model.begin() + count);
+                if (count <= model.size())
+                    model.drop(count);
                 else
                     overrun = true;  // read past the unread bytes: the ring's indices cross
             }
@@ -79,7 +113,7 @@ int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
         FUZZ_EXPECT(ring->putIndex() >= 0 && ring->putIndex() <= CCommBuffCirculaire::LastSlot, "put index in range");
         FUZZ_EXPECT(ring->getIndex() >= 0 && ring->getIndex() <= CCommBuffCirculaire::LastSlot, "get index in range");
         if (!overrun)
-            FUZZ_EXPECT(static_cast<std::size_t>(unread) == model.size(), "unread count matches what was put");
+            FUZZ_EXPECT(unread == model.size(), "unread count matches what was put");
     }
     return 0;
 }
