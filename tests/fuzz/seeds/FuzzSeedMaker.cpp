@@ -128,6 +128,11 @@ void uploadSeeds()
 
     put("zev_upload_file", "golden-mode0", zevInput(uploadgolden::ZevMode0().headerReply, uploadgolden::ZevMode0().dataReply));
     put("zev_upload_file", "golden-mode1", zevInput(uploadgolden::ZevMode1().headerReply, uploadgolden::ZevMode1().dataReply));
+    // The decoders alone: flags (bit 0 ZEV), header length, header, data.
+    put("upload_replies", "kob-golden", QByteArray(1, '\0') + word(kob.headerReply.size()) + kob.headerReply
+                                            + kob.dataReply);
+    put("upload_replies", "zev-golden-mode1", zevInput(uploadgolden::ZevMode1().headerReply,
+                                                       uploadgolden::ZevMode1().dataReply));
     const sim::InstrumentData cannedZev = sim::CannedZev();
     for (int i = 0; i < cannedZev.Files.size(); ++i)
         put("zev_upload_file", QStringLiteral("canned-%1").arg(i + 1),

@@ -15,6 +15,7 @@ const std::vector<Target> &Targets()
         {"receive_ring", FuzzReceiveRing},
         {"kob_upload_file", FuzzKobUploadFile},
         {"zev_upload_file", FuzzZevUploadFile},
+        {"upload_replies", FuzzUploadReplies},
         {"language_file", FuzzLanguageFile},
         {"number_parsers", FuzzNumberParsers},
         {"number_text_roundtrip", FuzzNumberTextRoundTrip},

@@ -47,6 +47,7 @@ int FuzzLinkReplies(const std::uint8_t *data, std::size_t size);
 int FuzzReceiveRing(const std::uint8_t *data, std::size_t size);
 int FuzzKobUploadFile(const std::uint8_t *data, std::size_t size);
 int FuzzZevUploadFile(const std::uint8_t *data, std::size_t size);
+int FuzzUploadReplies(const std::uint8_t *data, std::size_t size);
 int FuzzLanguageFile(const std::uint8_t *data, std::size_t size);
 int FuzzNumberParsers(const std::uint8_t *data, std::size_t size);
 int FuzzNumberTextRoundTrip(const std::uint8_t *data, std::size_t size);
