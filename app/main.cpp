@@ -1,9 +1,9 @@
 // ParvaneSoftware: the main window performs the start-up; the program ends
 // when it is closed.
 
-#include "device/frmUploadDevice.h"
+#include "device/ui/frmUploadDevice.h"
 #include "shell/fncLangageFiles.h"
-#include "shell/frmMain.h"
+#include "shell/ui/frmMain.h"
 
 #include <QApplication>
 

@@ -2,14 +2,11 @@
 // Uploads `files` stored tests (default 10, KOB) from the instrument
 // simulator on a pseudo-terminal through the upload window at its real
 // 100 ms tick, and prints the time from Get Files to the end of the run
-// against the least time the tick design allows for those frames.
+// against the least time the tick allows for those frames.
 
-#include "device/UploadBackends.h"
-#include "device/frmUploadDevice.h"
-#include "device/mdStateMachine.h"
-#include "device/mdVarGlobalUpload.h"
-#include "platform/ScriptedPrompts.h"
+#include "device/ui/frmUploadDevice.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/Prompts.h"
 #include "sim/InstrumentSimulator.h"
 
 #include <QApplication>
@@ -19,6 +16,25 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// Answers every message box at once and keeps the last text.
+class AnsweringPrompts : public platform::Prompts {
+public:
+    QString lastMessage;
+    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &, platform::PromptIcon,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        lastMessage = text;
+        return QMessageBox::Ok;
+    }
+    QString openFile(QWidget *, const platform::FileDialogRequest &) override { return QString(); }
+    QString saveFile(QWidget *, const platform::FileDialogRequest &) override { return QString(); }
+    QString browseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -51,7 +67,8 @@ int main(int argc, char **argv)
     platform::setSettingsFolder(settings.path());
     platform::SaveSetting(QStringLiteral("Parvane"), QStringLiteral("UserFileTransfert"),
                           kob ? QStringLiteral("KOB") : QStringLiteral("ZEV"), dataFolder.path());
-    platform::ScriptedPrompts prompts;  // answers the end-of-run message
+    AnsweringPrompts prompts;  // answers the end-of-run message
+    platform::setPrompts(&prompts);
 
     frmUploadDevice::TickIntervalMs = 100;
     QElapsedTimer clock;
@@ -74,15 +91,17 @@ int main(int argc, char **argv)
     const qint64 elapsed = clicked ? clock.elapsed() : -1;
     driver.stop();
 
-    const int written = mdVarGlobalUpload::UploadSuccessCount;
-    const int ticks = mdStateMachine::MinimumRunTicks(kob, files);
+    frmUploadDevice *window = frmUploadDeviceIfLoaded();
+    const int written = window ? window->machine().run().UploadSuccessCount : 0;
+    const int ticks = mdStateMachine::MinimumRunTicks(kob ? DeviceFamily::Kob : DeviceFamily::Zev, files);
     const double least = ticks * frmUploadDevice::TickIntervalMs / 1000.0;
     std::printf("%s upload of %d files: %d written, %.3f s measured; least the %d ms tick allows: %d ticks = %.3f s "
                 "(measured/least %.3f)\n",
                 kob ? "KOB" : "ZEV", files, written, elapsed / 1000.0, frmUploadDevice::TickIntervalMs, ticks, least,
                 elapsed > 0 ? elapsed / 1000.0 / least : 0.0);
-    if (!prompts.messages().isEmpty())
-        std::printf("end message: %s\n", qPrintable(prompts.messages().back().replace(QLatin1String("\r\n"), QLatin1String(" | "))));
+    if (!prompts.lastMessage.isEmpty())
+        std::printf("end message: %s\n", qPrintable(prompts.lastMessage.replace(QLatin1String("\r\n"), QLatin1String(" | "))));
     UnloadFrmUploadDevice();
+    platform::setPrompts(nullptr);
     return written == files ? 0 : 1;
 }

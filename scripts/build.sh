@@ -6,14 +6,7 @@ build="$1"; shift
 jobs="${PARVANE_JOBS:-$(nproc)}"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$here" -B "$build" -G Ninja "$@"
-fi
-# Qt's moc step does not always notice a header that appeared since the last
-# build (after a pull or merge): when the set of source files changed, let it
-# scan every folder again.
-sources_stamp="$build/.parvane-sources"
-current="$(cd "$here" && { find src app tests tools bench \( -name "*.h" -o -name "*.cpp" \) 2>/dev/null || true; } | sort | md5sum)"
-if [[ ! -f "$sources_stamp" || "$(cat "$sources_stamp")" != "$current" ]]; then
-  find "$build" -type d -name '*_autogen' -prune -exec rm -rf {} +
+elif [[ $# -gt 0 ]]; then
+  cmake "$build" "$@" >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
-echo "$current" > "$sources_stamp"

@@ -9,7 +9,7 @@
 // with --files DIR it serves DIR/header-0.bin, DIR/data-0.bin, header-1.bin,
 // ... (complete reply bytes, "GP" included) for as many files as are there.
 
-#include "InstrumentSimulator.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QByteArray>
 #include <QDir>

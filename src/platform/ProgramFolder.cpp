@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 

@@ -10,8 +10,8 @@ namespace platform {
 QString programFolder();
 void setProgramFolder(const QString &folder);  // empty restores the default
 
-// A writable per-user folder for what the original kept beside the
-// executable (the company logo). Searched before the program folder.
+// A writable per-user folder for what the user adds to the program (the
+// company logo). Searched before the program folder.
 QString appDataFolder();
 void setAppDataFolder(const QString &folder);  // empty restores the default
 

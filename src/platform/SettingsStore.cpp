@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "shell/CompensedResistance.h"
 
-#include "shell/ExactDecimal.h"
-#include "shell/StringUtils.h"
+#include "text/ExactDecimal.h"
+#include "text/StringUtils.h"
 
 #include <cmath>
 

@@ -1,8 +1,7 @@
 #include "shell/fncDataFolders.h"
 
-#include "platform/Prompts.h"
-#include "shell/fncFiles.h"
-#include "shell/fncLangageFiles.h"
+#include "platform/fncFiles.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 
@@ -22,11 +21,11 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
         return false;
     }
     const QString familyFolder = QDir(parent).filePath(family);
-    if (IsDirectoryPath(familyFolder))
+    if (FolderExistsFso(familyFolder))
         return true;
     const QString filesFolder = QDir(familyFolder).filePath(QStringLiteral("Files"));
     for (const QString &folder : {familyFolder, filesFolder}) {
-        if (!QDir().mkdir(folder) && !IsDirectoryPath(folder)) {
+        if (!QDir().mkdir(folder) && !FolderExistsFso(folder)) {
             if (failedFolder)
                 *failedFolder = folder;
             return false;
@@ -35,16 +34,12 @@ bool CreateFamilyFolders(const QString &parent, const QString &family, QString *
     return true;
 }
 
-void ShowCannotCreateFolder(QWidget *owner, const QString &folder)
+QString UserDataFolder(const QString &family)
 {
-    const QString text = LangTextOr(QStringLiteral("frmGeneralSetting.MessageBox_CannotCreateFolder.Caption"),
-                                    QStringLiteral("Unable to create the data folder:"));
-    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(folder), QString(),
-                                platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    return platform::GetSetting(SettingsApp, UserDataFolderSection, family);
 }
 
-QString LangTextOr(const QString &key, const QString &fallback)
+bool SaveUserDataFolder(const QString &family, const QString &parent)
 {
-    const QString text = GetLangText(key);
-    return text == key.trimmed() ? fallback : text;
+    return platform::SaveSetting(SettingsApp, UserDataFolderSection, family, parent);
 }

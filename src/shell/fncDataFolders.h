@@ -5,10 +5,17 @@
 
 #include <QString>
 
-class QWidget;
-
 inline const QString SettingsApp = QStringLiteral("Parvane");
 inline const QString LanguageSettingsApp = QStringLiteral("Parvanne");
+// Section of the data folders chosen by the user, and of the last folder an
+// open dialog used.
+inline const QString UserDataFolderSection = QStringLiteral("UserFileTransfert");
+inline const QString LastFolderSection = QStringLiteral("FileTransfert");
+
+// The parent data folder of a family ("KOB" or "ZEV") as the settings keep it.
+QString UserDataFolder(const QString &family);
+// Stores it; false when it could not be stored.
+bool SaveUserDataFolder(const QString &family, const QString &parent);
 
 // The label text of a family's data folder: parent, "/", family, "/Files",
 // and a final "/" when asked. An empty parent gives "/KOB/Files".
@@ -19,9 +26,3 @@ QString DataFolderLabel(const QString &parent, const QString &family, bool final
 // folder). Returns false, with the folder that failed, when a folder could
 // not be created.
 bool CreateFamilyFolders(const QString &parent, const QString &family, QString *failedFolder = nullptr);
-
-// Shows that a data folder could not be created (nothing was saved).
-void ShowCannotCreateFolder(QWidget *owner, const QString &folder);
-
-// A language text, or fallback when the language files lack the key.
-QString LangTextOr(const QString &key, const QString &fallback);

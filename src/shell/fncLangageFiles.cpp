@@ -1,11 +1,12 @@
 #include "shell/fncLangageFiles.h"
 
+#include "platform/FileExists.h"
 #include "platform/ProgramFolder.h"
-#include "shell/FileExists.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -124,49 +125,98 @@ QString DecodeLangFileBytes(const QByteArray &bytes, const QString &filePath)
     return QString::fromLatin1(data);
 }
 
-QString ReadLangFileValue(const QString &key, const QString &filePath)
+// The keys of one file with their values ("\n" already CR LF). The first
+// line of a key counts, also when its value is empty. A file that cannot be
+// read holds no keys.
+QHash<QString, QString> ReadLangFile(const QString &filePath)
 {
+    QHash<QString, QString> values;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return values;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return QString();
+        return values;
     file.close();
 
-    const QString wanted = trimBlanks(key);
     const QStringList lines = splitLines(DecodeLangFileBytes(bytes, filePath));
     for (const QString &raw : lines) {
         const QString line = trimBlanks(raw);
         const qsizetype comma = line.indexOf(QLatin1Char(','));
         if (comma < 0)
             continue;
-        if (TrimSpaceTab(line.left(comma)) != wanted)
+        const QString key = TrimSpaceTab(line.left(comma));
+        if (values.contains(key))
             continue;
         QString value = TrimSpaceTab(line.mid(comma + 1));
         value.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
-        return value;
+        values.insert(key, value);
     }
-    return QString();
+    return values;
 }
+
+QString ReadLangFileValue(const QString &key, const QString &filePath)
+{
+    return ReadLangFile(filePath).value(trimBlanks(key));
+}
+
+namespace {
+
+// The texts of the selected language: read once per language, from its file,
+// its "oem-" file and the English file.
+struct LangTable {
+    QString source;  // the files the table was read from
+    QHash<QString, QString> base, oem, english;
+};
+
+LangTable &langTable()
+{
+    static LangTable table;
+    return table;
+}
+
+QString fileBeside(const QString &name)
+{
+    return QDir(platform::programFolder()).filePath(name);
+}
+
+const LangTable &currentTable()
+{
+    LangTable &table = langTable();
+    const QString source = LangFilePath + QLatin1Char('\n') + platform::programFolder();
+    if (table.source != source) {
+        table = LangTable();
+        table.source = source;
+        if (!LangFilePath.isEmpty()) {
+            table.base = ReadLangFile(LangFilePath);
+            const QString oemPath = fileBeside(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
+            if (FileExists(oemPath))
+                table.oem = ReadLangFile(oemPath);
+            const QString englishPath = fileBeside(QStringLiteral("en.lng"));
+            if (QFileInfo(englishPath) != QFileInfo(LangFilePath))
+                table.english = ReadLangFile(englishPath);
+        }
+    }
+    return table;
+}
+
+} // namespace
 
 QString GetLangText(const QString &key)
 {
-    QString value = LangFilePath.isEmpty() ? QString() : ReadLangFileValue(key, LangFilePath);
-
-    if (!LangFilePath.isEmpty()) {
-        const QString oemPath = QDir(platform::programFolder())
-                                    .filePath(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
-        if (FileExists(oemPath)) {
-            const QString oemValue = ReadLangFileValue(key, oemPath);
-            if (!oemValue.isEmpty())
-                value = oemValue;
-        }
+    const QString wanted = trimBlanks(key);
+    const LangTable &table = currentTable();
+    for (const QHash<QString, QString> *texts : {&table.oem, &table.base, &table.english}) {
+        const QString value = texts->value(wanted);
+        if (!value.isEmpty())
+            return value;
     }
+    return wanted;
+}
 
-    if (value.isEmpty())
-        return trimBlanks(key);
-    return value;
+void ReloadLanguageFiles()
+{
+    langTable() = LangTable();
 }
 
 QString GetLanguageFileName()
@@ -196,6 +246,7 @@ void SetLanguage(const QString &language)
         file = QStringLiteral("en.lng");
     if (!file.isEmpty())
         LangFilePath = QDir(platform::programFolder()).filePath(file);
+    ReloadLanguageFiles();
 
     if (languageMenuVisibility())
         languageMenuVisibility()(false);

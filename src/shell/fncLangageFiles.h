@@ -4,10 +4,12 @@
 // A language file lies in the program folder ("en.lng", "fr.lng",
 // "polish.lng"), with an optional override file named "oem-" followed by the
 // base file's name. Each useful line is "key,value"; only the first comma
-// separates. "\n" in a value becomes CR LF. No cache: every lookup reads the
-// files anew, so an edited file takes effect at the next lookup.
+// separates. "\n" in a value becomes CR LF. The files of a language are read
+// once, at the first lookup after the language (or the program folder) was
+// selected; selecting a language reads them again.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -17,9 +19,12 @@
 extern QString LangFilePath;
 
 // The value of key in the current language file, overridden by a non-empty
-// value of the oem file; the key itself (trimmed of blanks) when no non-empty
-// value exists. A base file that cannot be read counts as holding no keys.
+// value of the oem file; when neither holds a non-empty value, the English
+// file's; the key itself (trimmed of blanks) when none does, and while no
+// language is selected. A file that cannot be read counts as holding no keys.
 QString GetLangText(const QString &key);
+// Forgets the texts read, so the next lookup reads the files again.
+void ReloadLanguageFiles();
 
 // Base name of the current language file without folder and extension
 // ("en", "fr" or "polish"); empty while no file is selected.
@@ -51,6 +56,8 @@ void SetLanguageMenuVisibility(std::function<void(bool)> setVisible);
 // Internal operations, public for tests.
 QString TrimSpaceTab(const QString &text);
 bool IsInStr(const QString &part, const QString &whole);
+// Every key of one file with its value (the first line of a key counts).
+QHash<QString, QString> ReadLangFile(const QString &filePath);
 // The value of key in one file, empty when the file lacks it, cannot be read
 // or is empty.
 QString ReadLangFileValue(const QString &key, const QString &filePath);

@@ -1,6 +1,6 @@
 // Receive ring buffer: wrap at 100001 slots, peek, unread count, flush.
 
-#include "device/CCommBuffCirculaire.h"
+#include "device/link/CCommBuffCirculaire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The canned instruments of parvane-instrument-sim send replies that the
 // upload accepts and turns into complete test files.
 
-#include "InstrumentSimulator.h"
-#include "device/UploadTestFileWriter.h"
-#include "device/mdKOBFilesMaker.h"
-#include "device/mdKobZevCom.h"
-#include "device/mdZEVFilesMaker.h"
+#include "device/link/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
+#include "device/upload/TestFileSink.h"
+#include "formats/kob/KobReplyDecoder.h"
+#include "formats/zev/ZevReplyDecoder.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QTemporaryDir>
 
@@ -15,7 +16,7 @@ using sim::InstrumentSimulator;
 
 namespace {
 
-UploadFileResult writeFile(const QString &type, const QString &folder, int index, const sim::SimFile &file,
+UploadFileResult writeFile(DeviceFamily family, const QString &folder, int index, const sim::SimFile &file,
                            const QString &serial)
 {
     UploadFileJob job;
@@ -23,7 +24,7 @@ UploadFileResult writeFile(const QString &type, const QString &folder, int index
     job.FolderStamp = QStringLiteral("2024-03-07 09H05M42");
     job.FileIndex = index;
     job.DeviceSerialNumber = serial;
-    return WriteUploadedTestFile(type, job, file.HeaderReply, file.DataReply);
+    return TestFileSink().WriteTestFile(family, job, file.HeaderReply, file.DataReply);
 }
 
 } // namespace
@@ -33,7 +34,7 @@ TEST(CannedInstruments, KobTestsDecodeAndWrite)
     const sim::InstrumentData kob = sim::CannedKob();
     EXPECT_EQ(kob.IdentifyCode, sim::KobCode);
     const auto serial = DecodeSerialNumber(InstrumentSimulator::shortReply(ReplySerialNumber, kob.SerialData),
-                                           QStringLiteral("KOB"));
+                                           DeviceFamily::Kob);
     ASSERT_TRUE(serial);
     EXPECT_EQ(*serial, QStringLiteral("KOB1234"));
     ASSERT_EQ(kob.Files.size(), 2);
@@ -50,7 +51,7 @@ TEST(CannedInstruments, KobTestsDecodeAndWrite)
         EXPECT_EQ(header.TapCount, taps[i]);
         EXPECT_EQ(header.Company, QStringLiteral("Parvane Test Bench"));
         EXPECT_EQ(UsableKobTapCount(header, CopyKOBDataToPages(file.DataReply)), taps[i]);
-        const UploadFileResult result = writeFile(QStringLiteral("KOB"), folder.path(), i + 1, file, *serial);
+        const UploadFileResult result = writeFile(DeviceFamily::Kob, folder.path(), i + 1, file, *serial);
         EXPECT_TRUE(result.Ok) << qPrintable(result.ErrorText);
         EXPECT_EQ(result.RowCount, taps[i]);
     }
@@ -62,7 +63,7 @@ TEST(CannedInstruments, ZevTestsDecodeAndWrite)
     EXPECT_EQ(zev.IdentifyCode, sim::ZevCode);
     const QByteArray serialReply = InstrumentSimulator::shortReply(ReplySerialNumber, zev.SerialData);
     EXPECT_GE(serialReply.size(), 10);   // the upload wants at least 10 bytes
-    const auto serial = DecodeSerialNumber(serialReply, QStringLiteral("ZEV"));
+    const auto serial = DecodeSerialNumber(serialReply, DeviceFamily::Zev);
     ASSERT_TRUE(serial);
     EXPECT_EQ(*serial, QStringLiteral("#202407"));
     ASSERT_EQ(zev.Files.size(), 2);
@@ -79,7 +80,7 @@ TEST(CannedInstruments, ZevTestsDecodeAndWrite)
         EXPECT_EQ(header.TestNumber, i + 1);
         EXPECT_EQ(header.Serial, QStringLiteral("TR-0815"));
         EXPECT_EQ(UsableZevRecordCount(header, file.DataReply), records[i]);
-        const UploadFileResult result = writeFile(QStringLiteral("ZEV"), folder.path(), i + 1, file, *serial);
+        const UploadFileResult result = writeFile(DeviceFamily::Zev, folder.path(), i + 1, file, *serial);
         EXPECT_TRUE(result.Ok) << qPrintable(result.ErrorText);
         EXPECT_EQ(result.RowCount, records[i]);
     }

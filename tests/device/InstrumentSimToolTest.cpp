@@ -2,8 +2,10 @@
 // and ends cleanly when asked to stop.
 
 #include "TestEnvironment.h"
-#include "InstrumentSimulator.h"
-#include "device/mdKobZevCom.h"
+
+#include "device/link/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,22 +36,18 @@ TEST(InstrumentSimTool, ServesAnInstrumentUntilStopped)
     ASSERT_FALSE(port.isEmpty()) << output.constData();
 
     qputenv("PARVANE_SERIAL_PORTS", port.toLocal8Bit());
-    ComPortIndex = 0;
-    SetDeviceConnected(false);
-    FlushReceiveBuffer();
-    const PortProbe probe = ConnectNextComPort();
+    KobZevLink link;
+    const PortProbe probe = link.ConnectNextComPort();
     EXPECT_TRUE(probe.Opened) << qPrintable(probe.ErrorText);
-    EXPECT_TRUE(sim::waitUntil([] { return GetNumberOfNewBytes() >= 4; }));
-    EXPECT_EQ(DecodeIdentifyReply(GetReceivedBytes(GetNumberOfNewBytes())), QStringLiteral("ZEV"));
-    SetDeviceConnected(true);
-    RequestFileCount();
-    EXPECT_TRUE(sim::waitUntil([] { return GetNumberOfNewBytes() >= 5; }));
-    EXPECT_EQ(GetReplyValue(GetReceivedBytes(GetNumberOfNewBytes())), 2);
+    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; }));
+    EXPECT_EQ(DecodeIdentifyReply(link.GetReceivedBytes(link.GetNumberOfNewBytes())), DeviceFamily::Zev);
+    link.SetDeviceConnected(true);
+    link.RequestFileCount();
+    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 5; }));
+    EXPECT_EQ(GetReplyValue(link.GetReceivedBytes(link.GetNumberOfNewBytes())), 2);
 
-    DisconnectDevice();
-    SetDeviceConnected(false);
+    link.DisconnectDevice();
     qunsetenv("PARVANE_SERIAL_PORTS");
-    ComPortIndex = 0;
     tool.terminate();
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);

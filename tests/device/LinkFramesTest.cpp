@@ -1,10 +1,11 @@
-// Host frames, reply checks and decoders, the probe filter and the trace helpers.
+// Host frames, reply checks and decoders, the probe filter and the link's receive path.
 
 #include "TestEnvironment.h"
 #include "UploadFrameFixtures.h"
 
-#include "device/CSerialCom.h"
-#include "device/mdKobZevCom.h"
+#include "device/link/CSerialCom.h"
+#include "device/link/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
 }
-
-struct LinkStateGuard {
-    ~LinkStateGuard()
-    {
-        SetDeviceConnected(false);
-        FlushReceiveBuffer();
-        ClearDataReceivedFlag();
-    }
-};
 
 } // namespace
 
@@ -90,31 +82,31 @@ TEST(ReplyChecks, LongReplies)
 
 TEST(ReplyChecks, SerialNumbers)
 {
-    struct Case { const char *name; QByteArray reply; const char *type; std::optional<QString> serial; } cases[] = {
-        {"KOB text", MakeShortReply(ReplySerialNumber, "KOB1234"), "KOB", QStringLiteral("KOB1234")},
-        {"KOB without prefix", MakeShortReply(ReplySerialNumber, "1234"), "KOB", QStringLiteral("#1234")},
-        {"KOB zero bytes skipped", MakeShortReply(ReplySerialNumber, QByteArray("KO\0B12\0" "34", 9)), "KOB",
+    struct Case { const char *name; QByteArray reply; DeviceFamily family; std::optional<QString> serial; } cases[] = {
+        {"KOB text", MakeShortReply(ReplySerialNumber, "KOB1234"), DeviceFamily::Kob, QStringLiteral("KOB1234")},
+        {"KOB without prefix", MakeShortReply(ReplySerialNumber, "1234"), DeviceFamily::Kob, QStringLiteral("#1234")},
+        {"KOB zero bytes skipped", MakeShortReply(ReplySerialNumber, QByteArray("KO\0B12\0" "34", 9)), DeviceFamily::Kob,
          QStringLiteral("KOB1234")},
-        {"KOB prefix case-sensitive", MakeShortReply(ReplySerialNumber, "kob77"), "KOB", QStringLiteral("#kob77")},
-        {"ZEV bytes in decimal", MakeShortReply(ReplySerialNumber, hex("011704")), "ZEV", QStringLiteral("#1234")},
-        {"ZEV zero byte kept", MakeShortReply(ReplySerialNumber, hex("0a00ff")), "ZEV", QStringLiteral("#100255")},
-        {"other type: no #", MakeShortReply(ReplySerialNumber, hex("0102")), "XYZ", QStringLiteral("12")},
-        {"KOB bad checksum", MakeShortReply(ReplySerialNumber, "KOB1234").chopped(1) + char(0), "KOB", std::nullopt},
-        {"ZEV bad checksum", hex("475066011704ff"), "ZEV", std::nullopt},
-        {"too short", hex("475066"), "ZEV", std::nullopt},
+        {"KOB prefix case-sensitive", MakeShortReply(ReplySerialNumber, "kob77"), DeviceFamily::Kob, QStringLiteral("#kob77")},
+        {"ZEV bytes in decimal", MakeShortReply(ReplySerialNumber, hex("011704")), DeviceFamily::Zev, QStringLiteral("#1234")},
+        {"ZEV zero byte kept", MakeShortReply(ReplySerialNumber, hex("0a00ff")), DeviceFamily::Zev, QStringLiteral("#100255")},
+        {"other type: no #", MakeShortReply(ReplySerialNumber, hex("0102")), DeviceFamily::None, QStringLiteral("12")},
+        {"KOB bad checksum", MakeShortReply(ReplySerialNumber, "KOB1234").chopped(1) + char(0), DeviceFamily::Kob, std::nullopt},
+        {"ZEV bad checksum", hex("475066011704ff"), DeviceFamily::Zev, std::nullopt},
+        {"too short", hex("475066"), DeviceFamily::Zev, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DecodeSerialNumber(c.reply, QString::fromLatin1(c.type)), c.serial) << c.name;
+        EXPECT_EQ(DecodeSerialNumber(c.reply, c.family), c.serial) << c.name;
 }
 
 TEST(ReplyChecks, IdentifyReplies)
 {
-    EXPECT_EQ(DecodeIdentifyReply(hex("47506363")), QStringLiteral("KOB"));
-    EXPECT_EQ(DecodeIdentifyReply(hex("47506464")), QStringLiteral("ZEV"));
-    EXPECT_EQ(DecodeIdentifyReply(hex("475064")), QStringLiteral("ZEV"));
-    EXPECT_EQ(DecodeIdentifyReply(hex("47506565")), std::nullopt);   // another code: not an instrument
-    EXPECT_EQ(DecodeIdentifyReply(hex("4750")), std::nullopt);
-    EXPECT_EQ(DecodeIdentifyReply(hex("ff506363")), std::nullopt);
+    EXPECT_EQ(DecodeIdentifyReply(hex("47506363")), DeviceFamily::Kob);
+    EXPECT_EQ(DecodeIdentifyReply(hex("47506464")), DeviceFamily::Zev);
+    EXPECT_EQ(DecodeIdentifyReply(hex("475064")), DeviceFamily::Zev);
+    EXPECT_EQ(DecodeIdentifyReply(hex("47506565")), DeviceFamily::None);   // another code: not an instrument
+    EXPECT_EQ(DecodeIdentifyReply(hex("4750")), DeviceFamily::None);
+    EXPECT_EQ(DecodeIdentifyReply(hex("ff506363")), DeviceFamily::None);
 }
 
 TEST(ProbeFilterTest, KeepsTheStreamFromGP)
@@ -140,58 +132,50 @@ TEST(ProbeFilterTest, KeepsTheStreamFromGP)
 
 TEST(ReceiveEvent, FlagsDecideWhatIsStored)
 {
-    LinkStateGuard guard;
-    CSerialCom link;
+    KobZevLink link;
 
     // Neither connected nor probing: everything dropped. A probe of a port
     // that cannot be opened leaves the probing flag down.
-    SetDeviceConnected(false);
     qputenv("PARVANE_SERIAL_PORTS", testenv::missingSerialPortPath().toLocal8Bit());
-    ComPortIndex = 0;
-    EXPECT_FALSE(ConnectNextComPort().Opened);
+    EXPECT_FALSE(link.ConnectNextComPort().Opened);
     qunsetenv("PARVANE_SERIAL_PORTS");
-    ComPortIndex = 0;
-    ASSERT_FALSE(GetPortProbing());
-    FlushReceiveBuffer();
-    link.StoreReceivedChunk("GPc");
-    EXPECT_EQ(GetNumberOfNewBytes(), 0);
-    EXPECT_FALSE(link.IsDataReceived());
+    ASSERT_FALSE(link.GetPortProbing());
+    link.ReceiveChunk("GPc");
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
+    EXPECT_FALSE(link.IsDeviceDataReceived());
 
     // Connected: every chunk, a single byte or one starting with 255 included.
-    SetDeviceConnected(true);
-    link.StoreReceivedChunk(QByteArray("\xff", 1));
-    link.StoreReceivedChunk("x");
-    EXPECT_EQ(GetReceivedBytes(2), QByteArray("\xffx", 2));
-    EXPECT_TRUE(link.IsDataReceived());
-    link.FlushFlagDataReceived();
-    EXPECT_FALSE(link.IsDataReceived());
+    link.SetDeviceConnected(true);
+    link.ReceiveChunk(QByteArray("\xff", 1));
+    link.ReceiveChunk("x");
+    EXPECT_EQ(link.GetReceivedBytes(2), QByteArray("\xffx", 2));
+    EXPECT_TRUE(link.IsDeviceDataReceived());
+    link.ClearDataReceivedFlag();
+    EXPECT_FALSE(link.IsDeviceDataReceived());
 }
 
 TEST(ReceiveEvent, GetAndPeekWithCountBelowOne)
 {
-    LinkStateGuard guard;
-    FlushReceiveBuffer();
-    PutReceivedBytes("GP");
-    EXPECT_EQ(GetReceivedBytes(0), QByteArray(1, '\0'));
-    EXPECT_EQ(PeekReceivedBytes(-3), QByteArray(1, '\0'));
-    EXPECT_EQ(GetNumberOfNewBytes(), 2);
-    UpdateBytesToTreat();
-    EXPECT_EQ(BytesToTreat, 2);
-    EXPECT_EQ(PeekReceivedBytes(2), QByteArray("GP"));
-    EXPECT_EQ(GetReceivedBytes(2), QByteArray("GP"));
-    EXPECT_EQ(GetNumberOfNewBytes(), 0);
+    KobZevLink link;
+    link.SetDeviceConnected(true);
+    link.ReceiveChunk("GP");
+    EXPECT_EQ(link.GetReceivedBytes(0), QByteArray(1, '\0'));
+    EXPECT_EQ(link.PeekReceivedBytes(-3), QByteArray(1, '\0'));
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 2);
+    EXPECT_EQ(link.PeekReceivedBytes(2), QByteArray("GP"));
+    EXPECT_EQ(link.GetReceivedBytes(2), QByteArray("GP"));
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
 }
 
-TEST(SerialTrace, PrintableForms)
+TEST(ReceiveEvent, TwoLinksKeepTheirOwnBytes)
 {
-    EXPECT_EQ(CSerialCom::toPrintable(QStringLiteral("GP\n")), QStringLiteral("GP\\x0A"));
-    EXPECT_EQ(CSerialCom::toPrintableB(QByteArray("\x00\x7f\xe9", 3)), QStringLiteral("\\x00\\x7F") + QChar(0xE9));
-    EXPECT_EQ(CSerialCom::formatHex(QString()), QStringLiteral("00"));
-    EXPECT_EQ(CSerialCom::formatHex(QStringLiteral("A")), QStringLiteral("0A"));
-    EXPECT_EQ(CSerialCom::formatHex(QStringLiteral("ABC")), QStringLiteral("ABC"));
-    EXPECT_FALSE(CSerialCom::isPrintable(QStringLiteral("\x1f")));
-    EXPECT_TRUE(CSerialCom::isPrintable(QStringLiteral(" ")));
-    EXPECT_TRUE(CSerialCom::isPrintable(QString(QChar(0xB5))));
+    KobZevLink first, second;
+    first.SetDeviceConnected(true);
+    second.SetDeviceConnected(true);
+    first.ReceiveChunk("GPc");
+    EXPECT_EQ(first.GetNumberOfNewBytes(), 3);
+    EXPECT_EQ(second.GetNumberOfNewBytes(), 0);
+    EXPECT_FALSE(second.IsDeviceDataReceived());
 }
 
 TEST(PortErrors, Classification)

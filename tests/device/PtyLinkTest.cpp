@@ -3,9 +3,11 @@
 // past ports that cannot be opened, and a flaky line.
 
 #include "TestEnvironment.h"
-#include "InstrumentSimulator.h"
-#include "device/CSerialCom.h"
-#include "device/mdKobZevCom.h"
+
+#include "device/link/CSerialCom.h"
+#include "device/link/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,32 +45,19 @@ sim::InstrumentData kobWithTwoFiles()
 }
 
 // Waits for `count` unread bytes in the ring and takes them.
-QByteArray takeReply(int count, int timeoutMs = 3000)
+QByteArray takeReply(KobZevLink &link, int count, int timeoutMs = 3000)
 {
-    if (!waitUntil([&] { return GetNumberOfNewBytes() >= count; }, timeoutMs))
+    if (!waitUntil([&] { return link.GetNumberOfNewBytes() >= count; }, timeoutMs))
         return {};
-    return GetReceivedBytes(GetNumberOfNewBytes());
+    return link.GetReceivedBytes(link.GetNumberOfNewBytes());
 }
 
 class PtyLink : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetLink(); }
-    void TearDown() override
-    {
-        resetLink();
-        qunsetenv("PARVANE_SERIAL_PORTS");
-    }
+    void TearDown() override { qunsetenv("PARVANE_SERIAL_PORTS"); }
 
-    static void resetLink()
-    {
-        DisconnectDevice();
-        SetDeviceConnected(false);
-        ComPortIndex = 0;
-        FlushReceiveBuffer();
-        ClearDataReceivedFlag();
-        SetDrainWaitLimits(300, 20);
-    }
+    KobZevLink link;
 
     static void usePorts(const QStringList &ports)
     {
@@ -91,59 +80,59 @@ TEST_F(PtyLink, IdentifyFrameIsByteExactAndTheReplyLandsInTheRing)
     auto instrument = startInstrument(kobWithTwoFiles());
     usePorts({instrument->portPath()});
 
-    const PortProbe probe = ConnectNextComPort();
+    const PortProbe probe = link.ConnectNextComPort();
     ASSERT_TRUE(probe.Opened) << qPrintable(probe.ErrorText);
     EXPECT_EQ(probe.Port, instrument->portPath());
     EXPECT_EQ(probe.PortText, QStringLiteral("Port: ") + instrument->portPath());
-    EXPECT_EQ(ComPortIndex, 1);
-    EXPECT_TRUE(GetPortProbing());
+    EXPECT_EQ(link.ComPortIndex(), 1);
+    EXPECT_TRUE(link.GetPortProbing());
 
     ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
     EXPECT_EQ(instrument->receivedBytes().toHex(), QByteArray("4850c9c9"));
 
-    const QByteArray reply = takeReply(4);
-    EXPECT_TRUE(IsDeviceDataReceived());
+    const QByteArray reply = takeReply(link, 4);
+    EXPECT_TRUE(link.IsDeviceDataReceived());
     EXPECT_EQ(reply.toHex(), QByteArray("47506363"));
-    EXPECT_EQ(DecodeIdentifyReply(reply), QStringLiteral("KOB"));
+    EXPECT_EQ(DecodeIdentifyReply(reply), DeviceFamily::Kob);
 }
 
 TEST_F(PtyLink, UploadFramesGoOutExactlyAndRepliesCheckOut)
 {
     auto instrument = startInstrument(kobWithTwoFiles());
     usePorts({instrument->portPath()});
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    ASSERT_EQ(takeReply(4).size(), 4);
-    SetDeviceConnected(true);
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    ASSERT_EQ(takeReply(link, 4).size(), 4);
+    link.SetDeviceConnected(true);
 
-    FlushReceiveBuffer();
-    RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(11), QStringLiteral("KOB")), QStringLiteral("KOB1234"));
+    link.FlushReceiveBuffer();
+    link.RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
 
-    FlushReceiveBuffer();
-    RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(5)), 2);
+    link.FlushReceiveBuffer();
+    link.RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 2);
 
-    FlushReceiveBuffer();
-    RequestFileHeader(1);
-    const QByteArray header = takeReply(961);
+    link.FlushReceiveBuffer();
+    link.RequestFileHeader(1);
+    const QByteArray header = takeReply(link, 961);
     EXPECT_TRUE(ValidateDataFrame(header));
     EXPECT_EQ(header.at(5), 'b');
 
-    FlushReceiveBuffer();
-    RequestFileData(1);
-    const QByteArray data = takeReply(942 * 2 + 6);
+    link.FlushReceiveBuffer();
+    link.RequestFileData(1);
+    const QByteArray data = takeReply(link, 942 * 2 + 6);
     EXPECT_TRUE(ValidateDataFrame(data));
 
     // A request for a test the instrument does not hold goes out byte-exact
     // and stays unanswered.
-    FlushReceiveBuffer();
-    RequestFileHeader(50);
+    link.FlushReceiveBuffer();
+    link.RequestFileHeader(50);
     ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 2; }));
     EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d33205"));
-    RequestFileData(255);
+    link.RequestFileData(255);
     ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileData) == 2; }));
     EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d4ffd3"));
-    EXPECT_EQ(GetNumberOfNewBytes(), 0);
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
 }
 
 TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
@@ -163,12 +152,12 @@ TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
     QString foundOn;
     QList<PortProbe> attempts;
     for (int attempt = 0; attempt < 8 && foundOn.isEmpty(); ++attempt) {
-        const PortProbe probe = ConnectNextComPort();
+        const PortProbe probe = link.ConnectNextComPort();
         attempts.append(probe);
         if (!probe.Opened)
             continue;
-        waitUntil([] { return GetNumberOfNewBytes() >= 4; }, 700);
-        if (DecodeIdentifyReply(GetReceivedBytes(GetNumberOfNewBytes())))
+        waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; }, 700);
+        if (DecodeIdentifyReply(link.GetReceivedBytes(link.GetNumberOfNewBytes())) != DeviceFamily::None)
             foundOn = probe.Port;
     }
     EXPECT_EQ(foundOn, instrument->portPath());
@@ -181,25 +170,25 @@ TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
     EXPECT_EQ(attempts[1].Failure, PortOpenFailure::Busy);
     EXPECT_FALSE(attempts[1].ErrorText.isEmpty());
     EXPECT_EQ(other->framesReceived(sim::Identify), 0);
-    ASSERT_EQ(PortProblems().size(), 2);
-    EXPECT_FALSE(PortPermissionProblem());
+    ASSERT_EQ(link.PortProblems().size(), 2);
+    EXPECT_FALSE(link.PortPermissionProblem());
 
     // The next call starts the round over without opening anything, then the
     // first port comes again.
-    const PortProbe over = ConnectNextComPort();
+    const PortProbe over = link.ConnectNextComPort();
     EXPECT_TRUE(over.StartedOver);
-    EXPECT_EQ(ComPortIndex, 0);
-    EXPECT_EQ(LastRoundPortProblems().size(), 2);
-    EXPECT_TRUE(PortProblems().isEmpty());
-    EXPECT_EQ(ConnectNextComPort().Port, missing);
+    EXPECT_EQ(link.ComPortIndex(), 0);
+    EXPECT_EQ(link.LastRoundPortProblems().size(), 2);
+    EXPECT_TRUE(link.PortProblems().isEmpty());
+    EXPECT_EQ(link.ConnectNextComPort().Port, missing);
 }
 
 TEST_F(PtyLink, PortListFromTheEnvironmentReplacesTheScan)
 {
     qputenv("PARVANE_SERIAL_PORTS", "/dev/pts/7::/dev/ttyUSB0:");
     EXPECT_EQ(ListSerialPorts(), QStringList({QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyUSB0")}));
-    EXPECT_EQ(ScanComPorts(), 2);
-    EXPECT_EQ(ComPortTable, ListSerialPorts());
+    EXPECT_EQ(link.ScanComPorts(), 2);
+    EXPECT_EQ(link.ScannedPorts(), ListSerialPorts());
     qunsetenv("PARVANE_SERIAL_PORTS");
     const QStringList scanned = ListSerialPorts();   // whatever this machine has, in a stable order
     QStringList sorted = scanned;
@@ -214,10 +203,10 @@ TEST_F(PtyLink, WithNoPortEveryCallStartsOver)
     usePorts({});
     qputenv("PARVANE_SERIAL_PORTS", ":");   // set, but lists nothing
     for (int i = 0; i < 3; ++i) {
-        const PortProbe probe = ConnectNextComPort();
+        const PortProbe probe = link.ConnectNextComPort();
         EXPECT_TRUE(probe.StartedOver);
         EXPECT_FALSE(probe.Opened);
-        EXPECT_EQ(ComPortIndex, 0);
+        EXPECT_EQ(link.ComPortIndex(), 0);
     }
 }
 
@@ -230,15 +219,15 @@ TEST_F(PtyLink, ReplyWrittenByteByByteAfterNoiseIsRecognised)
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
 
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    const QByteArray identity = takeReply(4);
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    const QByteArray identity = takeReply(link, 4);
     EXPECT_EQ(identity.toHex(), QByteArray("47506363"));
-    EXPECT_EQ(DecodeIdentifyReply(identity), QStringLiteral("KOB"));
+    EXPECT_EQ(DecodeIdentifyReply(identity), DeviceFamily::Kob);
 
-    SetDeviceConnected(true);
-    FlushReceiveBuffer();
-    RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(11), QStringLiteral("KOB")), QStringLiteral("KOB1234"));
+    link.SetDeviceConnected(true);
+    link.FlushReceiveBuffer();
+    link.RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
 }
 
 TEST_F(PtyLink, BadChecksumOnSerialNumberIsNoReplyThenTheRepeatIsRead)
@@ -251,20 +240,20 @@ TEST_F(PtyLink, BadChecksumOnSerialNumberIsNoReplyThenTheRepeatIsRead)
     zev.FileCount = 0;
     auto instrument = startInstrument(zev, faults);
     usePorts({instrument->portPath()});
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    EXPECT_EQ(DecodeIdentifyReply(takeReply(4)), QStringLiteral("ZEV"));
-    SetDeviceConnected(true);
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(link, 4)), DeviceFamily::Zev);
+    link.SetDeviceConnected(true);
 
-    FlushReceiveBuffer();
-    RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(10), QStringLiteral("ZEV")), std::nullopt);
-    RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(10), QStringLiteral("ZEV")), QStringLiteral("#00123 40").remove(' '));
+    link.FlushReceiveBuffer();
+    link.RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 10), DeviceFamily::Zev), std::nullopt);
+    link.RequestSerialNumber();
+    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 10), DeviceFamily::Zev), QStringLiteral("#00123 40").remove(' '));
 
-    RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(5)), std::nullopt);   // not "no tests"
-    RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(5)), 0);               // a real "no tests"
+    link.RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), std::nullopt);   // not "no tests"
+    link.RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 0);               // a real "no tests"
 }
 
 TEST_F(PtyLink, InstrumentThatAnswersOnlyTheSecondIdentifyIsFoundOnTheNextRound)
@@ -275,12 +264,12 @@ TEST_F(PtyLink, InstrumentThatAnswersOnlyTheSecondIdentifyIsFoundOnTheNextRound)
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
 
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    EXPECT_FALSE(waitUntil([] { return GetNumberOfNewBytes() > 0; }, 400));
-    EXPECT_FALSE(IsDeviceDataReceived());
-    EXPECT_TRUE(ConnectNextComPort().StartedOver);
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    EXPECT_EQ(DecodeIdentifyReply(takeReply(4)), QStringLiteral("KOB"));
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    EXPECT_FALSE(waitUntil([&] { return link.GetNumberOfNewBytes() > 0; }, 400));
+    EXPECT_FALSE(link.IsDeviceDataReceived());
+    EXPECT_TRUE(link.ConnectNextComPort().StartedOver);
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(link, 4)), DeviceFamily::Kob);
     EXPECT_EQ(instrument->framesReceived(sim::Identify), 2);
 }
 
@@ -290,14 +279,14 @@ TEST_F(PtyLink, DroppedReplyLeavesTheRingEmpty)
     faults.Drop = {{sim::FileCount, 1}};
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    ASSERT_EQ(takeReply(4).size(), 4);
-    SetDeviceConnected(true);
-    RequestFileCount();
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    ASSERT_EQ(takeReply(link, 4).size(), 4);
+    link.SetDeviceConnected(true);
+    link.RequestFileCount();
     ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 1; }));
-    EXPECT_FALSE(waitUntil([] { return GetNumberOfNewBytes() > 0; }, 300));
-    RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(5)), 2);
+    EXPECT_FALSE(waitUntil([&] { return link.GetNumberOfNewBytes() > 0; }, 300));
+    link.RequestFileCount();
+    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 2);
 }
 
 TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
@@ -306,17 +295,17 @@ TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
     faults.CloseAfterReplies = 1;
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
-    ASSERT_TRUE(ConnectNextComPort().Opened);
-    EXPECT_EQ(takeReply(4).size(), 4);
-    EXPECT_FALSE(IsConnectionLost());
+    ASSERT_TRUE(link.ConnectNextComPort().Opened);
+    EXPECT_EQ(takeReply(link, 4).size(), 4);
+    EXPECT_FALSE(link.IsConnectionLost());
     ASSERT_TRUE(waitUntil([&] { return instrument->lineClosed(); }));
-    SetDeviceConnected(true);
-    RequestSerialNumber();
-    RequestFileHeader(0);
-    EXPECT_TRUE(waitUntil([] { return !SerialLink().isOpen(); }));
-    EXPECT_TRUE(IsConnectionLost());
-    EXPECT_TRUE(SerialLink().SendCommandKOB(CmdSerialNumber));   // write failed
-    EXPECT_EQ(GetNumberOfNewBytes(), 0);
+    link.SetDeviceConnected(true);
+    link.RequestSerialNumber();
+    link.RequestFileHeader(0);
+    EXPECT_TRUE(waitUntil([&] { return !link.Driver().isOpen(); }));
+    EXPECT_TRUE(link.IsConnectionLost());
+    EXPECT_FALSE(link.Driver().Send(HostFrame(CmdSerialNumber)));   // write failed
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
 }
 
 TEST_F(PtyLink, PortThatKeepsTalkingDoesNotHoldTheProbe)
@@ -325,16 +314,16 @@ TEST_F(PtyLink, PortThatKeepsTalkingDoesNotHoldTheProbe)
     faults.Chatter = true;
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
-    SetDrainWaitLimits(200, 20);
+    link.SetDrainWaitLimits(200, 20);
 
     QElapsedTimer clock;
     clock.start();
-    const PortProbe probe = ConnectNextComPort();
+    const PortProbe probe = link.ConnectNextComPort();
     EXPECT_LT(clock.elapsed(), 5000);   // bounded, not stuck until the noise stops
     ASSERT_TRUE(probe.Opened);
     ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
     // The noise is filtered out while probing: the ring starts at the reply.
-    const QByteArray reply = takeReply(4);
+    const QByteArray reply = takeReply(link, 4);
     EXPECT_EQ(reply.left(4).toHex(), QByteArray("47506363"));
 }
 
@@ -343,11 +332,11 @@ TEST_F(PtyLink, PortClosedWhileFallingSilentGetsNoIdentify)
     auto instrument = startInstrument(kobWithTwoFiles());
     usePorts({instrument->portPath()});
     // The upload window is closed while the fresh port is being drained.
-    QTimer::singleShot(0, [] { DisconnectDevice(); });
-    const PortProbe probe = ConnectNextComPort();
+    QTimer::singleShot(0, [&] { link.DisconnectDevice(); });
+    const PortProbe probe = link.ConnectNextComPort();
     EXPECT_FALSE(probe.Opened);
-    EXPECT_EQ(ComPortIndex, 1);
-    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_EQ(link.ComPortIndex(), 1);
+    EXPECT_FALSE(link.Driver().isOpen());
     EXPECT_FALSE(waitUntil([&] { return instrument->framesReceived(sim::Identify) > 0; }, 200));
 }
 
@@ -363,16 +352,14 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
                 lines.append(message);
         });
 
-    CSerialCom link;
+    CSerialCom port;
     const QString path = instrument->portPath();
-    ASSERT_TRUE(link.OpenPort(path));
-    link.StoreReceivedChunk("x");
-    ASSERT_TRUE(link.OpenPort(path));   // open already: closed first
-    EXPECT_FALSE(link.IsDataReceived());
-    EXPECT_FALSE(link.OpenPort(testenv::missingSerialPortPath()));
-    EXPECT_EQ(link.LastOpenFailure(), PortOpenFailure::NotFound);
-    link.Disconnect();
-    EXPECT_TRUE(link.SendCommandKOB(CmdIdentify));   // closed: the write fails
+    ASSERT_TRUE(port.OpenPort(path));
+    ASSERT_TRUE(port.OpenPort(path));   // open already: closed first
+    EXPECT_FALSE(port.OpenPort(testenv::missingSerialPortPath()));
+    EXPECT_EQ(port.LastOpenFailure(), PortOpenFailure::NotFound);
+    port.Disconnect();
+    EXPECT_FALSE(port.Send(HostFrame(CmdIdentify)));   // closed: the write fails
 
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -380,8 +367,8 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
     EXPECT_TRUE(lines.contains(QStringLiteral("About to setup port  ") + path));
     EXPECT_TRUE(lines.contains(QStringLiteral("About to open port  ") + path));
     EXPECT_TRUE(lines.contains(QStringLiteral("Port status: closed")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" ouvert")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" déjà ouvert")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" open")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" already open")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  ") + testenv::missingSerialPortPath()));
 }
 
@@ -395,10 +382,10 @@ TEST_F(PtyLink, PortWithoutPermissionIsNamedAsSuch)
     if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(path.constData(), 0), 0);
         usePorts({instrument->portPath()});
-        const PortProbe probe = ConnectNextComPort();
+        const PortProbe probe = link.ConnectNextComPort();
         EXPECT_FALSE(probe.Opened);
         EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied);
-        EXPECT_TRUE(PortPermissionProblem());
+        EXPECT_TRUE(link.PortPermissionProblem());
         return;
     }
     ASSERT_EQ(::chmod(path.constData(), 0600), 0);
@@ -425,9 +412,9 @@ TEST(PtyLinkPermission, OpenAsUnprivilegedUser)
     ASSERT_EQ(::setgid(65534), 0);
     ASSERT_EQ(::setuid(65534), 0);
     qputenv("PARVANE_SERIAL_PORTS", port);
-    ComPortIndex = 0;
-    const PortProbe probe = ConnectNextComPort();
+    KobZevLink link;
+    const PortProbe probe = link.ConnectNextComPort();
     EXPECT_FALSE(probe.Opened);
     EXPECT_EQ(probe.Failure, PortOpenFailure::PermissionDenied) << qPrintable(probe.ErrorText);
-    EXPECT_TRUE(PortPermissionProblem());
+    EXPECT_TRUE(link.PortPermissionProblem());
 }

@@ -2,16 +2,14 @@
 // program's serial link, the simulated instrument answers on the other side,
 // and the program's writers write the test files.
 
-#include "InstrumentSimulator.h"
-#include "UploadFakes.h"
-#include "device/SerialUploadLink.h"
-#include "device/TestFileUploadWriter.h"
-#include "device/mdKobZevCom.h"
-#include "device/mdStateMachine.h"
-#include "device/mdVarGlobalUpload.h"
-#include "platform/ScriptedPrompts.h"
-#include "platform/SettingsStore.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
+
+#include "device/link/mdKobZevCom.h"
+#include "device/upload/mdStateMachine.h"
+#include "device/upload/TestFileSink.h"
+#include "platform/SettingsStore.h"
+#include "sim/InstrumentSimulator.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace mdStateMachine;
-namespace g = mdVarGlobalUpload;
 
 namespace {
 
@@ -72,9 +69,7 @@ TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        uploadfakes::resetUploadState();
         testenv::resetSettings();
-        platform::ScriptedPrompts prompts;
         QTemporaryDir data;
         const QString family = c.kob ? QStringLiteral("KOB") : QStringLiteral("ZEV");
         platform::SaveSetting("Parvane", "UserFileTransfert", family, data.path());
@@ -83,27 +78,24 @@ TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
         ASSERT_TRUE(instrument.start());
         qputenv("PARVANE_SERIAL_PORTS",
                 (testenv::missingSerialPortPath() + QLatin1Char(':') + instrument.portPath()).toLocal8Bit());
-        ComPortIndex = 0;
-        SetDeviceConnected(false);
 
-        TestFileUploadWriter writer;
+        KobZevLink link;
+        TestFileSink writer;
         uploadfakes::FakeView view;
-        UploadStateMachine machine(ProgramSerialUploadLink(), writer, view);
+        UploadStateMachine machine(link, writer, view);
         machine.StartUpload();
-        ASSERT_TRUE(runTicks(machine, [] { return g::UploadState == StateIdle; }));
-        EXPECT_EQ(DeviceType, family);
-        EXPECT_EQ(g::UploadPortText, QStringLiteral("Port: ") + instrument.portPath());
-        EXPECT_EQ(g::UploadSerialText, c.kob ? QStringLiteral("KOB1234") : QStringLiteral("#202407"));
+        ASSERT_TRUE(runTicks(machine, [&] { return machine.run().UploadState == RunState::Idle; }));
+        EXPECT_EQ(FamilyName(machine.run().Family), family);
+        EXPECT_EQ(machine.run().UploadPortText, QStringLiteral("Port: ") + instrument.portPath());
+        EXPECT_EQ(machine.run().UploadSerialText, c.kob ? QStringLiteral("KOB1234") : QStringLiteral("#202407"));
 
         machine.GetFiles();
         ASSERT_TRUE(runTicks(machine, [&] { return view.endProcess > 0; }));
-        EXPECT_EQ(g::UploadSuccessCount, 2);
-        EXPECT_EQ(g::UploadRetryCount, c.retries);
+        EXPECT_EQ(machine.run().UploadSuccessCount, 2);
+        EXPECT_EQ(machine.run().UploadRetryCount, c.retries);
         EXPECT_EQ(writtenFiles(data.path(), family).size(), 2);
 
-        DisconnectDevice();
-        SetDeviceConnected(false);
+        link.DisconnectDevice();
         qunsetenv("PARVANE_SERIAL_PORTS");
-        ComPortIndex = 0;
     }
 }

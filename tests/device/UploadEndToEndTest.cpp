@@ -1,13 +1,12 @@
 // Uploads that end in real test files: the stored tests behind the golden
 // files of tests/data are fetched and written, and the files must match.
 
+#include "TestEnvironment.h"
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
-#include "TestEnvironment.h"
 #include "WriterTestSupport.h"
 
-#include "device/TestFileUploadWriter.h"
-#include "platform/ScriptedPrompts.h"
+#include "device/upload/TestFileSink.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -17,7 +16,6 @@
 
 using namespace uploadfakes;
 using namespace mdStateMachine;
-namespace g = mdVarGlobalUpload;
 
 namespace {
 
@@ -45,9 +43,7 @@ TEST(UploadThroughWriters, StoredTestsBecomeTheGoldenFiles)
     };
     for (const Case &c : {Case{true, {uploadgolden::Kob()}},
                           Case{false, {uploadgolden::ZevMode0(), uploadgolden::ZevMode1()}}}) {
-        resetUploadState();
         testenv::resetSettings();
-        platform::ScriptedPrompts prompts;
         QTemporaryDir data;
         const QString family = c.kob ? QStringLiteral("KOB") : QStringLiteral("ZEV");
         platform::SaveSetting("Parvane", "UserFileTransfert", family, data.path());
@@ -55,27 +51,27 @@ TEST(UploadThroughWriters, StoredTestsBecomeTheGoldenFiles)
         dev.kob = c.kob;
         dev.fileCount = int(c.tests.size());
         dev.serialReply = [&c](int, int) {
-            return MakeShortReply(CodeSerialNumber, c.kob ? QByteArray(uploadgolden::KobInstrumentSerial)
+            return MakeShortReply(ReplySerialNumber, c.kob ? QByteArray(uploadgolden::KobInstrumentSerial)
                                                           : QByteArray("\x00\x2a\x01\x02\x03\x04", 6));
         };
         dev.headerFor = [&c](int f, int) { return c.tests.at(f).headerReply; };
         dev.dataFor = [&c](int f, int) { return c.tests.at(f).dataReply; };
-        TestFileUploadWriter writer;
+        TestFileSink writer;
         FakeView view;
         UploadStateMachine m(dev, writer, view);
         m.StartUpload();
-        for (int i = 0; i < 200 && g::UploadState != StateIdle; ++i) {
+        for (int i = 0; i < 200 && m.run().UploadState != RunState::Idle; ++i) {
             dev.tick();
             m.step();
         }
-        ASSERT_EQ(g::UploadState, StateIdle) << family.toStdString();
+        ASSERT_EQ(m.run().UploadState, RunState::Idle) << family.toStdString();
         m.GetFiles();
         for (int i = 0; i < 2000 && view.endProcess == 0; ++i) {
             dev.tick();
             m.step();
         }
         ASSERT_EQ(view.endProcess, 1);
-        EXPECT_EQ(g::UploadSuccessCount, int(c.tests.size()));
+        EXPECT_EQ(m.run().UploadSuccessCount, int(c.tests.size()));
         QString folder;
         const QStringList files = runFiles(data.path(), family, &folder);
         ASSERT_EQ(files.size(), int(c.tests.size())) << files.join(", ").toStdString();

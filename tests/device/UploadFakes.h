@@ -6,12 +6,16 @@
 
 #include "UploadFrameFixtures.h"
 
-#include "device/UploadInterfaces.h"
-#include "device/mdStateMachine.h"
-#include "device/mdVarGlobalUpload.h"
+#include "device/link/UploadLink.h"
+#include "device/upload/mdStateMachine.h"
+#include "device/upload/UploadInterfaces.h"
+#include "platform/ProgramFolder.h"
+#include "shell/fncLangageFiles.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -25,6 +29,37 @@ static inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// Names of the run's states in test failures and test names.
+inline const char *StateName(RunState state)
+{
+    switch (state) {
+    case RunState::None: return "None";
+    case RunState::Connect: return "Connect";
+    case RunState::WaitIdentity: return "WaitIdentity";
+    case RunState::Idle: return "Idle";
+    case RunState::AskSerial: return "AskSerial";
+    case RunState::CheckSerial: return "CheckSerial";
+    case RunState::AskFileCount: return "AskFileCount";
+    case RunState::CheckFileCount: return "CheckFileCount";
+    case RunState::NextFile: return "NextFile";
+    case RunState::AskHeader: return "AskHeader";
+    case RunState::CheckHeader: return "CheckHeader";
+    case RunState::AskData: return "AskData";
+    case RunState::CheckData: return "CheckData";
+    case RunState::WriteFile: return "WriteFile";
+    case RunState::EndOfRun: return "EndOfRun";
+    case RunState::Stopped: return "Stopped";
+    case RunState::Skip: return "Skip";
+    case RunState::CheckIdentity: return "CheckIdentity";
+    }
+    return "?";
+}
+
+inline void PrintTo(RunState state, std::ostream *os)
+{
+    *os << StateName(state);
+}
+
 namespace uploadfakes {
 
 using fixtures::MakeLongReply;
@@ -35,7 +70,7 @@ inline QByteArray headerReply(bool kob, int file)
 {
     QByteArray payload(kob ? 955 : 351, '\0');
     payload[0] = static_cast<char>(file);
-    return MakeLongReply(mdStateMachine::CodeHeader, payload);
+    return MakeLongReply(ReplyFileHeader, payload);
 }
 
 inline QByteArray dataReply(int file, int size = 240)
@@ -43,7 +78,7 @@ inline QByteArray dataReply(int file, int size = 240)
     QByteArray payload(size, '\0');
     for (int i = 0; i < size; ++i)
         payload[i] = static_cast<char>((i + file) % 251);
-    return MakeLongReply(mdStateMachine::CodeData, payload);
+    return MakeLongReply(ReplyFileData, payload);
 }
 
 inline QByteArray withBadChecksum(QByteArray reply)
@@ -82,10 +117,10 @@ public:
     FakeInstrument()
     {
         serialReply = [](int, int) {
-            return MakeShortReply(mdStateMachine::CodeSerialNumber, QByteArray("KOB12345"));
+            return MakeShortReply(ReplySerialNumber, QByteArray("KOB12345"));
         };
         countReply = [this](int, int) {
-            return MakeShortReply(mdStateMachine::CodeFileCount, QByteArray(1, char(fileCount)));
+            return MakeShortReply(ReplyFileCount, QByteArray(1, char(fileCount)));
         };
         headerFor = [this](int file, int) { return headerReply(kob, file); };
         dataFor = [](int file, int) { return dataReply(file); };
@@ -99,22 +134,28 @@ public:
         landDueReplies();
     }
 
-    void ConnectNextComPort() override
+    PortProbe ConnectNextComPort() override
     {
         ++connects;
         open = false;
-        if (ports <= 0)
-            return;
+        PortProbe probe;
+        if (ports <= 0) {
+            probe.StartedOver = true;
+            return probe;
+        }
         open = true;
         rx.clear();
         dataReceived = false;
         sent.push_back({QStringLiteral("identify")});
-        mdVarGlobalUpload::UploadPortText = QStringLiteral("Port: 1");
+        probe.Port = QStringLiteral("1");
+        probe.Opened = true;
+        probe.PortText = QStringLiteral("Port: 1");
         if (answersIdentity)
             queue(QByteArray("GP")
                   + char(identityCode >= 0 ? identityCode
-                                           : kob ? mdStateMachine::CodeIdentityKob : mdStateMachine::CodeIdentityZev)
+                                           : kob ? ReplyIdentifyKob : ReplyIdentifyZev)
                   + QByteArray("\x01\x02", 2));
+        return probe;
     }
     bool permissionProblem = false;
     bool PortPermissionProblem() override { return permissionProblem; }
@@ -227,39 +268,52 @@ private:
     std::vector<std::pair<int, QByteArray>> m_pending;
 };
 
+// One file the machine handed to the writer.
+struct WrittenJob {
+    DeviceFamily family = DeviceFamily::None;
+    UploadFileJob job;
+    QByteArray headerFrame, dataFrame;
+};
+
 class FakeWriter : public IUploadWriter {
 public:
-    std::vector<UploadedFile> jobs;
-    std::function<bool(const UploadedFile &)> succeed = [](const UploadedFile &) { return true; };
+    std::vector<WrittenJob> jobs;
+    std::function<bool(const WrittenJob &)> succeed = [](const WrittenJob &) { return true; };
     bool makeFolder = false;  // create the run folder like a real writer would
+    QString dataFolder;       // what DataFolder answers for both families
 
-    UploadWriteResult WriteTestFile(const UploadedFile &job) override
+    QString DataFolder(DeviceFamily) override { return dataFolder; }
+    UploadFileResult WriteTestFile(DeviceFamily family, const UploadFileJob &job, const QByteArray &headerFrame,
+                                   const QByteArray &dataFrame) override
     {
-        jobs.push_back(job);
-        UploadWriteResult result;
-        result.ok = succeed(job);
-        if (!result.ok)
-            result.error = QStringLiteral("disk full");
-        if (makeFolder && result.ok) {
-            const QString family = job.deviceType == QLatin1String("KOB") ? QStringLiteral("KOB") : QStringLiteral("ZEV");
-            QDir().mkpath(QDir(job.dataFolder).filePath(family + QStringLiteral("/Files/") + job.folderStamp));
-        }
+        jobs.push_back({family, job, headerFrame, dataFrame});
+        UploadFileResult result;
+        result.Ok = succeed(jobs.back());
+        if (!result.Ok)
+            result.ErrorText = QStringLiteral("disk full");
+        if (makeFolder && result.Ok)
+            QDir().mkpath(QDir(job.DataFolder).filePath(FamilyName(family) + QStringLiteral("/Files/") + job.FolderStamp));
         return result;
     }
 };
 
 class FakeView : public IUploadView {
 public:
+    const mdStateMachine::UploadStateMachine *machine = nullptr;  // whose run the display shows
     bool transfertShown = false, deviceFrame = false, getFiles = false, stop = false, timer = true;
     int endProcess = 0, updates = 0;
     QStringList progressTexts;  // distinct successive progress texts
+    QStringList messages;       // texts of the messages shown
+    QList<bool> warnings;       // and whether each was a warning
 
     void DisplayTransfert(bool show) override { transfertShown = show; }
     void EndProcess() override { ++endProcess; }
     void UpdateDisplay() override
     {
         ++updates;
-        const QString &p = mdVarGlobalUpload::UploadProgressText;
+        if (!machine)
+            return;
+        const QString &p = machine->run().UploadProgressText;
         if (!p.isEmpty() && (progressTexts.isEmpty() || progressTexts.back() != p))
             progressTexts << p;
     }
@@ -267,17 +321,53 @@ public:
     void SetGetFilesVisible(bool visible) override { getFiles = visible; }
     void SetStopVisible(bool visible) override { stop = visible; }
     void SetTimerEnabled(bool enabled) override { timer = enabled; }
+    void ShowMessage(const QString &text, bool warning) override
+    {
+        messages << text;
+        warnings << warning;
+    }
 };
 
-// Program-start values of every upload variable and counter.
-inline void resetUploadState()
-{
-    mdVarGlobalUpload::ResetUploadVariables();
-    mdStateMachine::DeviceType.clear();
-    mdStateMachine::ReceivedByteCount = 0;
-    mdStateMachine::TickCounter = 0;
-    mdStateMachine::HeaderWaitCount = 0;
-    mdStateMachine::DataWaitCount = 0;
-}
+// For its lifetime: a program folder whose English language file holds the
+// English texts of the run's skip reasons and error lines (or the lines
+// given), and no other key, so every other text shows as its key.
+class UploadTexts {
+public:
+    explicit UploadTexts(const QByteArray &lines = kReasonLines)
+    {
+        QFile file(QDir(m_dir.path()).filePath(QStringLiteral("en.lng")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(lines);
+        file.close();
+        m_savedPath = LangFilePath;
+        platform::setProgramFolder(m_dir.path());
+        LangFilePath = QDir(m_dir.path()).filePath(QStringLiteral("en.lng"));
+    }
+    ~UploadTexts()
+    {
+        LangFilePath = m_savedPath;
+        platform::setProgramFolder(QString());
+    }
+    UploadTexts(const UploadTexts &) = delete;
+    UploadTexts &operator=(const UploadTexts &) = delete;
+
+    static constexpr const char *kReasonLines =
+        "frmUploadDevice.msgBox.ConnectionLost,The connection with the device was lost.\r\n"
+        "frmUploadDevice.msgBox.SkipNoHeader,no header received\r\n"
+        "frmUploadDevice.msgBox.SkipBadHeader,header invalid after 3 tries\r\n"
+        "frmUploadDevice.msgBox.SkipNoData,no data received\r\n"
+        "frmUploadDevice.msgBox.SkipIncompleteData,data received incomplete\r\n"
+        "frmUploadDevice.msgBox.SkipBadData,data invalid after 3 tries\r\n"
+        "frmUploadDevice.msgBox.SkipWriteFailed,the test file could not be written\r\n"
+        "frmUploadDevice.msgBox.File,File\r\n"
+        "frmUploadDevice.lbPrintMessage.NoReply,No reply from the device\r\n"
+        "frmUploadDevice.msgBox.NoDataFolder,No data folder is set for the files of this device.\r\n"
+        "frmUploadDevice.msgBox.NotFetched,Files not uploaded:\r\n"
+        "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n";
+
+private:
+    QTemporaryDir m_dir;
+    QString m_savedPath;
+};
 
 } // namespace uploadfakes

@@ -2,11 +2,10 @@
 // the language file and never loads the window nor starts a run; a loaded
 // window is unloaded, which stops its run and closes the port.
 
-#include "UploadFakes.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
-#include "device/UploadBackends.h"
-#include "device/frmUploadDevice.h"
+#include "device/ui/frmUploadDevice.h"
 #include "platform/ProgramFolder.h"
 #include "shell/fncLangageFiles.h"
 
@@ -16,11 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace uploadfakes;
-namespace g = mdVarGlobalUpload;
 
 TEST(UploadLanguageSwitch, SetLanguageTranslatesWithoutStartingARun)
 {
-    resetUploadState();
     FakeInstrument dev;
     FakeWriter writer;
     SetUploadBackends(&dev, &writer);
@@ -40,19 +37,19 @@ TEST(UploadLanguageSwitch, SetLanguageTranslatesWithoutStartingARun)
     SetLanguage(QStringLiteral("ENGLISH"));
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
     EXPECT_EQ(dev.connects, 0);
-    EXPECT_EQ(g::UploadState, 0);
-    EXPECT_EQ(g::UploadMessageText, "Trying to connect");
-    EXPECT_EQ(g::UploadStatusText, "No device");
 
     // A window left loaded (hidden after a run) takes the texts and is unloaded.
     frmUploadDevice &w = frmUploadDeviceInstance();
     w.SetTimerEnabled(false);
+    EXPECT_EQ(w.machine().run().UploadMessageText, "Trying to connect");
+    EXPECT_EQ(w.machine().run().UploadStatusText, "No device");
+    EXPECT_EQ(w.cmdGetFiles->text(), "Get Files");
     const int connectsBefore = dev.connects;
+    QObject::connect(&w, &QObject::destroyed, [&] { EXPECT_EQ(dev.connects, connectsBefore); });
     SetLanguage(QStringLiteral("ENGLISH"));
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
     EXPECT_EQ(dev.connects, connectsBefore);
     EXPECT_GE(dev.disconnects, 1);
-    EXPECT_EQ(g::UploadState, mdStateMachine::StateConnect);
 
     UnregisterTranslator(QStringLiteral("frmUploadDevice"));
     SetUploadWindowUnloader(nullptr);

@@ -1,15 +1,15 @@
 // Uploads over a pseudo-terminal from the instrument simulator, through the
 // upload window, the serial link and the writers, at a shortened tick.
 
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
-#include "TestEnvironment.h"
 #include "WriterTestSupport.h"
 
-#include "device/UploadBackends.h"
-#include "device/frmUploadDevice.h"
-#include "device/mdKobZevCom.h"
-#include "platform/ScriptedPrompts.h"
+#include "device/link/mdKobZevCom.h"
+#include "device/ui/frmUploadDevice.h"
+#include "device/upload/TestFileSink.h"
 #include "platform/SettingsStore.h"
 #include "sim/InstrumentSimulator.h"
 
@@ -21,38 +21,32 @@
 #include <memory>
 
 using namespace mdStateMachine;
-namespace g = mdVarGlobalUpload;
 
 namespace {
 
 class UploadPtyTest : public ::testing::Test {
 protected:
     platform::ScriptedPrompts prompts;
+    uploadfakes::UploadTexts texts;
+    KobZevLink link;
+    TestFileSink sink;
     QTemporaryDir data;
     std::unique_ptr<sim::InstrumentSimulator> instrument;
 
     void SetUp() override
     {
-        uploadfakes::resetUploadState();
         testenv::resetSettings();
         platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
         platform::SaveSetting("Parvane", "UserFileTransfert", "ZEV", data.path());
-        SetUploadBackends(nullptr, nullptr);  // the program's serial link and writers
-        ::DisconnectDevice();
-        ::SetDeviceConnected(false);
-        ComPortIndex = 0;
+        SetUploadBackends(&link, &sink);  // a serial link of the test's own, the program's writers
         frmUploadDevice::TickIntervalMs = 5;
-        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
     }
     void TearDown() override
     {
         UnloadFrmUploadDevice();
-        ::DisconnectDevice();
-        ::SetDeviceConnected(false);
-        ComPortIndex = 0;
+        SetUploadBackends(nullptr, nullptr);
         qunsetenv("PARVANE_SERIAL_PORTS");
         frmUploadDevice::TickIntervalMs = 100;
-        SetUploadLangText(nullptr);
         instrument.reset();
     }
     bool start(const sim::InstrumentData &d, const sim::Faults &faults = {})
@@ -100,6 +94,8 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
     QString endMessage() const { return prompts.messages().isEmpty() ? QString() : prompts.messages().back(); }
+    // The run the window showed (it stays loaded, hidden, after a run).
+    static const UploadRun &run() { return frmUploadDeviceIfLoaded()->machine().run(); }
 };
 
 sim::InstrumentData kobWith(int copies)
@@ -120,7 +116,7 @@ TEST_F(UploadPtyTest, KobUploadGivesTheGoldenFile)
     if (!start(kobWith(1)))
         GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_TRUE(upload());
-    EXPECT_EQ(g::UploadSuccessCount, 1);
+    EXPECT_EQ(run().UploadSuccessCount, 1);
     const QString folder = runFolder("KOB");
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(filesIn(folder), QStringList{"1-SN1234_A.txt"});
@@ -139,7 +135,7 @@ TEST_F(UploadPtyTest, ZevUploadGivesTheGoldenFiles)
     if (!start(d))
         GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_TRUE(upload());
-    EXPECT_EQ(g::UploadSuccessCount, 2);
+    EXPECT_EQ(run().UploadSuccessCount, 2);
     const QString folder = runFolder("ZEV");
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(filesIn(folder), (QStringList{"1-17.zev", "2-18.zev"}));
@@ -155,8 +151,8 @@ TEST_F(UploadPtyTest, ABadChecksumOnOneDataReplyStillWritesEveryFile)
     if (!start(kobWith(3), faults))
         GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_TRUE(upload());
-    EXPECT_EQ(g::UploadSuccessCount, 3);
-    EXPECT_EQ(g::UploadRetryCount, 1);
+    EXPECT_EQ(run().UploadSuccessCount, 3);
+    EXPECT_EQ(run().UploadRetryCount, 1);
     EXPECT_EQ(filesIn(runFolder("KOB")), (QStringList{"1-SN1234_A.txt", "2-SN1234_A.txt", "3-SN1234_A.txt"}));
     EXPECT_FALSE(endMessage().contains("frmUploadDevice.msgBox.ErrorCorruption"));
 }
@@ -168,8 +164,8 @@ TEST_F(UploadPtyTest, ADroppedReplyEndsInABoundedSkipNamedInTheEndMessage)
     if (!start(kobWith(3), faults))
         GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_TRUE(upload());
-    EXPECT_EQ(g::UploadSuccessCount, 2);
-    EXPECT_EQ(g::UploadSkippedCount, 1);
+    EXPECT_EQ(run().UploadSuccessCount, 2);
+    EXPECT_EQ(run().UploadSkippedCount, 1);
     EXPECT_EQ(filesIn(runFolder("KOB")), (QStringList{"1-SN1234_A.txt", "3-SN1234_A.txt"}));
     EXPECT_TRUE(endMessage().contains("File 2: no header received")) << endMessage().toStdString();
 }
@@ -183,8 +179,8 @@ TEST_F(UploadPtyTest, ACablePulledMidUploadEndsTheRunWithoutAPartialFile)
     if (!start(kobWith(3), faults))
         GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_TRUE(upload());
-    EXPECT_EQ(g::UploadSuccessCount, 1);
-    EXPECT_FALSE(g::UploadEndReason.isEmpty());
-    EXPECT_TRUE(endMessage().contains(g::UploadEndReason)) << endMessage().toStdString();
+    EXPECT_EQ(run().UploadSuccessCount, 1);
+    EXPECT_FALSE(run().UploadEndReason.isEmpty());
+    EXPECT_TRUE(endMessage().contains(run().UploadEndReason)) << endMessage().toStdString();
     EXPECT_EQ(filesIn(runFolder("KOB")), QStringList{"1-SN1234_A.txt"});
 }

@@ -1,9 +1,8 @@
 // The upload state machine driven tick by tick against a fake instrument.
 
-#include "UploadFakes.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
-#include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -13,7 +12,6 @@
 
 using namespace uploadfakes;
 using namespace mdStateMachine;
-namespace g = mdVarGlobalUpload;
 
 namespace {
 
@@ -22,18 +20,16 @@ protected:
     FakeInstrument dev;
     FakeWriter writer;
     FakeView view;
-    platform::ScriptedPrompts prompts;
+    UploadTexts texts;
     QTemporaryDir data;
     std::unique_ptr<UploadStateMachine> m;
     QDateTime clock = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 42));
 
     void SetUp() override
     {
-        resetUploadState();
-        testenv::resetSettings();
-        platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
-        platform::SaveSetting("Parvane", "UserFileTransfert", "ZEV", data.path());
+        writer.dataFolder = data.path();
         m = std::make_unique<UploadStateMachine>(dev, writer, view);
+        view.machine = m.get();
         m->setClock([this] { return clock; });
     }
 
@@ -55,16 +51,16 @@ protected:
     void connectDevice()
     {
         m->StartUpload();
-        ASSERT_GE(runUntil([] { return g::UploadState == StateIdle; }, 200), 0);
+        ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::Idle; }, 200), 0);
     }
     // Get Files, then ticks until the run has ended (end message) or stopped.
     int getFilesAndRun(int maxTicks = 20000)
     {
         m->GetFiles();
-        return runUntil([this] { return view.endProcess > 0 || (g::UploadState == StateIdle && view.getFiles); },
+        return runUntil([this] { return view.endProcess > 0 || (m->run().UploadState == RunState::Idle && view.getFiles); },
                         maxTicks);
     }
-    QString endMessage() const { return prompts.messages().isEmpty() ? QString() : prompts.messages().back(); }
+    QString endMessage() const { return view.messages.isEmpty() ? QString() : view.messages.back(); }
 };
 
 const QString kEndCounts = QStringLiteral("frmUploadDevice.msgBox.EndMessage1 %1 frmUploadDevice.msgBox.EndMessage2 %2");
@@ -73,19 +69,22 @@ const QString kEndCounts = QStringLiteral("frmUploadDevice.msgBox.EndMessage1 %1
 
 TEST(IsTickTimeout, CountsTicksFromAResetCounter)
 {
-    resetUploadState();
+    FakeInstrument dev;
+    FakeWriter writer;
+    FakeView view;
+    UploadStateMachine m(dev, writer, view);
     std::vector<bool> results;
     for (int i = 0; i < 5; ++i)
-        results.push_back(IsTickTimeout(3));
+        results.push_back(m.IsTickTimeout(3));
     EXPECT_EQ(results, (std::vector<bool>{false, false, false, false, true}));
-    EXPECT_EQ(TickCounter, 0);
-    EXPECT_FALSE(IsTickTimeout(1));
-    EXPECT_FALSE(IsTickTimeout(1));
-    EXPECT_TRUE(IsTickTimeout(1));
+    EXPECT_EQ(m.run().TickCounter, 0);
+    EXPECT_FALSE(m.IsTickTimeout(1));
+    EXPECT_FALSE(m.IsTickTimeout(1));
+    EXPECT_TRUE(m.IsTickTimeout(1));
     // A state gated by IsTickTimeout(n) acts every n + 2 ticks.
     for (qint16 n : {1, 4, 20}) {
         int ticks = 1;
-        while (!IsTickTimeout(n))
+        while (!m.IsTickTimeout(n))
             ++ticks;
         EXPECT_EQ(ticks, n + 2) << n;
     }
@@ -95,15 +94,16 @@ TEST_F(UploadMachineTest, SilentPortIsClosedAfterSevenTicksAndTheNextOneProbed)
 {
     dev.answersIdentity = false;
     m->StartUpload();
-    std::vector<qint16> states;
+    std::vector<RunState> states;
     for (int i = 0; i < 8; ++i) {
         tick();
-        states.push_back(g::UploadState);
+        states.push_back(m->run().UploadState);
     }
-    EXPECT_EQ(states, (std::vector<qint16>{3, 3, 3, 3, 3, 100, 2, 3}));
+    EXPECT_EQ(states, (std::vector<RunState>{RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity,
+                                              RunState::CheckIdentity, RunState::Connect, RunState::WaitIdentity}));
     EXPECT_EQ(dev.connects, 2);
     EXPECT_EQ(dev.disconnects, 1);
-    EXPECT_EQ(g::UploadMessageText, "frmUploadDevice.lbPrintMessage.TryToConnect");
+    EXPECT_EQ(m->run().UploadMessageText, "frmUploadDevice.lbPrintMessage.TryToConnect");
 }
 
 TEST_F(UploadMachineTest, AnswerThatIsNeitherKobNorZevIsNoInstrumentAndTheNextPortIsProbed)
@@ -116,8 +116,8 @@ TEST_F(UploadMachineTest, AnswerThatIsNeitherKobNorZevIsNoInstrumentAndTheNextPo
     EXPECT_GE(dev.connects, 2);
     EXPECT_GE(dev.disconnects, 1);
     EXPECT_FALSE(dev.deviceConnected);
-    EXPECT_NE(g::UploadState, mdStateMachine::StateAskSerial);
-    EXPECT_NE(g::UploadState, mdStateMachine::StateCheckSerial);
+    EXPECT_NE(m->run().UploadState, RunState::AskSerial);
+    EXPECT_NE(m->run().UploadState, RunState::CheckSerial);
 }
 
 TEST_F(UploadMachineTest, PortWithoutPermissionIsNamedWhileNoInstrumentAnswers)
@@ -127,64 +127,62 @@ TEST_F(UploadMachineTest, PortWithoutPermissionIsNamedWhileNoInstrumentAnswers)
     m->StartUpload();
     for (int i = 0; i < 8; ++i)
         tick();
-    EXPECT_EQ(g::UploadMessageText, "frmUploadDevice.lbPrintMessage.NoPortPermission");
+    EXPECT_EQ(m->run().UploadMessageText, "frmUploadDevice.lbPrintMessage.NoPortPermission");
 }
 
 TEST_F(UploadMachineTest, FindsTheInstrumentAndReadsItsSerialNumber)
 {
     connectDevice();
-    EXPECT_EQ(DeviceType, "KOB");
-    EXPECT_EQ(g::DeviceSerialNumber, "KOB12345");
-    EXPECT_EQ(g::UploadSerialText, "KOB12345");
-    EXPECT_EQ(g::UploadHeaderSize, 960);
-    EXPECT_EQ(g::KobHeaderWait, 2);
-    EXPECT_EQ(g::KobDataWait, 15);
+    EXPECT_EQ(m->run().Family, DeviceFamily::Kob);
+    EXPECT_EQ(m->run().DeviceSerialNumber, "KOB12345");
+    EXPECT_EQ(m->run().UploadSerialText, "KOB12345");
+    EXPECT_EQ(m->run().KobHeaderWait, 2);
+    EXPECT_EQ(m->run().KobDataWait, 15);
     EXPECT_TRUE(dev.deviceConnected);
     EXPECT_TRUE(view.deviceFrame);
     EXPECT_TRUE(view.getFiles);
-    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Connect");
+    EXPECT_EQ(m->run().UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Connect");
 }
 
 TEST_F(UploadMachineTest, ThreeGoodFilesShowProgressAndEndWithTheCounts)
 {
     connectDevice();
-    const QString firstStamp = g::UploadFolderStamp;
+    const QString firstStamp = m->run().UploadFolderStamp;
     // Replies complete at their first check: the least time the ticks allow.
-    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(true, 3));
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(DeviceFamily::Kob, 3));
     EXPECT_EQ(view.progressTexts, (QStringList{"0/3", "1/3", "2/3"}));
     ASSERT_EQ(writer.jobs.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(writer.jobs[i].fileNumber, i + 1);
+        EXPECT_EQ(writer.jobs[i].job.FileIndex, i + 1);
         EXPECT_EQ(writer.jobs[i].headerFrame, headerReply(true, i));
         EXPECT_EQ(writer.jobs[i].dataFrame, dataReply(i));
-        EXPECT_EQ(writer.jobs[i].dataFolder, data.path());
-        EXPECT_EQ(writer.jobs[i].folderStamp, "2024-03-07 09H05M42");
+        EXPECT_EQ(writer.jobs[i].job.DataFolder, data.path());
+        EXPECT_EQ(writer.jobs[i].job.FolderStamp, "2024-03-07 09H05M42");
     }
     EXPECT_EQ(firstStamp, "2024-03-07 09H05M42");
-    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
-    EXPECT_EQ(g::UploadSuccessCount, 3);
-    EXPECT_EQ(g::UploadRetryCount, 0);
+    EXPECT_EQ(view.messages, QStringList{kEndCounts.arg(3).arg(3)});
+    EXPECT_EQ(m->run().UploadSuccessCount, 3);
+    EXPECT_EQ(m->run().UploadRetryCount, 0);
     EXPECT_EQ(view.endProcess, 1);
     EXPECT_FALSE(view.timer);
     EXPECT_TRUE(view.getFiles);
     EXPECT_FALSE(view.stop);
     EXPECT_FALSE(dev.open);
-    EXPECT_EQ(g::UploadState, StateIdle);
+    EXPECT_EQ(m->run().UploadState, RunState::Idle);
 }
 
 TEST_F(UploadMachineTest, AZevInstrumentGetsTheZevWaitsAndHeaders)
 {
     dev.kob = false;
     dev.serialReply = [](int, int) {
-        return MakeShortReply(CodeSerialNumber, QByteArray("\x01\x17\x04\x05\x06\x07", 6));
+        return MakeShortReply(ReplySerialNumber, QByteArray("\x01\x17\x04\x05\x06\x07", 6));
     };
     connectDevice();
-    EXPECT_EQ(DeviceType, "ZEV");
-    EXPECT_EQ(g::UploadHeaderSize, 50);
-    EXPECT_EQ(g::ZevDataWait, 5);
-    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(false, 3));
+    EXPECT_EQ(m->run().Family, DeviceFamily::Zev);
+    EXPECT_EQ(m->run().ZevDataWait, 5);
+    EXPECT_EQ(getFilesAndRun(), MinimumRunTicks(DeviceFamily::Zev, 3));
     ASSERT_EQ(writer.jobs.size(), 3u);
-    EXPECT_EQ(writer.jobs[2].deviceType, "ZEV");
+    EXPECT_EQ(writer.jobs[2].family, DeviceFamily::Zev);
     EXPECT_EQ(writer.jobs[2].headerFrame, headerReply(false, 2));
 }
 
@@ -195,8 +193,8 @@ TEST_F(UploadMachineTest, AFileCountOfZeroEndsAtOnce)
     ASSERT_GE(getFilesAndRun(), 0);
     EXPECT_TRUE(writer.jobs.empty());
     EXPECT_EQ(dev.count("header"), 0);
-    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(0).arg(0)});
-    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
+    EXPECT_EQ(view.messages, QStringList{kEndCounts.arg(0).arg(0)});
+    EXPECT_EQ(m->run().UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
 }
 
 TEST_F(UploadMachineTest, ABadDataFrameIsFetchedAgainWithALongerWait)
@@ -209,11 +207,11 @@ TEST_F(UploadMachineTest, ABadDataFrameIsFetchedAgainWithALongerWait)
     ASSERT_EQ(writer.jobs.size(), 3u);
     EXPECT_EQ(writer.jobs[1].dataFrame, dataReply(1));
     EXPECT_EQ(dev.count("header"), 4);  // file 2 asked again, header first
-    EXPECT_EQ(g::UploadRetryCount, 1);
-    EXPECT_EQ(g::UploadSuccessCount, 3);
+    EXPECT_EQ(m->run().UploadRetryCount, 1);
+    EXPECT_EQ(m->run().UploadSuccessCount, 3);
     // The first KOB wait was 15 ticks: a retry never waits less.
-    EXPECT_EQ(g::KobDataWait, 16);
-    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+    EXPECT_EQ(m->run().KobDataWait, 16);
+    EXPECT_EQ(view.messages, QStringList{kEndCounts.arg(3).arg(3)});
 }
 
 TEST_F(UploadMachineTest, DataWaitsGrowUpToTheirLimit)
@@ -223,8 +221,8 @@ TEST_F(UploadMachineTest, DataWaitsGrowUpToTheirLimit)
     dev.fileCount = 20;
     connectDevice();
     ASSERT_GE(getFilesAndRun(200000), 0);
-    EXPECT_EQ(g::ZevDataWait, DataWaitLimit);
-    EXPECT_EQ(g::UploadRetryCount, 20 * MaxFileAttempts);
+    EXPECT_EQ(m->run().ZevDataWait, DataWaitLimit);
+    EXPECT_EQ(m->run().UploadRetryCount, 20 * MaxFileAttempts);
 }
 
 // Every way a file can fail ends in a bounded skip named in the end message.
@@ -245,16 +243,16 @@ TEST_P(UploadSkipTest, GivesTheFileUpAndGoesOn)
     const int ticks = getFilesAndRun(5000);
     ASSERT_GE(ticks, 0) << "the run never ended";
     ASSERT_EQ(writer.jobs.size(), 2u);
-    EXPECT_EQ(writer.jobs[0].fileNumber, 1);
-    EXPECT_EQ(writer.jobs[1].fileNumber, 3);
+    EXPECT_EQ(writer.jobs[0].job.FileIndex, 1);
+    EXPECT_EQ(writer.jobs[1].job.FileIndex, 3);
     EXPECT_EQ(dev.count("header"), c.headersAsked);
-    EXPECT_EQ(g::UploadSuccessCount, 2);
-    EXPECT_EQ(g::UploadSkippedCount, 1);
+    EXPECT_EQ(m->run().UploadSuccessCount, 2);
+    EXPECT_EQ(m->run().UploadSkippedCount, 1);
     const QString text = endMessage();
     EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(3))) << text.toStdString();
     EXPECT_TRUE(text.contains("frmUploadDevice.msgBox.ErrorCorruption"));
     EXPECT_TRUE(text.contains(QStringLiteral("File 2: ") + c.reason)) << text.toStdString();
-    EXPECT_TRUE(g::UploadMessageText.isEmpty() || !g::UploadMessageText.contains("FilesUploadSucces"));
+    EXPECT_TRUE(m->run().UploadMessageText.isEmpty() || !m->run().UploadMessageText.contains("FilesUploadSucces"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"HeaderTooShortForItsDecoder",
                  [](FakeInstrument &d) {
                      d.headerFor = [](int f, int) {
-                         return f == 1 ? MakeLongReply(CodeHeader, QByteArray(100, 'x')) : headerReply(true, f);
+                         return f == 1 ? MakeLongReply(ReplyFileHeader, QByteArray(100, 'x')) : headerReply(true, f);
                      };
                  },
                  "header invalid after 3 tries", 5},
@@ -302,25 +300,25 @@ TEST_F(UploadMachineTest, HeaderSkipComesAfterFortyOneShortChecks)
     dev.fileCount = 1;
     connectDevice();
     m->GetFiles();
-    ASSERT_GE(runUntil([] { return g::UploadState == StateCheckHeader; }), 0);
+    ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::CheckHeader; }), 0);
     int checks = 0;
-    qint16 before = HeaderWaitCount;
-    while (g::UploadState == StateCheckHeader) {
+    qint16 before = m->run().HeaderWaitCount;
+    while (m->run().UploadState == RunState::CheckHeader) {
         tick();
-        if (HeaderWaitCount > before)
+        if (m->run().HeaderWaitCount > before)
             ++checks;
-        before = HeaderWaitCount;
+        before = m->run().HeaderWaitCount;
     }
-    EXPECT_EQ(g::UploadState, StateSkip);
+    EXPECT_EQ(m->run().UploadState, RunState::Skip);
     EXPECT_EQ(checks, 40);  // 40 short checks counted, the 41st gives up
 }
 
 TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
 {
-    writer.succeed = [](const UploadedFile &job) { return job.fileNumber != 2; };
+    writer.succeed = [](const WrittenJob &w) { return w.job.FileIndex != 2; };
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);
-    EXPECT_EQ(g::UploadSuccessCount, 2);
+    EXPECT_EQ(m->run().UploadSuccessCount, 2);
     const QString text = endMessage();
     EXPECT_TRUE(text.startsWith(kEndCounts.arg(2).arg(3))) << text.toStdString();
     EXPECT_TRUE(text.contains("File 2: the test file could not be written (disk full)")) << text.toStdString();
@@ -330,7 +328,7 @@ TEST_F(UploadMachineTest, AHeaderIsTakenByItsLengthOnlyWhenComplete)
 {
     dev.kob = false;  // ZEV: 50 bytes were enough to take a header before
     dev.serialReply = [](int, int) {
-        return MakeShortReply(CodeSerialNumber, QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+        return MakeShortReply(ReplySerialNumber, QByteArray("\x01\x02\x03\x04\x05\x06", 6));
     };
     dev.splitReply = [](const QByteArray &reply, std::vector<QByteArray> &chunks) {
         if (reply.size() > 300) {  // header and data replies come in three chunks
@@ -348,7 +346,7 @@ TEST_F(UploadMachineTest, AHeaderIsTakenByItsLengthOnlyWhenComplete)
         EXPECT_EQ(writer.jobs[i].dataFrame, dataReply(i, 700));
     }
     EXPECT_EQ(dev.count("header"), 3);
-    EXPECT_EQ(g::UploadRetryCount, 0);
+    EXPECT_EQ(m->run().UploadRetryCount, 0);
 }
 
 // A short or damaged serial-number or file-count reply: "no reply", and the
@@ -357,19 +355,19 @@ TEST_F(UploadMachineTest, AShortFileCountReplyLeavesTheCountersAlone)
 {
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);  // an earlier run: 3 of 3
-    prompts.clear();
+    view.messages.clear();
     view.endProcess = 0;
     writer.jobs.clear();
     dev.countReply = [](int, int) { return QByteArray("GP\x6a", 3); };
     m->GetFiles();
-    ASSERT_GE(runUntil([this] { return g::UploadState == StateIdle && view.getFiles; }, 500), 0);
+    ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::Idle && view.getFiles; }, 500), 0);
     EXPECT_EQ(dev.count("count"), 1 + MaxReplyAttempts);
-    EXPECT_EQ(g::UploadFileCount, 3);
-    EXPECT_EQ(g::UploadFileIndex, 3);
+    EXPECT_EQ(m->run().UploadFileCount, 3);
+    EXPECT_EQ(m->run().UploadFileIndex, 3);
     EXPECT_TRUE(writer.jobs.empty());
     EXPECT_EQ(dev.count("header"), 3);  // nothing fetched nobody asked for
-    EXPECT_EQ(g::UploadMessageText, "No reply from the device");
-    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(m->run().UploadMessageText, "No reply from the device");
+    EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_FALSE(view.stop);
 }
 
@@ -377,39 +375,39 @@ TEST_F(UploadMachineTest, AFileCountWithABadChecksumIsNotTakenAsZero)
 {
     int asked = 0;
     dev.countReply = [&asked](int, int) {
-        return ++asked == 1 ? withBadChecksum(MakeShortReply(CodeFileCount, QByteArray(1, 3)))
-                            : MakeShortReply(CodeFileCount, QByteArray(1, 3));
+        return ++asked == 1 ? withBadChecksum(MakeShortReply(ReplyFileCount, QByteArray(1, 3)))
+                            : MakeShortReply(ReplyFileCount, QByteArray(1, 3));
     };
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);
     EXPECT_EQ(writer.jobs.size(), 3u);
-    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+    EXPECT_EQ(view.messages, QStringList{kEndCounts.arg(3).arg(3)});
 }
 
 TEST_F(UploadMachineTest, AShortSerialNumberReplyGoesBackToSearching)
 {
-    dev.serialReply = [](int, int) { return MakeShortReply(CodeSerialNumber, QByteArray("K", 1)); };
+    dev.serialReply = [](int, int) { return MakeShortReply(ReplySerialNumber, QByteArray("K", 1)); };
     m->StartUpload();
-    ASSERT_GE(runUntil([] { return g::UploadState == StateConnect && g::UploadMessageText == "No reply from the device"; }, 500), 0);
+    ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::Connect && m->run().UploadMessageText == "No reply from the device"; }, 500), 0);
     EXPECT_EQ(dev.count("serial"), MaxReplyAttempts);
-    EXPECT_EQ(g::UploadFileIndex, 0);
-    EXPECT_EQ(g::UploadFileCount, 0);
+    EXPECT_EQ(m->run().UploadFileIndex, 0);
+    EXPECT_EQ(m->run().UploadFileCount, 0);
     EXPECT_FALSE(view.getFiles);
     EXPECT_FALSE(dev.deviceConnected);
     EXPECT_EQ(dev.count("count"), 0);
-    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_TRUE(view.messages.isEmpty());
 }
 
 TEST_F(UploadMachineTest, NoDataFolderRefusesToUpload)
 {
-    platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", "");
+    writer.dataFolder.clear();
     connectDevice();
     m->GetFiles();
     tick();
-    EXPECT_EQ(g::UploadState, StateIdle);
+    EXPECT_EQ(m->run().UploadState, RunState::Idle);
     EXPECT_EQ(dev.count("count"), 0);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages().front().contains("No data folder is set for the KOB files"));
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_TRUE(view.messages.front().contains("No data folder is set"));
     EXPECT_TRUE(view.getFiles);
     EXPECT_FALSE(view.stop);
 }
@@ -427,18 +425,18 @@ TEST_F(UploadMachineTest, EachGetFilesWritesIntoItsOwnFolder)
     view.endProcess = 0;
     ASSERT_GE(getFilesAndRun(), 0);
     ASSERT_EQ(writer.jobs.size(), 2u);
-    EXPECT_EQ(writer.jobs[0].folderStamp, "2024-03-07 09H05M42");
-    EXPECT_EQ(writer.jobs[1].folderStamp, "2024-03-07 09H05M42-2");
+    EXPECT_EQ(writer.jobs[0].job.FolderStamp, "2024-03-07 09H05M42");
+    EXPECT_EQ(writer.jobs[1].job.FolderStamp, "2024-03-07 09H05M42-2");
 }
 
 TEST_F(UploadMachineTest, APendingStopDoesNotAbortALaterGetFiles)
 {
     connectDevice();
     m->RequestStop();  // pressed while nothing was being fetched
-    EXPECT_TRUE(g::UploadStopRequested);
+    EXPECT_TRUE(m->run().UploadStopRequested);
     ASSERT_GE(getFilesAndRun(), 0);
     EXPECT_EQ(writer.jobs.size(), 3u);
-    EXPECT_EQ(prompts.messages(), QStringList{kEndCounts.arg(3).arg(3)});
+    EXPECT_EQ(view.messages, QStringList{kEndCounts.arg(3).arg(3)});
 }
 
 TEST_F(UploadMachineTest, ACommandRestartsTheTickCounter)
@@ -448,15 +446,16 @@ TEST_F(UploadMachineTest, ACommandRestartsTheTickCounter)
     tick();
     tick();
     tick();
-    EXPECT_GT(TickCounter, 0);
+    EXPECT_GT(m->run().TickCounter, 0);
     m->ScanDevice();  // interrupts the wait
-    EXPECT_EQ(TickCounter, 0);
-    std::vector<qint16> states;
+    EXPECT_EQ(m->run().TickCounter, 0);
+    std::vector<RunState> states;
     for (int i = 0; i < 7; ++i) {
         tick();
-        states.push_back(g::UploadState);
+        states.push_back(m->run().UploadState);
     }
-    EXPECT_EQ(states, (std::vector<qint16>{3, 3, 3, 3, 3, 100, 2}));
+    EXPECT_EQ(states, (std::vector<RunState>{RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity, RunState::WaitIdentity,
+                                              RunState::CheckIdentity, RunState::Connect}));
 }
 
 TEST_F(UploadMachineTest, ALostConnectionEndsTheRunWithAMessage)
@@ -478,7 +477,7 @@ TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlier
 {
     connectDevice();
     ASSERT_GE(getFilesAndRun(), 0);  // an earlier fetch of 3 files
-    prompts.clear();
+    view.messages.clear();
     view.endProcess = 0;
     dev.open = true;
     m->GetFiles();
@@ -489,13 +488,13 @@ TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlier
     EXPECT_TRUE(text.startsWith(kEndCounts.arg(0).arg(0))) << text.toStdString();
     EXPECT_TRUE(text.contains("The connection with the device was lost.")) << text.toStdString();
     EXPECT_FALSE(text.contains("Files not uploaded")) << text.toStdString();
-    EXPECT_FALSE(g::UploadMessageText.contains("FilesUploadSucces"));
+    EXPECT_FALSE(m->run().UploadMessageText.contains("FilesUploadSucces"));
 }
 
 // Stop in each state of a fetch: the run turns to "stopped" and then back
 // to idle with the instrument still connected, and no end message.
 struct StopCase {
-    qint16 state;
+    RunState state;
     bool silentHeader;  // to reach the skip state
 };
 
@@ -508,20 +507,20 @@ TEST_P(UploadStopTest, StopsFromThisState)
         dev.headerFor = [](int, int) { return QByteArray(); };
     connectDevice();
     m->GetFiles();
-    ASSERT_GE(runUntil([&] { return g::UploadState == c.state; }, 5000), 0);
+    ASSERT_GE(runUntil([&] { return m->run().UploadState == c.state; }, 5000), 0);
     m->RequestStop();
     EXPECT_TRUE(view.getFiles);
     EXPECT_FALSE(view.stop);
-    const int ticks = runUntil([] { return g::UploadState == StateStopped; }, 20);
-    ASSERT_GE(ticks, 0) << "state " << c.state << " did not honour Stop";
+    const int ticks = runUntil([this] { return m->run().UploadState == RunState::Stopped; }, 20);
+    ASSERT_GE(ticks, 0) << "state " << StateName(c.state) << " did not honour Stop";
     tick();
-    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.StopByUser");
-    ASSERT_GE(runUntil([] { return g::UploadState == StateIdle; }, 30), 0);
-    EXPECT_FALSE(g::UploadStopRequested);
-    EXPECT_EQ(g::UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
+    EXPECT_EQ(m->run().UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.StopByUser");
+    ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::Idle; }, 30), 0);
+    EXPECT_FALSE(m->run().UploadStopRequested);
+    EXPECT_EQ(m->run().UploadMessageText, "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready");
     EXPECT_TRUE(view.getFiles);
     EXPECT_EQ(view.endProcess, 0);
-    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_TRUE(dev.open);
     EXPECT_LT(writer.jobs.size(), 3u);
     // Get Files again fetches everything.
@@ -532,11 +531,11 @@ TEST_P(UploadStopTest, StopsFromThisState)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UploadStopTest,
-                         ::testing::Values(StopCase{StateAskFileCount, false}, StopCase{StateCheckFileCount, false},
-                                           StopCase{StateNextFile, false}, StopCase{StateAskHeader, false},
-                                           StopCase{StateCheckHeader, false}, StopCase{StateAskData, false},
-                                           StopCase{StateCheckData, false}, StopCase{StateWriteFile, false},
-                                           StopCase{StateSkip, true}),
+                         ::testing::Values(StopCase{RunState::AskFileCount, false}, StopCase{RunState::CheckFileCount, false},
+                                           StopCase{RunState::NextFile, false}, StopCase{RunState::AskHeader, false},
+                                           StopCase{RunState::CheckHeader, false}, StopCase{RunState::AskData, false},
+                                           StopCase{RunState::CheckData, false}, StopCase{RunState::WriteFile, false},
+                                           StopCase{RunState::Skip, true}),
                          [](const ::testing::TestParamInfo<StopCase> &info) {
-                             return "State" + std::to_string(info.param.state);
+                             return std::string("State") + StateName(info.param.state);
                          });

@@ -1,12 +1,11 @@
 // The upload window offscreen: its timer drives the run against a fake
 // instrument; the test acts from inside the window's modal display.
 
-#include "UploadFakes.h"
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "UploadFakes.h"
 
-#include "device/UploadBackends.h"
-#include "device/frmUploadDevice.h"
-#include "platform/ScriptedPrompts.h"
+#include "device/ui/frmUploadDevice.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -20,7 +19,6 @@
 
 using namespace uploadfakes;
 using namespace mdStateMachine;
-namespace g = mdVarGlobalUpload;
 
 namespace {
 
@@ -35,14 +33,11 @@ protected:
 
     void SetUp() override
     {
-        resetUploadState();
-        testenv::resetSettings();
-        platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
+        writer.dataFolder = data.path();
         dev.deliverOnRead = true;
         dev.replyDelayTicks = 0;
         SetUploadBackends(&dev, &writer);
         frmUploadDevice::TickIntervalMs = 1;
-        SetUploadLangText([](const QString &key) { return key.trimmed(); });  // texts as their keys
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
             if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
@@ -56,7 +51,6 @@ protected:
         UnloadFrmUploadDevice();
         SetUploadBackends(nullptr, nullptr);
         frmUploadDevice::TickIntervalMs = 100;
-        SetUploadLangText(nullptr);
     }
     // Runs step() of the script every millisecond while the window is shown.
     void drive(std::function<void(frmUploadDevice &)> script)
@@ -74,7 +68,7 @@ protected:
 TEST_F(UploadWindowTest, GetFilesRunsToOneHundredPercentAndHidesTheWindow)
 {
     QStringList percentAtWrite;
-    writer.succeed = [&percentAtWrite](const UploadedFile &) {
+    writer.succeed = [&percentAtWrite](const WrittenJob &) {
         percentAtWrite << frmUploadDeviceIfLoaded()->lbTransfertPurcent->text();
         return true;
     };
@@ -122,20 +116,21 @@ TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
             clickedStop = true;
             EXPECT_TRUE(w.cmdGetFiles->isVisible());  // at once, before the run has stopped
             EXPECT_FALSE(w.cmdStop->isVisible());
-        } else if (clickedStop && !closed && g::UploadState == StateIdle) {
+        } else if (clickedStop && !closed && w.machine().run().UploadState == RunState::Idle) {
             // Stopped: Get Files again, then close the window mid-transfer.
             w.cmdGetFiles->click();
             EXPECT_TRUE(w.cmdStop->isVisible());
-        } else if (clickedStop && !closed && g::UploadState == StateCheckHeader && writer.jobs.size() >= 3) {
+        } else if (clickedStop && !closed && w.machine().run().UploadState == RunState::CheckHeader
+                   && writer.jobs.size() >= 3) {
             writtenAtClose = writer.jobs.size();
             w.close();
             closed = true;
+            EXPECT_EQ(w.machine().run().UploadState, RunState::Connect);
         }
     });
     ShowUploadDeviceWindow(nullptr);
     EXPECT_TRUE(closed);
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
-    EXPECT_EQ(g::UploadState, StateConnect);
     EXPECT_FALSE(dev.open);
     EXPECT_EQ(writer.jobs.size(), writtenAtClose);
     EXPECT_TRUE(prompts.messages().isEmpty());
@@ -143,14 +138,16 @@ TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
 
 TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)
 {
-    SetUploadLangText([](const QString &key) { return QStringLiteral("<") + key + QStringLiteral(">"); });
+    UploadTexts texts("frmMain.mnUploadPcDevice.Caption,<frmMain.mnUploadPcDevice.Caption>\r\n"
+                      "frmUploadDevice.cmdGetData.GetFiles,<frmUploadDevice.cmdGetData.GetFiles>\r\n"
+                      "frmUploadDevice.mnScan.Caption,<frmUploadDevice.mnScan.Caption>\r\n"
+                      "frmUploadDevice.frDevice.Caption,<frmUploadDevice.frDevice.Caption>\r\n"
+                      "frmUploadDevice.lbPrintMessage.TryToConnect,<frmUploadDevice.lbPrintMessage.TryToConnect>\r\n"
+                      "frmUploadDevice.lbDeviceStatus.Caption,<frmUploadDevice.lbDeviceStatus.Caption>\r\n");
     ASSERT_EQ(frmUploadDeviceIfLoaded(), nullptr);
     TranslateFrmUploadDevice();
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
     EXPECT_EQ(dev.connects, 0);
-    EXPECT_EQ(g::UploadState, 0);
-    EXPECT_EQ(g::UploadMessageText, "<frmUploadDevice.lbPrintMessage.TryToConnect>");
-    EXPECT_EQ(g::UploadStatusText, "<frmUploadDevice.lbDeviceStatus.Caption>");
 
     // Loaded (hidden, after a run), it takes the texts; unloading closes the port.
     frmUploadDevice &w = frmUploadDeviceInstance();
@@ -160,12 +157,13 @@ TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)
     EXPECT_EQ(w.cmdGetFiles->text(), "<frmUploadDevice.cmdGetData.GetFiles>");
     EXPECT_EQ(w.mnscan->text(), "<frmUploadDevice.mnScan.Caption>");
     EXPECT_EQ(w.frDevice->title(), "<frmUploadDevice.frDevice.Caption>");
+    EXPECT_EQ(w.machine().run().UploadMessageText, "<frmUploadDevice.lbPrintMessage.TryToConnect>");
+    EXPECT_EQ(w.machine().run().UploadStatusText, "<frmUploadDevice.lbDeviceStatus.Caption>");
+    EXPECT_EQ(w.machine().run().UploadState, RunState::Connect);
     EXPECT_EQ(dev.connects, 0);
     UnloadFrmUploadDevice();
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
-    EXPECT_EQ(g::UploadState, StateConnect);
     EXPECT_GE(dev.disconnects, 1);
-    SetUploadLangText(nullptr);
 }
 
 TEST(UploadWindowPercent, RoundsHalvesAwayFromZero)

@@ -1,6 +1,7 @@
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+
 #include "platform/ProgramFolder.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "shell/Twips.h"
-#include "shell/frmAbout.h"
-#include "shell/frmProcessProgress.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmProcessProgress.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

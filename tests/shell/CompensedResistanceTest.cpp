@@ -1,5 +1,6 @@
 #include "LocaleGuard.h"
 #include "QStringPrint.h"
+
 #include "shell/CompensedResistance.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "QStringPrint.h"
-#include "platform/ScriptedPrompts.h"
-#include "shell/FileExists.h"
-#include "shell/fncFiles.h"
-#include "shell/modFiles.h"
+#include "ScriptedPrompts.h"
+
+#include "platform/FileExists.h"
+#include "platform/fncFiles.h"
+#include "shell/ui/modFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,11 +63,9 @@ TEST_F(FileSystem, FolderTests)
 {
     for (const QString &path : {folder, folder + "/", root}) {
         EXPECT_TRUE(FolderExistsFso(path)) << path.toStdString();
-        EXPECT_TRUE(IsDirectoryPath(path)) << path.toStdString();
     }
     for (const QString &path : {file, QDir(root).filePath("nothing"), QString(), QString::fromLatin1("bad\0name", 8)}) {
         EXPECT_FALSE(FolderExistsFso(path)) << path.toStdString();
-        EXPECT_FALSE(IsDirectoryPath(path)) << path.toStdString();
     }
 }
 
@@ -96,7 +95,7 @@ TEST(BrowseForFolder, GoesThroughPromptsAndDropsTheFinalSeparator)
     // The fourth browse is cancelled (nothing queued).
 
     EXPECT_EQ(BrowseForFolder(nullptr, QString(), "Select the data folder"), "/data/parvane");
-    EXPECT_EQ(BrowseForFolder(nullptr, "/home/user", "Other", true, false), "/");
+    EXPECT_EQ(BrowseForFolder(nullptr, "/home/user", "Other"), "/");
     EXPECT_EQ(BrowseForFolder(nullptr, QString(), "Again"), "/data");
     EXPECT_EQ(BrowseForFolder(nullptr, QString(), "Cancelled"), QString());
 

@@ -69,7 +69,8 @@ public:
               "frmAbout.lblHalvexBrelwin,Parvane\r\n"
               "frmProcessProgress.lbTexteStatus.Caption,Process in Progress\r\n"
               "frmGeneralSetting.Caption,Data files path\r\n"
-              "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption,Are you sure?\r\n");
+              "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption,Are you sure?\r\n"
+              "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption,Unable to create the data folder:\r\n");
     }
     void writeFrench() const
     {

@@ -8,6 +8,7 @@
 // tabs at both ends; "\n" in a value stands for a line break.
 
 #include "TestEnvironment.h"
+
 #include "platform/ProgramFolder.h"
 #include "shell/fncLangageFiles.h"
 

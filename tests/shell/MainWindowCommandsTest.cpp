@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
 
+#include "platform/EventWaits.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
-#include "shell/fncTranslateShell.h"
+#include "shell/ui/fncTranslateShell.h"
 
 #include <QAction>
 #include <QCheckBox>

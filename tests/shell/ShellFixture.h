@@ -4,15 +4,17 @@
 // run; closing the main window records the exit instead of ending the run.
 
 #include "LangFixture.h"
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 
-#include "platform/ScriptedPrompts.h"
+#include "platform/EventWaits.h"
 #include "platform/SettingsStore.h"
-#include "shell/frmAbout.h"
-#include "shell/frmGeneralSetting.h"
-#include "shell/frmMain.h"
-#include "shell/frmProcessProgress.h"
+#include "platform/ui/ModalWindows.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmGeneralSetting.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmProcessProgress.h"
 
 #include <QFile>
 #include <QList>

@@ -7,8 +7,9 @@
 #include "FuzzTargets.h"
 #include "UploadFileCheck.h"
 
-#include "device/Windows1252.h"
-#include "device/mdKOBFilesMaker.h"
+#include "formats/kob/KobReplyDecoder.h"
+#include "formats/kob/KobReportFileWriter.h"
+#include "text/Windows1252.h"
 
 #include <QFileInfo>
 

@@ -74,8 +74,13 @@ int FuzzLanguageFile(const std::uint8_t *data, std::size_t size)
     else
         QFile::remove(oemPath);
 
+    // Only the files written for this input: no English file behind a Polish one.
+    if (flags & 1)
+        QFile::remove(folder + QStringLiteral("/en.lng"));
+
     platform::setProgramFolder(folder);
     LangFilePath = basePath;
+    ReloadLanguageFiles();
 
     const QString text = DecodeLangFileBytes(base, basePath);
     QStringList keys = keysOf(text);
@@ -98,6 +103,7 @@ int FuzzLanguageFile(const std::uint8_t *data, std::size_t size)
 
     platform::setProgramFolder(QString());
     LangFilePath.clear();
+    ReloadLanguageFiles();
     return 0;
 }
 

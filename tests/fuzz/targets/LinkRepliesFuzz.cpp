@@ -5,7 +5,7 @@
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
 
-#include "device/mdKobZevCom.h"
+#include "device/protocol/LinkFrames.h"
 
 namespace fuzz {
 
@@ -16,12 +16,12 @@ bool startsWithGP(const QByteArray &bytes)
     return bytes.size() >= 2 && bytes[0] == 'G' && bytes[1] == 'P';
 }
 
-void checkSerialText(const std::optional<QString> &serial, const QByteArray &reply, const QString &type)
+void checkSerialText(const std::optional<QString> &serial, const QByteArray &reply, DeviceFamily family)
 {
     if (!serial)
         return;
     const qsizetype dataBytes = reply.size() - 4;  // "G" "P" code ... checksum
-    if (type == QLatin1String("KOB")) {
+    if (family == DeviceFamily::Kob) {
         FUZZ_EXPECT(serial->startsWith(QLatin1String("KOB")) || serial->startsWith(QLatin1Char('#')),
                     "a KOB serial number starts with KOB or #");
         FUZZ_EXPECT(!serial->contains(QChar(0)), "no NUL in a KOB serial number");
@@ -29,7 +29,7 @@ void checkSerialText(const std::optional<QString> &serial, const QByteArray &rep
         return;
     }
     QString digits = *serial;
-    if (type == QLatin1String("ZEV")) {
+    if (family == DeviceFamily::Zev) {
         FUZZ_EXPECT(digits.startsWith(QLatin1Char('#')), "a ZEV serial number starts with #");
         digits.remove(0, 1);
     }
@@ -54,19 +54,24 @@ int FuzzLinkReplies(const std::uint8_t *data, std::size_t size)
     if (value)
         FUZZ_EXPECT(*value == static_cast<quint8>(reply[3]), "the file count is byte 3");
 
-    for (const QString &type : {QStringLiteral("KOB"), QStringLiteral("ZEV"), QString()}) {
-        const std::optional<QString> serial = DecodeSerialNumber(reply, type);
+    for (DeviceFamily family : {DeviceFamily::Kob, DeviceFamily::Zev, DeviceFamily::None}) {
+        const std::optional<QString> serial = DecodeSerialNumber(reply, family);
         FUZZ_EXPECT(serial.has_value() == valid, "a serial number exactly when the reply is valid");
-        checkSerialText(serial, reply, type);
+        checkSerialText(serial, reply, family);
     }
 
-    const std::optional<QString> identity = DecodeIdentifyReply(reply);
-    if (identity) {
+    const DeviceFamily identity = DecodeIdentifyReply(reply);
+    if (identity != DeviceFamily::None) {
         FUZZ_EXPECT(startsWithGP(reply) && reply.size() >= 3, "an identity only from G P code");
         const quint8 code = static_cast<quint8>(reply[2]);
-        FUZZ_EXPECT((*identity == QLatin1String("KOB") && code == ReplyIdentifyKob)
-                        || (*identity == QLatin1String("ZEV") && code == ReplyIdentifyZev),
+        FUZZ_EXPECT((identity == DeviceFamily::Kob && code == ReplyIdentifyKob)
+                        || (identity == DeviceFamily::Zev && code == ReplyIdentifyZev),
                     "identity named by its code");
+    }
+    if (ValidateShortReply(reply) || reply.size() >= 5) {
+        // The upload takes a long reply by the length its first five bytes give.
+        const qint32 length = LongReplyLength(reply.left(5));
+        FUZZ_EXPECT(length >= 6 && length <= 65535 + 6, "a long reply's length within its field");
     }
 
     if (ValidateDataFrame(reply)) {

@@ -8,8 +8,8 @@
 #include "FuzzTargets.h"
 
 #include "shell/CompensedResistance.h"
-#include "shell/MyStr.h"
-#include "shell/StringUtils.h"
+#include "text/MyStr.h"
+#include "text/StringUtils.h"
 
 #include <QLocale>
 

@@ -7,8 +7,8 @@
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
 
-#include "shell/MyStr.h"
-#include "shell/StringUtils.h"
+#include "text/MyStr.h"
+#include "text/StringUtils.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
 
-#include "device/CCommBuffCirculaire.h"
+#include "device/link/CCommBuffCirculaire.h"
 
 #include <cstring>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "FuzzTargets.h"
 
-#include "device/UploadFileJob.h"
-#include "device/Windows1252.h"
+#include "formats/UploadFileJob.h"
+#include "text/Windows1252.h"
 
 #include <QDir>
 #include <QFile>

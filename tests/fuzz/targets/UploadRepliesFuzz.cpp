@@ -7,8 +7,10 @@
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
 
-#include "device/mdKOBFilesMaker.h"
-#include "device/mdZEVFilesMaker.h"
+#include "formats/kob/KobReplyDecoder.h"
+#include "formats/kob/KobReportFileWriter.h"
+#include "formats/zev/ZevReplyDecoder.h"
+#include "formats/zev/ZevTestFileWriter.h"
 
 #include <cmath>
 

@@ -7,7 +7,8 @@
 #include "FuzzTargets.h"
 #include "UploadFileCheck.h"
 
-#include "device/mdZEVFilesMaker.h"
+#include "formats/zev/ZevReplyDecoder.h"
+#include "formats/zev/ZevTestFileWriter.h"
 
 #include <QFileInfo>
 

@@ -1,0 +1,50 @@
+#include "device/link/CCommBuffCirculaire.h"
+
+
+CCommBuffCirculaire::CCommBuffCirculaire() = default;
+
+void CCommBuffCirculaire::flushPutIndexBuffer()
+{
+    mPutIndex = 0;
+    mGetIndex = 0;
+}
+
+void CCommBuffCirculaire::PutDataOnBuffer(const QByteArray &data)
+{
+    for (char byte : data) {
+        mBuffer[static_cast<size_t>(mPutIndex)] = byte;
+        mPutIndex = next(mPutIndex);
+    }
+}
+
+QByteArray CCommBuffCirculaire::GetDataOnBuffer(qint32 nbbyte)
+{
+    QByteArray result;
+    if (nbbyte < 1)
+        return result;
+    result.resize(nbbyte);
+    for (qint32 i = 0; i < nbbyte; ++i) {
+        result[i] = mBuffer[static_cast<size_t>(mGetIndex)];
+        mGetIndex = next(mGetIndex);
+    }
+    return result;
+}
+
+QByteArray CCommBuffCirculaire::PeekDataBuffer(qint32 nbbyte) const
+{
+    QByteArray result;
+    if (nbbyte < 1)
+        return result;
+    result.resize(nbbyte);
+    qint32 index = mGetIndex;
+    for (qint32 i = 0; i < nbbyte; ++i) {
+        result[i] = mBuffer[static_cast<size_t>(index)];
+        index = next(index);
+    }
+    return result;
+}
+
+qint32 CCommBuffCirculaire::GetNumberOfNewByteInCircularBuffer() const
+{
+    return (mPutIndex - mGetIndex + Capacity) % Capacity;
+}

@@ -1,0 +1,393 @@
+#include "device/ui/frmUploadDevice.h"
+
+#include "device/link/mdKobZevCom.h"
+#include "device/upload/TestFileSink.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncLangageFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <cmath>
+
+int frmUploadDevice::TickIntervalMs = 100;
+
+namespace {
+
+QPointer<frmUploadDevice> g_instance;
+IUploadLink *g_link = nullptr;
+IUploadWriter *g_writer = nullptr;
+
+QFont boldArial(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+frmUploadDevice::frmUploadDevice(IUploadLink &link, IUploadWriter &writer, QWidget *parent)
+    : QDialog(parent), m_link(link),
+      m_machine(std::make_unique<mdStateMachine::UploadStateMachine>(link, writer, *this))
+{
+    setObjectName(QStringLiteral("frmUploadDevice"));
+    buildControls();
+    tmrStateMachine.setSingleShot(false);
+    connect(&tmrStateMachine, &QTimer::timeout, this, &frmUploadDevice::tmrStateMachine_Timer);
+    connect(cmdGetFiles, &QPushButton::clicked, this, &frmUploadDevice::cmdGetFiles_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmUploadDevice::cmdStop_Click);
+    connect(mnscan, &QAction::triggered, this, &frmUploadDevice::mnscan_Click);
+    ApplyTranslation();
+}
+
+frmUploadDevice::~frmUploadDevice()
+{
+    tmrStateMachine.stop();
+}
+
+void frmUploadDevice::buildControls()
+{
+    // Positions in twips, at the screen's resolution.
+    const int dpi = LogicalDpiOf(this);
+    const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+
+    // The title and the texts that have language keys come from ApplyTranslation.
+    menuBar = new QMenuBar(this);
+    mnscan = menuBar->addAction(QString());
+    mnscan->setObjectName(QStringLiteral("mnscan"));
+    const int top = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, px(4440), top);
+    const auto place = [&](QWidget *w, int l, int t, int wd, int h, bool inFrame = false) {
+        SetGeometryTwips(w, l, t, wd, h, dpi);
+        if (!inFrame)
+            w->move(w->x(), w->y() + top);  // below the menu bar
+    };
+
+    frDevice = new QGroupBox(this);
+    frDevice->setObjectName(QStringLiteral("frDevice"));
+    frDevice->setFont(boldArial(9.75));
+    place(frDevice, 480, 240, 3375, 735);
+    lbDeviceSerial = new QLabel(QStringLiteral("?????"), frDevice);
+    lbDeviceSerial->setObjectName(QStringLiteral("lbDeviceSerial"));
+    lbDeviceSerial->setAlignment(Qt::AlignCenter);
+    lbDeviceSerial->setFont(boldArial(15.75));
+    place(lbDeviceSerial, 240, 240, 2895, 375, true);
+    frDevice->hide();
+
+    cmdGetFiles = new QPushButton(this);
+    cmdGetFiles->setObjectName(QStringLiteral("cmdGetFiles"));
+    cmdGetFiles->setFont(boldArial(12));
+    cmdGetFiles->setAutoDefault(false);
+    place(cmdGetFiles, 840, 3120, 2655, 375);
+    cmdGetFiles->hide();
+    cmdStop = new QPushButton(QStringLiteral("Stop"), this);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->setFont(boldArial(12));
+    cmdStop->setAutoDefault(false);
+    place(cmdStop, 840, 3120, 2655, 375);
+    cmdStop->hide();
+
+    // The port list lies beyond the right edge and is never shown.
+    Frame1 = new QGroupBox(QStringLiteral("Communication Port Found"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 6480, 360, 2535, 855);
+    cbCom = new QComboBox(Frame1);
+    cbCom->setObjectName(QStringLiteral("cbCom"));
+    place(cbCom, 480, 360, 1215, 315, true);
+    Frame1->hide();
+
+    lbPrintMessage = new QLabel(QStringLiteral("No Device Found!"), this);
+    lbPrintMessage->setObjectName(QStringLiteral("lbPrintMessage"));
+    lbPrintMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lbPrintMessage->setWordWrap(true);
+    lbPrintMessage->setFont(boldArial(11.25));
+    place(lbPrintMessage, 240, 1200, 4215, 855);
+
+    pbTransfertFiles = new QProgressBar(this);
+    pbTransfertFiles->setObjectName(QStringLiteral("pbTransfertFiles"));
+    pbTransfertFiles->setTextVisible(false);
+    pbTransfertFiles->setRange(0, 100);
+    pbTransfertFiles->setValue(0);
+    place(pbTransfertFiles, 120, 1560, 4095, 375);
+
+    lbTransfertPurcent = new QLabel(QStringLiteral("0%"), this);
+    lbTransfertPurcent->setObjectName(QStringLiteral("lbTransfertPurcent"));
+    lbTransfertPurcent->setFont(boldArial(12));
+    // Right-aligned and wide enough for "100%" in whatever font stands in for
+    // Arial.
+    lbTransfertPurcent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lbTransfertPurcent, 1035, 2040, 900, 255);
+    lbFilestransfert = new QLabel(QStringLiteral("----/----"), this);
+    lbFilestransfert->setObjectName(QStringLiteral("lbFilestransfert"));
+    lbFilestransfert->setFont(boldArial(12));
+    place(lbFilestransfert, 2040, 2040, 735, 255);
+
+    lbtxtsucces = new QLabel(QStringLiteral("Succes:"), this);
+    lbtxtsucces->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lbtxtsucces, 120, 2520, 735, 255);
+    lbSucces = new QLabel(QStringLiteral("-------"), this);
+    lbSucces->setObjectName(QStringLiteral("lbSucces"));
+    place(lbSucces, 960, 2520, 735, 255);
+    lbtxtfail = new QLabel(QStringLiteral("Retry:"), this);
+    lbtxtfail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lbtxtfail, 1800, 2520, 735, 255);
+    lbFail = new QLabel(QStringLiteral("-------"), this);
+    lbFail->setObjectName(QStringLiteral("lbFail"));
+    place(lbFail, 2640, 2520, 735, 255);
+    for (QLabel *label : {lbtxtsucces, lbSucces, lbtxtfail, lbFail})
+        label->hide();
+
+    sbStatusDevice = new QStatusBar(this);
+    sbStatusDevice->setObjectName(QStringLiteral("sbStatusDevice"));
+    sbStatusDevice->setSizeGripEnabled(false);
+    sbPanel1 = new QLabel(sbStatusDevice);
+    sbPanel2 = new QLabel(sbStatusDevice);
+    sbStatusDevice->addWidget(sbPanel1, 1);
+    sbStatusDevice->addWidget(sbPanel2, 1);
+    place(sbStatusDevice, 0, 3615, 4440, 375);
+
+    setFixedSize(px(4440), px(3990) + top);
+}
+
+// ---------------------------------------------------------------- operations
+
+void frmUploadDevice::EndProcess()
+{
+    hide();  // ends the modal display; the window stays loaded
+}
+
+void frmUploadDevice::DisplayTransfert(bool show)
+{
+    lbTransfertPurcent->setVisible(show);
+    lbFilestransfert->setVisible(show);
+    pbTransfertFiles->setVisible(show);
+}
+
+void frmUploadDevice::StartProcess()
+{
+    lbPrintMessage->clear();
+    m_unloadRequested = false;
+    SetTimerEnabled(true);
+    m_machine->StartUpload();
+    frDevice->hide();
+    cmdGetFiles->hide();
+    cmdStop->hide();
+    DisplayTransfert(false);
+    hide();
+    lbSucces->hide();
+    lbFail->hide();
+    ApplyTranslation();
+    m_machine->TranslateTexts();
+}
+
+QString frmUploadDevice::PercentText(qint16 index, qint16 count)
+{
+    if (count <= 0)
+        return QString();
+    const double percent = static_cast<double>(index) / static_cast<double>(count) * 100.0;
+    const double rounded = percent < 0 ? -std::floor(-percent + 0.5) : std::floor(percent + 0.5);
+    return QString::number(static_cast<long long>(rounded)) + QLatin1Char('%');
+}
+
+void frmUploadDevice::UpdateDisplay()
+{
+    const UploadRun &run = m_machine->run();
+    lbPrintMessage->setText(run.UploadMessageText);
+    sbPanel1->setText(run.UploadStatusText);
+    sbPanel2->setText(run.UploadPortText);
+    lbDeviceSerial->setText(run.UploadSerialText);
+    lbFilestransfert->setText(run.UploadProgressText);
+    // The (never shown) list of the ports of the last scan.
+    QStringList ports;
+    for (int i = 0; i < cbCom->count(); ++i)
+        ports << cbCom->itemText(i);
+    const QStringList scanned = m_link.ScannedPorts();
+    if (ports != scanned) {
+        cbCom->clear();
+        cbCom->addItems(scanned);
+        if (cbCom->count() > 0)
+            cbCom->setCurrentIndex(0);
+    }
+    lbSucces->setText(QString::number(run.UploadSuccessCount) + QStringLiteral(" Files"));
+    lbFail->setText(QString::number(run.UploadRetryCount) + QStringLiteral(" Files"));
+    if (run.UploadFileCount > 0) {
+        lbTransfertPurcent->setText(PercentText(run.UploadFileIndex, run.UploadFileCount));
+        // The bar shows the index within its range, also when an earlier run
+        // left a larger value.
+        pbTransfertFiles->setMaximum(run.UploadFileCount);
+        pbTransfertFiles->setValue(
+            qBound(0, static_cast<int>(run.UploadFileIndex), static_cast<int>(run.UploadFileCount)));
+    }
+}
+
+void frmUploadDevice::ApplyTranslation()
+{
+    setWindowIcon(QApplication::windowIcon());
+    setWindowTitle(GetLangText(QStringLiteral("frmMain.mnUploadPcDevice.Caption")));
+    cmdGetFiles->setText(GetLangText(QStringLiteral("frmUploadDevice.cmdGetData.GetFiles")));
+    mnscan->setText(GetLangText(QStringLiteral("frmUploadDevice.mnScan.Caption")));
+    frDevice->setTitle(GetLangText(QStringLiteral("frmUploadDevice.frDevice.Caption")));
+}
+
+// ---------------------------------------------------------------- handlers
+
+void frmUploadDevice::cmdGetFiles_Click()
+{
+    m_machine->GetFiles();
+    UpdateDisplay();
+}
+
+void frmUploadDevice::cmdStop_Click()
+{
+    m_machine->RequestStop();
+}
+
+void frmUploadDevice::Form_Load()
+{
+    StartProcess();
+}
+
+void frmUploadDevice::Form_QueryUnload()
+{
+    SetTimerEnabled(false);
+    m_machine->StopUpload();
+}
+
+void frmUploadDevice::mnscan_Click()
+{
+    m_machine->ScanDevice();
+    lbDeviceSerial->clear();
+    lbPrintMessage->clear();
+}
+
+void frmUploadDevice::tmrStateMachine_Timer()
+{
+    if (!m_timerEnabled || m_inStep)
+        return;
+    tmrStateMachine.stop();
+    m_inStep = true;
+    m_machine->step();
+    m_inStep = false;
+    if (m_timerEnabled)
+        tmrStateMachine.start(TickIntervalMs);
+}
+
+// ---------------------------------------------------------------- IUploadView
+
+void frmUploadDevice::SetDeviceFrameVisible(bool visible)
+{
+    frDevice->setVisible(visible);
+}
+
+void frmUploadDevice::SetGetFilesVisible(bool visible)
+{
+    cmdGetFiles->setVisible(visible);
+}
+
+void frmUploadDevice::SetStopVisible(bool visible)
+{
+    cmdStop->setVisible(visible);
+}
+
+void frmUploadDevice::ShowMessage(const QString &text, bool warning)
+{
+    platform::prompts().message(this, text, QString(),
+                                warning ? platform::PromptIcon::Warning : platform::PromptIcon::None);
+}
+
+void frmUploadDevice::SetTimerEnabled(bool enabled)
+{
+    m_timerEnabled = enabled;
+    if (!enabled)
+        tmrStateMachine.stop();
+    else if (!m_inStep)
+        tmrStateMachine.start(TickIntervalMs);
+    // Inside a step the timer restarts when the step returns.
+}
+
+// ---------------------------------------------------------------- closing
+
+void frmUploadDevice::reject()
+{
+    close();  // Escape closes like the close box
+}
+
+void frmUploadDevice::closeEvent(QCloseEvent *event)
+{
+    Form_QueryUnload();
+    m_unloadRequested = true;  // the window is destroyed once its modal display has ended
+    event->accept();
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- program-wide
+
+frmUploadDevice *frmUploadDeviceIfLoaded()
+{
+    return g_instance.data();
+}
+
+frmUploadDevice &frmUploadDeviceInstance()
+{
+    if (!g_instance) {
+        static TestFileSink sink;
+        g_instance = new frmUploadDevice(g_link ? *g_link : ProgramLink(), g_writer ? *g_writer : sink);
+        g_instance->Form_Load();
+    }
+    return *g_instance;
+}
+
+void UnloadFrmUploadDevice()
+{
+    frmUploadDevice *window = g_instance.data();
+    if (!window)
+        return;
+    if (!window->unloadRequested())
+        window->Form_QueryUnload();
+    window->hide();
+    g_instance.clear();
+    delete window;
+}
+
+void ShowUploadDeviceWindow(QWidget *owner)
+{
+    if (frmUploadDevice *shown = frmUploadDeviceIfLoaded(); shown && shown->isVisible()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
+    frmUploadDevice &window = frmUploadDeviceInstance();
+    window.StartProcess();
+    if (owner && window.parentWidget() != owner)
+        window.setParent(owner, window.windowFlags() | Qt::Dialog);
+    QPointer<frmUploadDevice> guard(&window);
+    window.exec();
+    if (guard && guard->unloadRequested())
+        UnloadFrmUploadDevice();
+}
+
+void TranslateFrmUploadDevice()
+{
+    frmUploadDevice *window = frmUploadDeviceIfLoaded();
+    if (!window)
+        return;
+    window->ApplyTranslation();
+    window->machine().TranslateTexts();
+}
+
+void SetUploadBackends(IUploadLink *link, IUploadWriter *writer)
+{
+    g_link = link;
+    g_writer = writer;
+}

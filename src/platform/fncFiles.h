@@ -1,0 +1,13 @@
+#pragma once
+// Folder tests and the folder part of a path.
+
+#include <QString>
+
+// True when `path` is an existing folder; false for a file, a missing path,
+// an empty path or a bad name.
+bool FolderExistsFso(const QString &path);
+
+// The text from the start up to and including the last folder separator; ""
+// when the path holds none. "/" gives "/", "/data/KOB/Files/Run1/3-1.txt"
+// gives "/data/KOB/Files/Run1/". On Windows builds "\" separates as well.
+QString GetFolderOfPath(const QString &path);

@@ -1,0 +1,140 @@
+#include "shell/ui/frmGeneralSetting.h"
+
+#include "platform/FileExists.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/fncDataFolders.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/modFiles.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<frmGeneralSetting> g_instance;
+} // namespace
+
+frmGeneralSetting &frmGeneralSetting::instance()
+{
+    if (!g_instance)
+        g_instance = new frmGeneralSetting(frmMain::current());
+    return *g_instance;
+}
+
+bool frmGeneralSetting::isLoaded()
+{
+    return !g_instance.isNull();
+}
+
+void frmGeneralSetting::unload()
+{
+    delete g_instance.data();
+}
+
+frmGeneralSetting::frmGeneralSetting(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmGeneralSetting"));
+    setWindowTitle(QStringLiteral("General Setting"));
+    const int dpi = LogicalDpiOf(this);
+    auto rect = [dpi](QWidget *w, int l, int t, int wd, int h) { SetGeometryTwips(w, l, t, wd, h, dpi); };
+
+    auto pathLabel = [this](const QString &name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    auto label = [this](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        return l;
+    };
+    auto button = [this](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    lbKOBFilesPath = label(QStringLiteral("lbKOBFilesPath"), QStringLiteral("KOB files path"));
+    rect(lbKOBFilesPath, 240, 240, 7920, 285);
+    txtCurrentKOBFilesPath = pathLabel(QStringLiteral("txtCurrentKOBFilesPath"));
+    rect(txtCurrentKOBFilesPath, 240, 540, 5520, 375);
+    btChangeKOBFilePath = button(QStringLiteral("btChangeKOBFilePath"), QStringLiteral("Change"));
+    rect(btChangeKOBFilePath, 5880, 510, 2280, 435);
+
+    lbZEVFilesPath = label(QStringLiteral("lbZEVFilesPath"), QStringLiteral("ZEV files path"));
+    rect(lbZEVFilesPath, 240, 1140, 7920, 285);
+    txtCurrentZEVFilesPath = pathLabel(QStringLiteral("txtCurrentZEVFilesPath"));
+    rect(txtCurrentZEVFilesPath, 240, 1440, 5520, 375);
+    btChangeZEVFilePath = button(QStringLiteral("btChangeZEVFilePath"), QStringLiteral("Change"));
+    rect(btChangeZEVFilePath, 5880, 1410, 2280, 435);
+
+    lbInfomationOldPath = label(QStringLiteral("lbInfomationOldPath"),
+                                QStringLiteral("Files already stored stay in the old folder."));
+    lbInfomationOldPath->setWordWrap(true);
+    rect(lbInfomationOldPath, 240, 2040, 5520, 480);
+    lbOldPath = label(QStringLiteral("lbOldPath"), QString());
+    lbOldPath->setWordWrap(true);
+    rect(lbOldPath, 240, 2520, 5520, 480);
+
+    btOk = button(QStringLiteral("btOk"), QStringLiteral("OK"));
+    btOk->setDefault(true);
+    rect(btOk, 5880, 2520, 2280, 435);
+
+    MessageBox_NoDirData = label(QStringLiteral("MessageBox_NoDirData"), QString());
+    MessageBox_NoDirData->hide();
+    MessageBox_AreYouSureToChange = label(QStringLiteral("MessageBox_AreYouSureToChange"),
+                                          QStringLiteral("Are you sure to change the data folder?"));
+    MessageBox_AreYouSureToChange->hide();
+
+    setFixedSize(TwipsToPixels(8400, dpi), TwipsToPixels(3180, dpi));
+
+    connect(btChangeKOBFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeKOBFilePath_Click);
+    connect(btChangeZEVFilePath, &QPushButton::clicked, this, &frmGeneralSetting::btChangeZEVFilePath_Click);
+    connect(btOk, &QPushButton::clicked, this, &frmGeneralSetting::btOk_Click);
+}
+
+void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
+{
+    const QString parent =
+        BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"));
+    if (!parent.isEmpty()) {
+        const QMessageBox::StandardButton answer =
+            platform::prompts().message(this, MessageBox_AreYouSureToChange->text(), QString(),
+                                        platform::PromptIcon::None, QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::No) {
+            QString failed;
+            if (!CreateFamilyFolders(parent, family, &failed)) {
+                ShowCannotCreateFolder(this, failed);
+            } else {
+                SaveUserDataFolder(family, parent);
+                label->setText(DataFolderLabel(UserDataFolder(family), family, true));
+            }
+        }
+    }
+    raise();
+    activateWindow();
+}
+
+void frmGeneralSetting::btChangeKOBFilePath_Click()
+{
+    changeFamilyFolder(QStringLiteral("KOB"), txtCurrentKOBFilesPath);
+}
+
+void frmGeneralSetting::btChangeZEVFilePath_Click()
+{
+    changeFamilyFolder(QStringLiteral("ZEV"), txtCurrentZEVFilesPath);
+}
+
+void frmGeneralSetting::btOk_Click()
+{
+    hide();
+}

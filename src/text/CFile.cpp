@@ -1,0 +1,352 @@
+#include "text/CFile.h"
+
+#include "text/Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+
+qint16 openErrorNumber(const QFileDevice &file, const QString &filename, bool forWrite)
+{
+    const QFileInfo info(filename);
+    if (forWrite) {
+        const QFileInfo folder(info.absolutePath());
+        if (!folder.exists() || !folder.isDir())
+            return CFile::PathNotFound;
+    } else if (!info.exists()) {
+        return CFile::FileNotFound;
+    }
+    if (info.isDir())
+        return CFile::PathFileAccessError;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return CFile::PermissionDenied;
+    case QFileDevice::ResourceError:
+        return CFile::DiskFull;
+    default:
+        return CFile::PathFileAccessError;
+    }
+}
+
+qint16 writeErrorNumber(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return CFile::DiskFull;
+    case QFileDevice::PermissionsError:
+        return CFile::PermissionDenied;
+    case QFileDevice::RenameError:
+        return CFile::PathFileAccessError;
+    default:
+        return CFile::DeviceIoError;
+    }
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+CFile::CFile() = default;
+CFile::~CFile()
+{
+    // An Atomic file that was never committed is dropped, as DiscardFile does.
+    DiscardFile();
+}
+
+void CFile::MakeDirectory(const QString &folderPath)
+{
+    const qsizetype last = folderPath.lastIndexOf(QLatin1Char('/'));
+    if (last < 0)
+        return;
+    const QString prefix = folderPath.left(last + 1);
+    if (prefix == QLatin1String("/") || FolderExists(prefix))
+        return;
+    QDir().mkpath(prefix);  // failure shows as a non-zero OpenFile
+}
+
+bool CFile::FolderExists(const QString &folderPath) const
+{
+    if (folderPath.isEmpty())
+        return false;
+    const QFileInfo info(folderPath);
+    return info.isDir() && info.isExecutable();
+}
+
+qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
+{
+    DiscardFile();  // closes whatever this instance still had open
+    ++mFileNumber;
+    mWriteMode = isForWrite;
+    mWriteFailed = false;
+    mWriteError = NoError;
+
+    if (filename.isEmpty())
+        return isForWrite ? PathNotFound : FileNotFound;
+
+    if (isForWrite) {
+        std::unique_ptr<QFileDevice> out;
+        if (mode == WriteMode::Atomic)
+            out = std::make_unique<QSaveFile>(filename);
+        else
+            out = std::make_unique<QFile>(filename);
+        QIODevice::OpenMode flags = QIODevice::WriteOnly;
+        if (mode == WriteMode::Direct)
+            flags |= QIODevice::Truncate;
+        if (!out->open(flags))
+            return openErrorNumber(*out, filename, true);
+        mOut = std::move(out);
+        mOutMode = mode;
+        return NoError;
+    }
+
+    QFile in(filename);
+    if (!in.open(QIODevice::ReadOnly))
+        return openErrorNumber(in, filename, false);
+    mReadData = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        mReadData.clear();
+        return DeviceIoError;
+    }
+    mReadPos = 0;
+    mReadOpen = true;
+    return NoError;
+}
+
+void CFile::CloseFile()
+{
+    CommitFile();
+}
+
+qint16 CFile::CommitFile()
+{
+    resetRead();
+    if (!mOut)
+        return BadFileNumber;
+    qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
+    if (mOutMode == WriteMode::Atomic) {
+        auto *save = static_cast<QSaveFile *>(mOut.get());
+        if (result != NoError) {
+            save->cancelWriting();
+            save->commit();  // discards the temporary file
+        } else if (!save->commit()) {
+            result = writeErrorNumber(*save);
+        }
+    } else {
+        auto *file = static_cast<QFile *>(mOut.get());
+        if (!file->flush() && result == NoError)
+            result = writeErrorNumber(*file);
+        file->close();
+    }
+    mOut.reset();
+    return result;
+}
+
+void CFile::DiscardFile()
+{
+    resetRead();
+    if (!mOut)
+        return;
+    if (mOutMode == WriteMode::Atomic) {
+        auto *save = static_cast<QSaveFile *>(mOut.get());
+        save->cancelWriting();
+        save->commit();
+    } else {
+        mOut->close();
+    }
+    mOut.reset();
+}
+
+bool CFile::isOpenForWrite() const
+{
+    return mOut != nullptr;
+}
+
+bool CFile::isOpenForRead() const
+{
+    return mReadOpen;
+}
+
+void CFile::resetRead()
+{
+    mReadOpen = false;
+    mReadData.clear();
+    mReadPos = 0;
+}
+
+qint16 CFile::readError() const
+{
+    if (mReadOpen)
+        return NoError;
+    return mOut ? BadFileMode : BadFileNumber;
+}
+
+// One comma- or line-delimited item from the read position. Returns false at
+// the end of the file (nothing read).
+bool CFile::readItem(QString &item)
+{
+    const qsizetype size = mReadData.size();
+    qsizetype p = mReadPos;
+    if (p >= size)
+        return false;
+    while (p < size && (mReadData[p] == ' ' || mReadData[p] == '\t'))
+        ++p;
+    QByteArray raw;
+    if (p < size && mReadData[p] == '"') {
+        ++p;
+        const qsizetype start = p;
+        while (p < size && mReadData[p] != '"')
+            ++p;
+        raw = mReadData.mid(start, p - start);
+        if (p < size)
+            ++p;  // closing quote
+        while (p < size && mReadData[p] != ',' && !isLineEnd(mReadData[p]))
+            ++p;  // anything after the closing quote is dropped
+    } else {
+        const qsizetype start = p;
+        while (p < size && mReadData[p] != ',' && !isLineEnd(mReadData[p]))
+            ++p;
+        raw = mReadData.mid(start, p - start);
+        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\t'))
+            raw.chop(1);
+    }
+    if (p < size) {
+        if (mReadData[p] == ',') {
+            ++p;
+        } else if (mReadData[p] == '\r') {
+            ++p;
+            if (p < size && mReadData[p] == '\n')
+                ++p;
+        } else if (mReadData[p] == '\n') {
+            ++p;
+        }
+    }
+    mReadPos = p;
+    item = win1252::decode(raw);
+    return true;
+}
+
+qint16 CFile::GetLineQtyFromFile(qint16 &qtyLine)
+{
+    qtyLine = 0;
+    if (qint16 error = readError())
+        return error;
+    const qsizetype remembered = mReadPos;
+    mReadPos = 0;
+    QString item;
+    while (readItem(item)) {
+        if (qtyLine < 32767)
+            ++qtyLine;
+    }
+    mReadPos = remembered;
+    return NoError;
+}
+
+qint16 CFile::GetNextLine(QString &strLine)
+{
+    if (qint16 error = readError())
+        return error;
+    QString item;
+    if (!readItem(item))
+        return NotOpenOrEnd;
+    strLine = item;
+    return NoError;
+}
+
+qint16 CFile::GetLineNo(qint16 noLine, QString &strLine)
+{
+    if (qint16 error = readError())
+        return error;
+    mReadPos = 0;
+    QString item;
+    for (qint16 n = 0; n < noLine && readItem(item); ++n)
+        strLine = item;
+    return NoError;
+}
+
+qint16 CFile::PrintLineToFile(const QString &strLine)
+{
+    if (!mWriteMode)
+        return NotOpenOrEnd;
+    if (!mOut)
+        return BadFileNumber;
+    QByteArray bytes = win1252::encode(strLine);
+    bytes.append("\r\n", 2);
+    if (mOut->write(bytes) != bytes.size()) {
+        const qint16 error = writeErrorNumber(*mOut);
+        if (!mWriteFailed) {
+            mWriteFailed = true;
+            mWriteError = error;
+        }
+        return error;
+    }
+    return NoError;
+}
+
+qint16 CFile::PrintLineToFileZEV(const QString &tapA, const QString &windingA, const QString &resistanceA,
+                                 const QString &tapB, const QString &windingB, const QString &resistanceB,
+                                 const QString &current, const QString &interval, const QString &totalTime)
+{
+    if (!mWriteMode)
+        return NotOpenOrEnd;
+    return PrintLineToFile(ZevDataLine(tapA, windingA, resistanceA, tapB, windingB, resistanceB, current,
+                                       interval, totalTime));
+}
+
+QString CFile::ZevDataLine(const QString &tapA, const QString &windingA, const QString &resistanceA,
+                           const QString &tapB, const QString &windingB, const QString &resistanceB,
+                           const QString &current, const QString &interval, const QString &totalTime)
+{
+    const auto orDashes = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("---") : text;
+    };
+    const auto noBlanks = [&](const QString &text) {
+        QString copy = orDashes(text);
+        copy.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return copy;
+    };
+    return PlaceInPrintZones({QStringLiteral("-"), noBlanks(tapA), noBlanks(windingA), orDashes(resistanceA),
+                              noBlanks(tapB), noBlanks(windingB), orDashes(resistanceB),
+                              ZevCurrentLabel(orDashes(current)), orDashes(interval), orDashes(totalTime)});
+}
+
+QString CFile::ZevCurrentLabel(const QString &current)
+{
+    bool isNumber = false;
+    const double mA = QLocale::c().toDouble(current.trimmed(), &isNumber);
+    if (!isNumber)
+        return current;
+    if (mA == 10000)
+        return QStringLiteral("10A");
+    if (mA == 1000)
+        return QStringLiteral("1A");
+    if (mA == 100)
+        return QStringLiteral("100mA");
+    if (mA == 10)
+        return QStringLiteral("10mA");
+    return current.trimmed() + QStringLiteral("mA");
+}
+
+QString CFile::PlaceInPrintZones(const QStringList &items)
+{
+    QString line;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            // Last character of the line so far at column L: the next item
+            // goes to the first zone start 14k + 1 beyond column L + 1.
+            const qsizetype used = line.size();
+            const qsizetype start = kZoneWidth * (used / kZoneWidth + 1) + 1;
+            line.append(QString(start - 1 - used, QLatin1Char(' ')));
+        }
+        line.append(items[i]);
+    }
+    return line;
+}

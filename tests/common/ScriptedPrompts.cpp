@@ -1,0 +1,78 @@
+#include "ScriptedPrompts.h"
+
+
+namespace platform {
+
+namespace {
+template <typename T>
+T takeFront(std::deque<T> &queue, T fallback)
+{
+    if (queue.empty())
+        return fallback;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+}
+} // namespace
+
+ScriptedPrompts::ScriptedPrompts()
+    : m_previous(&prompts())
+{
+    setPrompts(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    if (&prompts() == this)
+        setPrompts(m_previous);
+}
+
+QStringList ScriptedPrompts::messages() const
+{
+    QStringList out;
+    for (const RecordedPrompt &p : m_asked)
+        if (p.kind == RecordedPrompt::Kind::Message)
+            out << p.text;
+    return out;
+}
+
+void ScriptedPrompts::clear()
+{
+    m_asked.clear();
+    m_buttons.clear();
+    m_openFiles.clear();
+    m_saveFiles.clear();
+    m_folders.clear();
+}
+
+QMessageBox::StandardButton ScriptedPrompts::message(QWidget *, const QString &text, const QString &title,
+                                                     PromptIcon icon, QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton)
+{
+    RecordedPrompt p{RecordedPrompt::Kind::Message, text, title, icon, buttons, {}, {}};
+    m_asked.append(p);
+    QMessageBox::StandardButton fallback = QMessageBox::NoButton;
+    if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton)
+        fallback = QMessageBox::Ok;
+    return takeFront(m_buttons, fallback);
+}
+
+QString ScriptedPrompts::openFile(QWidget *, const FileDialogRequest &request)
+{
+    m_asked.append({RecordedPrompt::Kind::OpenFile, request.title, {}, PromptIcon::None, {}, request, {}});
+    return takeFront(m_openFiles, QString());
+}
+
+QString ScriptedPrompts::saveFile(QWidget *, const FileDialogRequest &request)
+{
+    m_asked.append({RecordedPrompt::Kind::SaveFile, request.title, {}, PromptIcon::None, {}, request, {}});
+    return takeFront(m_saveFiles, QString());
+}
+
+QString ScriptedPrompts::browseFolder(QWidget *, const QString &startFolder, const QString &title)
+{
+    m_asked.append({RecordedPrompt::Kind::BrowseFolder, title, {}, PromptIcon::None, {}, {}, startFolder});
+    return takeFront(m_folders, QString());
+}
+
+} // namespace platform

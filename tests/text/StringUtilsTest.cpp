@@ -1,0 +1,124 @@
+#include "LocaleGuard.h"
+#include "QStringPrint.h"
+
+#include "text/StringUtils.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    QString text;
+    QString digits;
+    double value;
+    int intValue;
+    QString unit;
+};
+
+} // namespace
+
+TEST(ParseValueUnit, SplitsLeadingDigitRunAndLetters)
+{
+    const ParseCase cases[] = {
+        {"100mA", "100", 100, 100, "mA"},
+        {"10 A", "10", 10, 10, "A"},
+        {"12.5mA", "12", 12, 12, ""},  // the point ends the digits; no letters follow
+        {"-5 mA", "5", 5, 5, "mA"},    // no sign
+        {"abc 7 V", "7", 7, 7, "V"},
+        {"7\tmV rest", "7", 7, 7, "mV"},
+        {"00042x", "00042", 42, 42, "x"},
+        {QString::fromUtf8("5 µA"), "5", 5, 5, ""},  // µ is no ASCII letter
+        {"32767 A", "32767", 32767, 32767, "A"},
+        // Above the 16-bit range IntValue saturates; Text and Value stay right.
+        {"32768mA", "32768", 32768, 32767, "mA"},
+        {"99999999999999999999 V", "99999999999999999999", 1e20, 32767, "V"},
+        {"0000000000032767", "0000000000032767", 32767, 32767, ""},
+    };
+    inBothLocales([&](const char *locale) {
+        for (const ParseCase &c : cases) {
+            const ValueUnit r = ParseValueUnit(c.text);
+            EXPECT_EQ(r.Text, c.digits) << locale << " " << c.text.toStdString();
+            EXPECT_EQ(r.Value, c.value) << locale << " " << c.text.toStdString();
+            EXPECT_EQ(r.IntValue, c.intValue) << locale << " " << c.text.toStdString();
+            EXPECT_EQ(r.Unit, c.unit) << locale << " " << c.text.toStdString();
+        }
+    });
+}
+
+TEST(ParseValueUnit, TextWithoutDigitsGivesTheEmptyRecord)
+{
+    for (const QString &text : {QString("---"), QString(), QString("mA"), QString::fromUtf8("\u0663 A")}) {
+        const ValueUnit r = ParseValueUnit(text);
+        EXPECT_EQ(r.Text, QString()) << text.toStdString();
+        EXPECT_EQ(r.Value, 0);
+        EXPECT_EQ(r.IntValue, 0);
+        EXPECT_EQ(r.Unit, QString());
+    }
+}
+
+TEST(TextToNumber, ReadsTheNumberAtTheStartWithAPoint)
+{
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"25C", 25},        {"", 0},          {"   12.5", 12.5}, {"-1.5 ohm", -1.5}, {".5", 0.5},
+        {"-.25", -0.25},    {"1,5", 1},       {"+3", 3},         {"abc", 0},        {"-", 0},
+        {"1e3", 1000},      {"2e", 2},        {"2e+", 2},        {"2E-2x", 0.02},   {"234.5", 234.5},
+        {"1e-999", 0},      {"25 C", 25},     {"0.1", 0.1},
+    };
+    inBothLocales([&](const char *locale) {
+        for (const auto &c : cases)
+            EXPECT_EQ(TextToNumber(QString::fromLatin1(c.text)), c.value) << locale << " " << c.text;
+        EXPECT_TRUE(std::isinf(TextToNumber("1e999")));
+        EXPECT_TRUE(std::isinf(TextToNumber(QString(400, QLatin1Char('9')))));
+        EXPECT_EQ(TextToNumber("0." + QString(400, QLatin1Char('0')) + "1"), 0);
+    });
+}
+
+TEST(NumberToText, FifteenSignificantDigitsWithAPointAndNoExponent)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {234.5, "234.5"}, {225, "225"},   {75, "75"},     {0.5, "0.5"},
+        {-0.25, "-0.25"}, {0.1 + 0.2, "0.3"}, {0, "0"},  {1e20, "100000000000000000000"},
+        {1e-7, "0.0000001"}, {2.0 / 3.0, "0.666666666666667"},
+    };
+    inBothLocales([&](const char *locale) {
+        for (const auto &c : cases)
+            EXPECT_EQ(NumberToText(c.value), QString::fromLatin1(c.text)) << locale << " " << c.value;
+    });
+}
+
+// The largest doubles would round up past the largest double at 15 digits;
+// their text keeps 15 digits cut toward zero and reads back finite and the same.
+TEST(NumberToText, LargestDoublesReadBackFinite)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        const char *digits;  // the 15 digits shown, before the zeros
+    } cases[] = {
+        {largest, "179769313486231"},
+        {1.7976931348623151e308, "179769313486231"},
+        {-largest, "-179769313486231"},
+        {1.7976931348623149e308, "179769313486231"},  // rounds down anyway
+        {1.7976931348623141e308, "179769313486231"},
+    };
+    for (const auto &c : cases) {
+        const QString text = NumberToText(c.value);
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.digits))) << text.toStdString();
+        EXPECT_EQ(text.size(), qsizetype(std::strlen(c.digits)) + 308 - 14) << text.toStdString();
+        const double back = TextToNumber(text);
+        EXPECT_TRUE(std::isfinite(back)) << text.toStdString();
+        EXPECT_EQ(NumberToText(back), text);
+    }
+    // Just below the danger zone rounding stays half to even.
+    EXPECT_TRUE(NumberToText(1.79769313486225e308).startsWith(QLatin1String("179769313486225")));
+    EXPECT_TRUE(NumberToText(1.7976931348622e308).startsWith(QLatin1String("17976931348622")));
+}
