@@ -2,6 +2,7 @@
 
 #include "text/ExactDecimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -60,10 +61,20 @@ QString myStr(T value, int width, int decimals, int significantDigits)
             s += std::string(want, '0');
         } else {
             const std::size_t have = s.size() - point - 1;
-            if (have < want)
+            if (have < want) {
                 s += std::string(want - have, '0');
-            else if (have > want)
-                s.resize(point + 1 + want);
+            } else if (have > want) {
+                // The float nearest the rounded number can show more decimals
+                // than asked (9.62e-7 is the float 9.619999e-7): cutting them
+                // would write 1 too little in the last place, so the rounded
+                // number itself is written.
+                s = exact.plainText(false);
+                const std::size_t exactPoint = s.find('.');
+                const std::size_t exactHave = exactPoint == std::string::npos ? 0 : s.size() - exactPoint - 1;
+                if (exactPoint == std::string::npos)
+                    s += '.';
+                s += std::string(want - std::min(exactHave, want), '0');
+            }
         }
     } else if (point != std::string::npos) {
         s.resize(point);

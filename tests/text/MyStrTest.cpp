@@ -116,3 +116,14 @@ TEST(MyStr, LargestValuesReadBackFinite)
     }
     EXPECT_EQ(MyStr(std::numeric_limits<float>::max(), 0, 0), "340282300000000000000000000000000000000");
 }
+
+// A float nearest its rounded value can show more decimals than asked
+// (9.62e-7 is the float 9.619999e-7): the rounded value is written, not
+// those digits cut one short.
+TEST(MyStr, FloatWithMoreDecimalsThanItsDigitsIsRoundedNotCut)
+{
+    EXPECT_EQ(MyStr(0.000000962f, 0, 9), ".000000962");
+    EXPECT_EQ(MyStr(0.00000095514f, 12, 10), "0.0000009551");
+    EXPECT_EQ(MyStr(-9.436887e-16f, 0, 19), "-.0000000000000009437");
+    EXPECT_EQ(MyStr(0.5f, 5, 3), "0.500");  // unchanged where the digits suffice
+}
