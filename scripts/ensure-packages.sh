@@ -16,6 +16,10 @@ PACKAGES=(
 if [[ "${PARVANE_WANT_DISPLAY:-}" == 1 ]]; then
   PACKAGES+=(xvfb)
 fi
+# The fuzz build (tests/fuzz/run): clang and its libFuzzer runtime.
+if [[ "${PARVANE_WANT_FUZZ:-}" == 1 ]]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -63,7 +63,9 @@ void ExactDecimal::roundAt(long keep, Rounding rounding)
     const char first = m_digits[static_cast<std::size_t>(keep)];
     const bool restNonZero = length > keep + 1;  // no trailing zeros are stored
     bool up = false;
-    if (first > '5' || (first == '5' && restNonZero)) {
+    if (rounding == Rounding::TowardZero) {
+        up = false;
+    } else if (first > '5' || (first == '5' && restNonZero)) {
         up = true;
     } else if (first == '5') {
         if (rounding == Rounding::HalfAwayFromZero) {

@@ -8,7 +8,8 @@
 
 class ExactDecimal {
 public:
-    enum class Rounding { HalfEven, HalfAwayFromZero };
+    // TowardZero drops the digits past the last kept place.
+    enum class Rounding { HalfEven, HalfAwayFromZero, TowardZero };
 
     ExactDecimal() = default;
     // The exact decimal value of a finite double (a float converts exactly).

@@ -2,6 +2,7 @@
 
 #include "text/ExactDecimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,8 +40,16 @@ QString myStr(T value, int width, int decimals, int significantDigits)
         rounded = exact.toDouble();
 
     // 2. Plain text of that value with the type's significant digits.
-    ExactDecimal shown = ExactDecimal::fromDouble(static_cast<double>(rounded));
+    const ExactDecimal stored = ExactDecimal::fromDouble(static_cast<double>(rounded));
+    ExactDecimal shown = stored;
     shown.roundToSignificant(significantDigits, ExactDecimal::Rounding::HalfEven);
+    // Near the type's largest value, rounding up would write a number that
+    // reads back as an infinity: those digits are cut instead.
+    const bool pastLargest = std::is_same_v<T, float> ? std::isinf(shown.toFloat()) : std::isinf(shown.toDouble());
+    if (pastLargest) {
+        shown = stored;
+        shown.roundToSignificant(significantDigits, ExactDecimal::Rounding::TowardZero);
+    }
     std::string s = shown.plainText(false);
 
     // 3.-5. Exactly `decimals` digits after the point, or no point.
@@ -52,10 +61,20 @@ QString myStr(T value, int width, int decimals, int significantDigits)
             s += std::string(want, '0');
         } else {
             const std::size_t have = s.size() - point - 1;
-            if (have < want)
+            if (have < want) {
                 s += std::string(want - have, '0');
-            else if (have > want)
-                s.resize(point + 1 + want);
+            } else if (have > want) {
+                // The float nearest the rounded number can show more decimals
+                // than asked (9.62e-7 is the float 9.619999e-7): cutting them
+                // would write 1 too little in the last place, so the rounded
+                // number itself is written.
+                s = exact.plainText(false);
+                const std::size_t exactPoint = s.find('.');
+                const std::size_t exactHave = exactPoint == std::string::npos ? 0 : s.size() - exactPoint - 1;
+                if (exactPoint == std::string::npos)
+                    s += '.';
+                s += std::string(want - std::min(exactHave, want), '0');
+            }
         }
     } else if (point != std::string::npos) {
         s.resize(point);

@@ -172,7 +172,14 @@ QString NumberToText(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    ExactDecimal exact = ExactDecimal::fromDouble(value);
-    exact.roundToSignificant(15, ExactDecimal::Rounding::HalfEven);
-    return QString::fromStdString(exact.plainText(true));
+    const ExactDecimal exact = ExactDecimal::fromDouble(value);
+    ExactDecimal shown = exact;
+    shown.roundToSignificant(15, ExactDecimal::Rounding::HalfEven);
+    // The largest doubles would round up past the largest double, and their
+    // text would read back as an infinity: their digits are cut instead.
+    if (std::isinf(shown.toDouble())) {
+        shown = exact;
+        shown.roundToSignificant(15, ExactDecimal::Rounding::TowardZero);
+    }
+    return QString::fromStdString(shown.plainText(true));
 }

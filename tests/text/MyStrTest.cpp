@@ -2,7 +2,9 @@
 #include "QStringPrint.h"
 
 #include "text/MyStr.h"
+#include "text/StringUtils.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -99,4 +101,29 @@ TEST(MyStr, WholeNumbersAndNonFiniteValues)
     EXPECT_EQ(MyStr(-7LL, 1, 0), "-7");
     EXPECT_EQ(MyStr(std::numeric_limits<float>::quiet_NaN(), 5, 3), "  NaN");
     EXPECT_EQ(MyStr(-std::numeric_limits<double>::infinity(), 1, 0), "-Inf");
+}
+
+// Near the largest double a table number keeps its 15 digits cut rather than
+// rounded past the largest value, so it reads back finite.
+TEST(MyStr, LargestValuesReadBackFinite)
+{
+    for (double value : {std::numeric_limits<double>::max(), -1.7976931348623151e308}) {
+        const QString text = MyStr(value, 0, 2);
+        EXPECT_TRUE(text.startsWith(value < 0 ? QLatin1String("-179769313486231") : QLatin1String("179769313486231")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1String("000.00"))) << text.toStdString();
+        EXPECT_TRUE(std::isfinite(TextToNumber(text))) << text.toStdString();
+    }
+    EXPECT_EQ(MyStr(std::numeric_limits<float>::max(), 0, 0), "340282300000000000000000000000000000000");
+}
+
+// A float nearest its rounded value can show more decimals than asked
+// (9.62e-7 is the float 9.619999e-7): the rounded value is written, not
+// those digits cut one short.
+TEST(MyStr, FloatWithMoreDecimalsThanItsDigitsIsRoundedNotCut)
+{
+    EXPECT_EQ(MyStr(0.000000962f, 0, 9), ".000000962");
+    EXPECT_EQ(MyStr(0.00000095514f, 12, 10), "0.0000009551");
+    EXPECT_EQ(MyStr(-9.436887e-16f, 0, 19), "-.0000000000000009437");
+    EXPECT_EQ(MyStr(0.5f, 5, 3), "0.500");  // unchanged where the digits suffice
 }

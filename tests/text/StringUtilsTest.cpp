@@ -4,6 +4,8 @@
 #include "text/StringUtils.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,4 +93,32 @@ TEST(NumberToText, FifteenSignificantDigitsWithAPointAndNoExponent)
         for (const auto &c : cases)
             EXPECT_EQ(NumberToText(c.value), QString::fromLatin1(c.text)) << locale << " " << c.value;
     });
+}
+
+// The largest doubles would round up past the largest double at 15 digits;
+// their text keeps 15 digits cut toward zero and reads back finite and the same.
+TEST(NumberToText, LargestDoublesReadBackFinite)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        const char *digits;  // the 15 digits shown, before the zeros
+    } cases[] = {
+        {largest, "179769313486231"},
+        {1.7976931348623151e308, "179769313486231"},
+        {-largest, "-179769313486231"},
+        {1.7976931348623149e308, "179769313486231"},  // rounds down anyway
+        {1.7976931348623141e308, "179769313486231"},
+    };
+    for (const auto &c : cases) {
+        const QString text = NumberToText(c.value);
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.digits))) << text.toStdString();
+        EXPECT_EQ(text.size(), qsizetype(std::strlen(c.digits)) + 308 - 14) << text.toStdString();
+        const double back = TextToNumber(text);
+        EXPECT_TRUE(std::isfinite(back)) << text.toStdString();
+        EXPECT_EQ(NumberToText(back), text);
+    }
+    // Just below the danger zone rounding stays half to even.
+    EXPECT_TRUE(NumberToText(1.79769313486225e308).startsWith(QLatin1String("179769313486225")));
+    EXPECT_TRUE(NumberToText(1.7976931348622e308).startsWith(QLatin1String("17976931348622")));
 }
