@@ -92,3 +92,30 @@ TEST(NumberToText, FifteenSignificantDigitsWithAPointAndNoExponent)
             EXPECT_EQ(NumberToText(c.value), QString::fromLatin1(c.text)) << locale << " " << c.value;
     });
 }
+
+TEST(StringUtils, SplitLinesEndsALineAtCrLfLfOrCr)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},
+        {"one\r\n\r\nthree", {"one", "", "three"}},
+        {"one\n\rtwo", {"one", "", "two"}},
+        {"\r\n", {""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+TEST(StringUtils, TrimBlanksRemovesSpacesOnly)
+{
+    EXPECT_EQ(TrimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("\t a \t")), QStringLiteral("\t a \t"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("   ")), QString());
+    EXPECT_EQ(TrimBlanks(QString()), QString());
+}
