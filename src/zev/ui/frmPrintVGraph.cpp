@@ -7,6 +7,7 @@
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/ShellPictures.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/PrintedPageStyle.h"
 #include "zev/ui/ZevHeaderFields.h"
 
 #include <QLabel>
@@ -24,23 +25,6 @@ constexpr int kLeftCaption = 300, kLeftCaptionWidth = 2500, kLeftValue = 2900, k
 constexpr int kRightCaption = 6000, kRightCaptionWidth = 2500, kRightValue = 8600, kRightValueWidth = 3200;
 constexpr double kHeaderPt = 8.25, kTitlePt = 9.75, kModelPt = 21.75;
 const QColor kChannelColor(0, 90, 200);
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setWhite(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    w->setPalette(p);
-}
 
 void at(QWidget *w, int left, int top, int width, int height)
 {
@@ -85,10 +69,10 @@ frmPrintVGraph::~frmPrintVGraph()
 
 void frmPrintVGraph::buildWindow()
 {
-    setWhite(this);
+    SetPageColours(this);
     const auto label = [this](const QString &text, double points, bool bold, Qt::Alignment align) {
         auto *l = new QLabel(text, this);
-        l->setFont(arial(points, bold));
+        l->setFont(PageFont(points, bold));
         l->setAlignment(align | Qt::AlignTop);
         return l;
     };

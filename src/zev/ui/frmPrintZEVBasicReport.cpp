@@ -7,6 +7,7 @@
 #include "shell/ui/ShellPictures.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/PrintedPageStyle.h"
 #include "zev/ui/ZevHeaderFields.h"
 
 #include <QLabel>
@@ -21,31 +22,13 @@ frmPrintZEVBasicReport *g_page = nullptr;
 // area's corner (twips).
 constexpr int kFrameLeft = -570, kFrameTop = -180, kFrameWidth = 26445, kFrameHeight = 245745;
 
-const char *const kArial = "Arial";
 constexpr double kModelPt = 21.75, kTitlePt = 9.75, kHeaderPt = 8.25, kGroupPt = 9.75, kCellPt = 6.75;
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QString::fromLatin1(kArial));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setWhite(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    w->setPalette(p);
-}
 
 QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt::Alignment align,
               bool boxed = false)
 {
     auto *l = new QLabel(text, parent);
-    l->setFont(arial(points, bold));
+    l->setFont(PageFont(points, bold));
     l->setAlignment(align | Qt::AlignTop);
     if (boxed) {
         l->setFrameShape(QFrame::Box);
@@ -53,7 +36,7 @@ QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
     }
-    setWhite(l);
+    SetPageColours(l);
     return l;
 }
 
@@ -105,10 +88,10 @@ frmPrintZEVBasicReport::~frmPrintZEVBasicReport()
 
 void frmPrintZEVBasicReport::buildWindow()
 {
-    setWhite(this);
+    SetPageColours(this);
     txtDesignator = new QWidget(this);
     txtDesignator->setObjectName(QStringLiteral("txtDesignator"));
-    setWhite(txtDesignator);
+    SetPageColours(txtDesignator);
     at(txtDesignator, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
 
     frHeaderPrint = new QWidget(txtDesignator);
@@ -118,7 +101,7 @@ void frmPrintZEVBasicReport::buildWindow()
     frmPageNumber = new QWidget(txtDesignator);
     frmPageNumber->setObjectName(QStringLiteral("frmPageNumber"));
     for (QWidget *panel : {frHeaderPrint, frDataPrint, frmPageNumber})
-        setWhite(panel);
+        SetPageColours(panel);
     lbPage = label(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
     lbPage->setObjectName(QStringLiteral("lbPage"));
     at(lbPage, 120, 150, 1305, 255);
@@ -313,7 +296,7 @@ void frmPrintZEVBasicReport::fitTexts()
         size = std::min(size, l->font().pointSizeF());
     }
     for (QLabel *l : columnHeaders)
-        l->setFont(arial(size, true));
+        l->setFont(PageFont(size, true));
     FitLabelFont(lbTotalTime, kCellPt, 4.5);
 }
 
