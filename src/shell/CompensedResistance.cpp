@@ -12,18 +12,6 @@ bool isNumberCharacter(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',');
 }
 
-// Removes leading and trailing blanks (spaces only, as the reports write them).
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // A display number with exactly three decimals, half away from zero, in the
 // given locale's decimal sign, without grouping.
 QString threeDecimals(double value, const QLocale &locale)
@@ -43,7 +31,7 @@ QString FindUnitInString(const QString &value)
 {
     for (qsizetype p = 0; p < value.size(); ++p) {
         if (!isNumberCharacter(value[p]))
-            return trimBlanks(value.mid(p));
+            return TrimBlanks(value.mid(p));
     }
     return QString();
 }
@@ -53,7 +41,7 @@ CompensatedResistance CompensateResistance(const QString &value, const QString &
 {
     CompensatedResistance out;
     out.Unit = FindUnitInString(value);
-    if (trimBlanks(out.Unit) == trimBlanks(value))
+    if (TrimBlanks(out.Unit) == TrimBlanks(value))
         return out;  // no measured number
     out.IsMeasurement = true;
     out.R = TextToNumber(value);

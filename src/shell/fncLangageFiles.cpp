@@ -4,6 +4,7 @@
 
 #include "platform/FileExists.h"
 #include "platform/ProgramFolder.h"
+#include "text/StringUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,42 +54,6 @@ const QStringList &knownWindowOrder()
         QStringLiteral("frmGeneralSetting"),
     };
     return order;
-}
-
-// Splits text into lines at CR LF, lone CR or lone LF.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    QString current;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            lines << current;
-            current.clear();
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            lines << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        lines << current;
-    return lines;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -141,9 +106,9 @@ QHash<QString, QString> ReadLangFile(const QString &filePath)
         return values;
     file.close();
 
-    const QStringList lines = splitLines(DecodeLangFileBytes(bytes, filePath));
+    const QStringList lines = SplitLines(DecodeLangFileBytes(bytes, filePath));
     for (const QString &raw : lines) {
-        const QString line = trimBlanks(raw);
+        const QString line = TrimBlanks(raw);
         const qsizetype comma = line.indexOf(QLatin1Char(','));
         if (comma < 0)
             continue;
@@ -159,7 +124,7 @@ QHash<QString, QString> ReadLangFile(const QString &filePath)
 
 QString ReadLangFileValue(const QString &key, const QString &filePath)
 {
-    return ReadLangFile(filePath).value(trimBlanks(key));
+    return ReadLangFile(filePath).value(TrimBlanks(key));
 }
 
 namespace {
@@ -206,7 +171,7 @@ const LangTable &currentTable()
 
 QString GetLangText(const QString &key)
 {
-    const QString wanted = trimBlanks(key);
+    const QString wanted = TrimBlanks(key);
     const LangTable &table = currentTable();
     for (const QHash<QString, QString> *texts : {&table.oem, &table.base, &table.english}) {
         const QString value = texts->value(wanted);

@@ -4,7 +4,16 @@
 // decimal sign whatever the user's locale.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+// The lines of a text: CR LF, LF or CR end a line; a final line end adds no
+// empty line.
+QStringList SplitLines(const QString &text);
+
+// The text without leading and trailing blanks (spaces only: tabs and other
+// white space belong to the text).
+QString TrimBlanks(const QString &text);
 
 // What ParseValueUnit found; the empty record is "", 0, 0, "".
 struct ValueUnit {

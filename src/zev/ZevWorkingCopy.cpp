@@ -87,15 +87,15 @@ std::vector<std::optional<double>> ZevWorkingCopy::ChannelOhms(Channel channel) 
 ZevSavedReport ZevWorkingCopy::SavedReport(const ZevReportData &report) const
 {
     ZevSavedReport s;
-    s.DateTime = header.Date;
-    s.Serial = header.XFRSerialNumber;
-    s.Company = header.Company;
-    s.Station = header.Station;
-    s.Designation = header.Designator;
-    s.Manufacturer = header.Manufacturer;
-    s.Operator = header.Operator;
-    s.Temperature = header.Temperature;
-    s.Notes = header.Notes;
+    s.Header.DateTime = header.Date;  // the report keeps no mode: it stays empty
+    s.Header.Serial = header.XFRSerialNumber;
+    s.Header.Company = header.Company;
+    s.Header.Station = header.Station;
+    s.Header.Designation = header.Designator;
+    s.Header.Manufacturer = header.Manufacturer;
+    s.Header.Operator = header.Operator;
+    s.Header.Temperature = header.Temperature;
+    s.Header.Notes = header.Notes;
     for (int i = 0; i < std::clamp(TapCount, 0, RowCount); ++i) {
         const auto &cells = m_cells[i];
         ZevTapRow row;

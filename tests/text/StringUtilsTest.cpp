@@ -122,3 +122,30 @@ TEST(NumberToText, LargestDoublesReadBackFinite)
     EXPECT_TRUE(NumberToText(1.79769313486225e308).startsWith(QLatin1String("179769313486225")));
     EXPECT_TRUE(NumberToText(1.7976931348622e308).startsWith(QLatin1String("17976931348622")));
 }
+
+TEST(StringUtils, SplitLinesEndsALineAtCrLfLfOrCr)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},
+        {"one\r\n\r\nthree", {"one", "", "three"}},
+        {"one\n\rtwo", {"one", "", "two"}},
+        {"\r\n", {""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+TEST(StringUtils, TrimBlanksRemovesSpacesOnly)
+{
+    EXPECT_EQ(TrimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("\t a \t")), QStringLiteral("\t a \t"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("   ")), QString());
+    EXPECT_EQ(TrimBlanks(QString()), QString());
+}

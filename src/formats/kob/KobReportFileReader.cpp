@@ -14,21 +14,9 @@ const QString kSectionKey = QStringLiteral("Ref Test");
 // 1-based start positions of the 14 columns of a test row.
 constexpr std::array<int, 14> kColumnStarts = {2, 8, 18, 30, 38, 50, 61, 72, 82, 93, 104, 115, 128, 138};
 
-// Blanks only (tabs and other white space belong to the text).
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 bool isBlank(const QString &text)
 {
-    return trimBlanks(text).isEmpty();
+    return TrimBlanks(text).isEmpty();
 }
 
 QStringList blankTokens(const QString &text)
@@ -40,7 +28,7 @@ QStringList blankTokens(const QString &text)
 // the text is shorter.
 QString valueFrom(const QString &line, int from)
 {
-    return trimBlanks(line.mid(from - 1));
+    return TrimBlanks(line.mid(from - 1));
 }
 
 QString columnValue(const QString &token)
@@ -87,9 +75,9 @@ private:
 // or 0 for anything else.
 int sectionNumber(const QString &item)
 {
-    QString rest = trimBlanks(item.mid(kSectionKey.size()));
+    QString rest = TrimBlanks(item.mid(kSectionKey.size()));
     if (rest.startsWith(QLatin1Char('#')))
-        rest = trimBlanks(rest.mid(1));
+        rest = TrimBlanks(rest.mid(1));
     if (rest.isEmpty() || rest.size() > 3)
         return 0;
     for (QChar c : rest)
@@ -112,7 +100,7 @@ void replaceNonPositiveValues(std::array<double, KobCurveEntries> &table)
 
 void storeTestRow(KobReportData &report, const QString &row)
 {
-    const int tap = KobTapIndex(trimBlanks(row.mid(4, 9)));
+    const int tap = KobTapIndex(TrimBlanks(row.mid(4, 9)));
     if (tap < 0)
         return;
     const std::array<QString, 14> c = SplitKOBTestLine(row);
@@ -161,26 +149,6 @@ void storePoint(KobReportData &report, int section, const QStringList &tokens, Q
 
 } // namespace
 
-QStringList DecodeKobReportLines(const QByteArray &bytes)
-{
-    const QString text = win1252::decode(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
-
 QString ShrinkDateTimeSpaces(const QString &text)
 {
     QString out = text;
@@ -191,7 +159,7 @@ KobReportHeaderRecord ExtractKOBReportHeader(const KobHeaderLinesRecord &l, cons
 {
     KobReportHeaderRecord h;
     h.FileName = fileName;
-    h.DateTime = ShrinkDateTimeSpaces(trimBlanks(l.Date.mid(9) + l.Time.mid(9)));
+    h.DateTime = ShrinkDateTimeSpaces(TrimBlanks(l.Date.mid(9) + l.Time.mid(9)));
     h.Company = valueFrom(l.Company, 9);
     h.Designation = valueFrom(l.Designation, 15);
     h.CTSerialNumber = valueFrom(l.Serial, 15);
@@ -219,7 +187,7 @@ std::array<QString, 14> SplitKOBTestLine(const QString &row)
         const qsizetype length = i < 13 ? kColumnStarts[i + 1] - from : row.size() - from;
         if (length <= 0)
             continue;
-        present[i] = !trimBlanks(row.mid(from - 1, length)).isEmpty();
+        present[i] = !TrimBlanks(row.mid(from - 1, length)).isEmpty();
         if (present[i])
             ++presentCount;
     }
@@ -273,7 +241,7 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
 {
     KobReadResult result;
     KobReportData &report = result.Report;
-    const QStringList lines = DecodeKobReportLines(bytes);
+    const QStringList lines = SplitLines(win1252::decode(bytes));
 
     bool anyText = false;
     for (const QString &line : lines)
@@ -341,7 +309,7 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
             result.Warnings << QStringLiteral("test row %1 ignored (the report holds %2 rows): %3")
                                    .arg(rows + 1)
                                    .arg(KobTapCount)
-                                   .arg(trimBlanks(current));
+                                   .arg(TrimBlanks(current));
         }
         ++rows;
     }
@@ -356,7 +324,7 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
     while (tableFound && !in.atEnd()) {
         const QStringList parts = in.next().split(QLatin1Char(','));
         for (const QString &part : parts)
-            items << trimBlanks(part);
+            items << TrimBlanks(part);
     }
     qsizetype next = 0;
     auto readItem = [&](QString &item) {

@@ -49,10 +49,6 @@ struct KobReadResult {
 // FileName.
 KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName);
 
-// The text lines of a file's bytes: Windows-1252, split at CR LF, LF or CR; a
-// final line end adds no empty line.
-QStringList DecodeKobReportLines(const QByteArray &bytes);
-
 // Header values from the raw header lines; KneeType is left empty.
 KobReportHeaderRecord ExtractKOBReportHeader(const KobHeaderLinesRecord &lines, const QString &fileName);
 

@@ -1,5 +1,6 @@
 #include "formats/zev/ZevTestFileReader.h"
 
+#include "text/StringUtils.h"
 #include "text/Windows1252.h"
 
 #include <QFile>
@@ -18,26 +19,6 @@ bool isDigit(QChar c)
 }
 
 } // namespace
-
-QStringList ZevFileLines(const QByteArray &bytes)
-{
-    const QString text = win1252::decode(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
 
 std::optional<double> LeadingNumber(const QString &text, qsizetype *length)
 {
@@ -128,7 +109,7 @@ std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key
 ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes)
 {
     ZevTestFileContent content;
-    const QStringList lines = ZevFileLines(bytes);
+    const QStringList lines = SplitLines(win1252::decode(bytes));
 
     qsizetype dateLine = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {

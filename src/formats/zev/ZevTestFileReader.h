@@ -77,10 +77,6 @@ struct ZevTestFileContent {
     QString CompensatedTemperature = ZevKeyNotAvailable;
 };
 
-// The file's bytes as text lines (Windows-1252; CR LF, LF or CR end a line;
-// a final line end adds no empty line).
-QStringList ZevFileLines(const QByteArray &bytes);
-
 // Reads a whole ZEV test file from its bytes.
 ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes);
 

@@ -108,12 +108,13 @@ QString ZevSavedTapLine(const ZevTapRow &row)
 
 QStringList ZevSavedFileLines(const ZevSavedReport &r)
 {
+    const ZevReportHeader &h = r.Header;
     QStringList lines;
-    lines << QString(88, QLatin1Char('-')) << QStringLiteral("ZEV Report") << labelled("Date/Time:", r.DateTime)
-          << labelled("Mode:", QString()) << labelled("Serial:", r.Serial) << labelled("Company:", r.Company)
-          << labelled("Station:", r.Station) << labelled("Designation:", r.Designation)
-          << labelled("Manufacturer:", r.Manufacturer) << labelled("Operator:", r.Operator)
-          << labelled("Temperature:", r.Temperature) << labelled("Notes:", r.Notes);
+    lines << QString(88, QLatin1Char('-')) << QStringLiteral("ZEV Report") << labelled("Date/Time:", h.DateTime)
+          << labelled("Mode:", h.Mode) << labelled("Serial:", h.Serial) << labelled("Company:", h.Company)
+          << labelled("Station:", h.Station) << labelled("Designation:", h.Designation)
+          << labelled("Manufacturer:", h.Manufacturer) << labelled("Operator:", h.Operator)
+          << labelled("Temperature:", h.Temperature) << labelled("Notes:", h.Notes);
     lines << QString(136, QLatin1Char('-')) << kColumnHeading << QString(136, QLatin1Char('-'));
     for (const ZevTapRow &row : r.Rows)
         lines << ZevSavedTapLine(row);

@@ -1,7 +1,8 @@
 #pragma once
 // Writing the ZEV report back as a ZEV test file, in the layout the upload
 // writes, plus the two compensation lines the reader restores:
-//   88 "-", "ZEV Report", the ten labelled header lines (an empty mode),
+//   88 "-", "ZEV Report", the ten labelled header lines (the report keeps
+//   no mode: its mode is empty),
 //   rule, column heading, rule, one tap line per tap, an empty line,
 //   "TEMP COMPENSATION FACTOR:" and "TEMP COMPENSED:" with their values.
 // Tap lines use the upload's 14-column print zones; an empty item is written
@@ -17,15 +18,7 @@
 #include <vector>
 
 struct ZevSavedReport {
-    QString DateTime;        // written after "Date/Time:" as it stands
-    QString Serial;
-    QString Company;
-    QString Station;
-    QString Designation;
-    QString Manufacturer;
-    QString Operator;
-    QString Temperature;
-    QString Notes;
+    ZevReportHeader Header;  // DateTime written after "Date/Time:" as it stands
     std::vector<ZevTapRow> Rows;
     QString CompensationMaterial;    // after "TEMP COMPENSATION FACTOR:"
     QString CompensatedTemperature;  // after "TEMP COMPENSED:"

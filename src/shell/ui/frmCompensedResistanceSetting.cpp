@@ -21,17 +21,6 @@ namespace {
 QPointer<frmCompensedResistanceSetting> g_instance;
 CompensationReport *g_reports[2] = {nullptr, nullptr};
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // A box's text becomes the text of the number it starts with.
 void normaliseBox(QLineEdit *box)
 {
@@ -174,7 +163,7 @@ void frmCompensedResistanceSetting::FillValueKOB()
 
 QString frmCompensedResistanceSetting::CalculatedCompensendResistanceRS(QString &value, const QString &device)
 {
-    if (trimBlanks(FindUnitInString(value)) == trimBlanks(value))
+    if (TrimBlanks(FindUnitInString(value)) == TrimBlanks(value))
         return QString();  // no leading number: "", "---", "OFF", ">20" ...
     const QString measured = value;
     value = NumberToText(TextToNumber(measured));

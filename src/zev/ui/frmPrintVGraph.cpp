@@ -6,8 +6,9 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/ShellPictures.h"
-#include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/PrintedPageStyle.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -24,23 +25,6 @@ constexpr int kLeftCaption = 300, kLeftCaptionWidth = 2500, kLeftValue = 2900, k
 constexpr int kRightCaption = 6000, kRightCaptionWidth = 2500, kRightValue = 8600, kRightValueWidth = 3200;
 constexpr double kHeaderPt = 8.25, kTitlePt = 9.75, kModelPt = 21.75;
 const QColor kChannelColor(0, 90, 200);
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setWhite(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    w->setPalette(p);
-}
 
 void at(QWidget *w, int left, int top, int width, int height)
 {
@@ -85,10 +69,10 @@ frmPrintVGraph::~frmPrintVGraph()
 
 void frmPrintVGraph::buildWindow()
 {
-    setWhite(this);
+    SetPageColours(this);
     const auto label = [this](const QString &text, double points, bool bold, Qt::Alignment align) {
         auto *l = new QLabel(text, this);
-        l->setFont(arial(points, bold));
+        l->setFont(PageFont(points, bold));
         l->setAlignment(align | Qt::AlignTop);
         return l;
     };
@@ -150,8 +134,7 @@ void frmPrintVGraph::buildWindow()
 
 void frmPrintVGraph::Form_Load()
 {
-    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport[0]))
-        imgLogo->show();
+    ShowZevLogo(imgLogo, lbDeviceTestReport[0]);
 }
 
 void frmPrintVGraph::Plot(const ZevVGraphData &data)
@@ -176,17 +159,19 @@ QString frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, const ZevWorkingC
 {
     const platform::PrintLayoutRestorer restore(*this);
     lbCHAN->setText(channel);
-    lbFileName->setText(header.FileName);
-    lbDate->setText(header.Date);
-    lbTexteInstrumentSN[1]->setText(header.InstrumentSN);
-    LBCompany->setText(header.Company);
-    LBDesignator->setText(header.Designator);
-    LBXFRSerialNumber->setText(header.XFRSerialNumber);
-    LBTemperature->setText(header.Temperature);
-    lbStation->setText(header.Station);
-    lbManufacturer->setText(header.Manufacturer);
-    lbOperator->setText(header.Operator);
-    lbNotes->setText(header.Notes);
+    ZevHeaderFields fields;
+    fields.FileName = lbFileName;
+    fields.Date = lbDate;
+    fields.InstrumentSN = lbTexteInstrumentSN[1];
+    fields.Company = LBCompany;
+    fields.Designator = LBDesignator;
+    fields.XFRSerialNumber = LBXFRSerialNumber;
+    fields.Temperature = LBTemperature;
+    fields.Station = lbStation;
+    fields.Manufacturer = lbManufacturer;
+    fields.Operator = lbOperator;
+    fields.Notes = lbNotes;
+    ShowZevHeader(fields, header);
     CWGraph1->setCaption(graphCaption);
     fitTexts();
     // The graph is drawn by itself into its place on the page.
@@ -219,16 +204,18 @@ void TranslateFrmPrintVGraph()
     w.setWindowTitle(t("frmZEVVGraph.Caption"));
     w.lbDeviceTestReport[0]->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    w.lbTexteFileName[0]->setText(t("frmZEVVGraph.lbTexteFileName.Caption"));
-    w.lbTexteDate[0]->setText(t("frmZEVVGraph.lbTexteDate.Caption"));
-    w.lbTexteInstrumentSN[0]->setText(t("frmZEVVGraph.lbTexteInstrumentSN.Caption"));
-    w.lbTexteCompany[0]->setText(t("frmZEVVGraph.lbTexteCompany.Caption"));
-    w.lbTexteDesignator[0]->setText(t("frmZEVVGraph.lbTexteDesignator.Caption"));
-    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVVGraph.lbTexteXFRSerialNumber.Caption"));
-    w.lbTexteTemperature[0]->setText(t("frmZEVVGraph.lbTexteTemperature.Caption"));
-    w.lbTexteStation[0]->setText(t("frmZEVVGraph.lbTexteStation.Caption"));
-    w.lbTexteManufacturer[0]->setText(t("frmZEVVGraph.lbTexteManufacturer.Caption"));
-    w.lbTexteOperator[0]->setText(t("frmZEVVGraph.lbTexteOperator.Caption"));
-    w.lbTexteNotes[0]->setText(t("frmZEVVGraph.lbTexteNotes.Caption"));
+    ZevHeaderFields captions;
+    captions.FileName = w.lbTexteFileName[0];
+    captions.Date = w.lbTexteDate[0];
+    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
+    captions.Company = w.lbTexteCompany[0];
+    captions.Designator = w.lbTexteDesignator[0];
+    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
+    captions.Temperature = w.lbTexteTemperature[0];
+    captions.Station = w.lbTexteStation[0];
+    captions.Manufacturer = w.lbTexteManufacturer[0];
+    captions.Operator = w.lbTexteOperator[0];
+    captions.Notes = w.lbTexteNotes[0];
+    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVVGraph"));
     w.CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
 }

@@ -5,9 +5,10 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/ShellPictures.h"
-#include "shell/ui/frmProcessLogo.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/PrintedPageStyle.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QLabel>
 #include <QPagedPaintDevice>
@@ -21,31 +22,13 @@ frmPrintZEVBasicReport *g_page = nullptr;
 // area's corner (twips).
 constexpr int kFrameLeft = -570, kFrameTop = -180, kFrameWidth = 26445, kFrameHeight = 245745;
 
-const char *const kArial = "Arial";
 constexpr double kModelPt = 21.75, kTitlePt = 9.75, kHeaderPt = 8.25, kGroupPt = 9.75, kCellPt = 6.75;
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QString::fromLatin1(kArial));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setWhite(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    w->setPalette(p);
-}
 
 QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt::Alignment align,
               bool boxed = false)
 {
     auto *l = new QLabel(text, parent);
-    l->setFont(arial(points, bold));
+    l->setFont(PageFont(points, bold));
     l->setAlignment(align | Qt::AlignTop);
     if (boxed) {
         l->setFrameShape(QFrame::Box);
@@ -53,7 +36,7 @@ QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
     }
-    setWhite(l);
+    SetPageColours(l);
     return l;
 }
 
@@ -105,10 +88,10 @@ frmPrintZEVBasicReport::~frmPrintZEVBasicReport()
 
 void frmPrintZEVBasicReport::buildWindow()
 {
-    setWhite(this);
+    SetPageColours(this);
     txtDesignator = new QWidget(this);
     txtDesignator->setObjectName(QStringLiteral("txtDesignator"));
-    setWhite(txtDesignator);
+    SetPageColours(txtDesignator);
     at(txtDesignator, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
 
     frHeaderPrint = new QWidget(txtDesignator);
@@ -118,7 +101,7 @@ void frmPrintZEVBasicReport::buildWindow()
     frmPageNumber = new QWidget(txtDesignator);
     frmPageNumber->setObjectName(QStringLiteral("frmPageNumber"));
     for (QWidget *panel : {frHeaderPrint, frDataPrint, frmPageNumber})
-        setWhite(panel);
+        SetPageColours(panel);
     lbPage = label(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
     lbPage->setObjectName(QStringLiteral("lbPage"));
     at(lbPage, 120, 150, 1305, 255);
@@ -204,8 +187,7 @@ void frmPrintZEVBasicReport::buildWindow()
 
 void frmPrintZEVBasicReport::Form_Load()
 {
-    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport[0]))
-        imgLogo->show();
+    ShowZevLogo(imgLogo, lbDeviceTestReport[0]);
     const int dpi = LogicalDpiOf(this);
     resize(TwipsToPixels(ZevPrintPageWidthInches * 1440, dpi), TwipsToPixels(ZevPrintPageHeightInches * 1440, dpi));
     lbTotalTime_Change();
@@ -236,16 +218,19 @@ void frmPrintZEVBasicReport::ArrangeZEVPrintReportTable()
 void frmPrintZEVBasicReport::CopyReport(const ZevPrintSource &source)
 {
     const ZevWorkingCopy::Header &h = source.report.header;
-    lbFileName->setText(h.FileName);
-    lbDate->setText(h.Date);
-    LBCompany->setText(h.Company);
-    LBDesignator->setText(h.Designator);
-    LBXFRSerialNumber->setText(h.XFRSerialNumber);
-    LBTemperature->setText(h.Temperature);
-    lbStation->setText(h.Station);
-    lbManufacturer->setText(h.Manufacturer);
-    lbOperator->setText(h.Operator);
-    lbCompensatedTemp->setText(h.CompensedTemp);
+    ZevHeaderFields fields;
+    fields.FileName = lbFileName;
+    fields.Date = lbDate;
+    fields.CompensedTemp = lbCompensatedTemp;
+    fields.Company = LBCompany;
+    fields.Designator = LBDesignator;
+    fields.XFRSerialNumber = LBXFRSerialNumber;
+    fields.Temperature = LBTemperature;
+    fields.Station = lbStation;
+    fields.Manufacturer = lbManufacturer;
+    fields.Operator = lbOperator;
+    fields.Notes = lbNotes;
+    ShowZevHeader(fields, h);
     // The report window's headings, as it shows them now.
     if (source.headings.size() == 10) {
         lbCHANA->setText(source.headings[0]);
@@ -253,7 +238,6 @@ void frmPrintZEVBasicReport::CopyReport(const ZevPrintSource &source)
         for (int k = 0; k < 8; ++k)
             columnHeaders[k]->setText(source.headings[2 + k]);
     }
-    lbNotes->setText(h.Notes);
     lbCompensendFactor->setText(source.report.Compensation);
     fitTexts();
 }
@@ -312,7 +296,7 @@ void frmPrintZEVBasicReport::fitTexts()
         size = std::min(size, l->font().pointSizeF());
     }
     for (QLabel *l : columnHeaders)
-        l->setFont(arial(size, true));
+        l->setFont(PageFont(size, true));
     FitLabelFont(lbTotalTime, kCellPt, 4.5);
 }
 
@@ -339,18 +323,20 @@ void TranslateFrmPrintZEVBasicReport()
     w.setWindowTitle(t("frmZEVBasicReport.Caption"));
     w.lbDeviceTestReport[0]->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w.lbTexteFileName[0]->setText(t("frmZEVBasicReport.lbTexteFileName.Caption"));
-    w.lbTexteDate[0]->setText(t("frmZEVBasicReport.lbTexteDate.Caption"));
     w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
-    w.lbTexteCompany[0]->setText(t("frmZEVBasicReport.lbTexteCompany.Caption"));
-    w.lbTexteDesignator[0]->setText(t("frmZEVBasicReport.lbTexteDesignator.Caption"));
-    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVBasicReport.lbTexteXFRSerialNumber.Caption"));
-    w.lbTexteTemperature[0]->setText(t("frmZEVBasicReport.lbTexteTemperature.Caption"));
-    w.lbTexteStation[0]->setText(t("frmZEVBasicReport.lbTexteStation.Caption"));
-    w.lbTexteManufacturer[0]->setText(t("frmZEVBasicReport.lbTexteManufacturer.Caption"));
-    w.lbTexteOperator[0]->setText(t("frmZEVBasicReport.lbTexteOperator.Caption"));
-    w.lbTexteCompensedTemp[0]->setText(t("frmZEVBasicReport.lbTexteCompensedTemp.Caption"));
-    w.lbTexteNotes[0]->setText(t("frmZEVBasicReport.lbTexteNotes.Caption"));
+    ZevHeaderFields captions;
+    captions.FileName = w.lbTexteFileName[0];
+    captions.Date = w.lbTexteDate[0];
+    captions.Company = w.lbTexteCompany[0];
+    captions.Designator = w.lbTexteDesignator[0];
+    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
+    captions.Temperature = w.lbTexteTemperature[0];
+    captions.Station = w.lbTexteStation[0];
+    captions.Manufacturer = w.lbTexteManufacturer[0];
+    captions.Operator = w.lbTexteOperator[0];
+    captions.CompensedTemp = w.lbTexteCompensedTemp[0];
+    captions.Notes = w.lbTexteNotes[0];
+    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVBasicReport"));
     w.lbCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
     w.lbCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
     w.columnHeaders[0]->setText(t("frmZEVBasicReport.lbTexteTAPA.Caption"));

@@ -14,6 +14,7 @@
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/ZevHeaderFields.h"
 #include "zev/ui/frmPrintZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -253,8 +254,7 @@ void frmZEVBasicReport::placeHeader(int dpi)
 
 void frmZEVBasicReport::Form_Load()
 {
-    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
-        imgLogo->show();
+    ShowZevLogo(imgLogo, lbDeviceTestReport);
     // Item 0 is always aluminium, item 1 copper; items the compensation
     // dialog added after them stay.
     cbCompensation->setItemText(0, GetLangText(QStringLiteral("frmZEVBasicReport.cbCompensation.Aluminium")));
@@ -287,18 +287,20 @@ void frmZEVBasicReport::LoadReport(const ZevReportData &report)
 void frmZEVBasicReport::showHeader()
 {
     const ZevWorkingCopy::Header &h = m_copy.header;
-    lbTexteCompensedTemp[1]->setText(h.CompensedTemp);
-    lbTexteFileName[1]->setText(h.FileName);
-    lbTexteDate[1]->setText(h.Date);
-    lbTexteInstrumentSN[1]->setText(h.InstrumentSN);
-    txtXFRSerialNumber->setText(h.XFRSerialNumber);
-    txtCompany->setText(h.Company);
-    txtStation->setText(h.Station);
-    txtDesignator->setText(h.Designator);
-    txtManufacturer->setText(h.Manufacturer);
-    txtOperator->setText(h.Operator);
-    txtTemperature->setText(h.Temperature);
-    txtNotes->setText(h.Notes);
+    ZevHeaderFields fields;
+    fields.FileName = lbTexteFileName[1];
+    fields.Date = lbTexteDate[1];
+    fields.InstrumentSN = lbTexteInstrumentSN[1];
+    fields.CompensedTemp = lbTexteCompensedTemp[1];
+    fields.Company = txtCompany;
+    fields.Designator = txtDesignator;
+    fields.XFRSerialNumber = txtXFRSerialNumber;
+    fields.Temperature = txtTemperature;
+    fields.Station = txtStation;
+    fields.Manufacturer = txtManufacturer;
+    fields.Operator = txtOperator;
+    fields.Notes = txtNotes;
+    ShowZevHeader(fields, h);
     for (QLineEdit *box : {txtXFRSerialNumber, txtCompany, txtStation, txtDesignator, txtManufacturer, txtOperator,
                            txtTemperature, txtNotes})
         box->setCursorPosition(0);
@@ -640,19 +642,21 @@ void TranslateFrmZEVBasicReport()
     w.setWindowTitle(t("frmZEVBasicReport.Caption"));
     w.lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w.lbTexteFileName[0]->setText(t("frmZEVBasicReport.lbTexteFileName.Caption"));
-    w.lbTexteDate[0]->setText(t("frmZEVBasicReport.lbTexteDate.Caption"));
-    w.lbTexteInstrumentSN[0]->setText(t("frmZEVBasicReport.lbTexteInstrumentSN.Caption"));
     w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
-    w.lbTexteCompany[0]->setText(t("frmZEVBasicReport.lbTexteCompany.Caption"));
-    w.lbTexteDesignator[0]->setText(t("frmZEVBasicReport.lbTexteDesignator.Caption"));
-    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVBasicReport.lbTexteXFRSerialNumber.Caption"));
-    w.lbTexteTemperature[0]->setText(t("frmZEVBasicReport.lbTexteTemperature.Caption"));
-    w.lbTexteStation[0]->setText(t("frmZEVBasicReport.lbTexteStation.Caption"));
-    w.lbTexteManufacturer[0]->setText(t("frmZEVBasicReport.lbTexteManufacturer.Caption"));
-    w.lbTexteOperator[0]->setText(t("frmZEVBasicReport.lbTexteOperator.Caption"));
-    w.lbTexteCompensedTemp[0]->setText(t("frmZEVBasicReport.lbTexteCompensedTemp.Caption"));
-    w.lbTexteNotes[0]->setText(t("frmZEVBasicReport.lbTexteNotes.Caption"));
+    ZevHeaderFields captions;
+    captions.FileName = w.lbTexteFileName[0];
+    captions.Date = w.lbTexteDate[0];
+    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
+    captions.Company = w.lbTexteCompany[0];
+    captions.Designator = w.lbTexteDesignator[0];
+    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
+    captions.Temperature = w.lbTexteTemperature[0];
+    captions.Station = w.lbTexteStation[0];
+    captions.Manufacturer = w.lbTexteManufacturer[0];
+    captions.Operator = w.lbTexteOperator[0];
+    captions.CompensedTemp = w.lbTexteCompensedTemp[0];
+    captions.Notes = w.lbTexteNotes[0];
+    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVBasicReport"));
     w.lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
     w.lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
     const char *headings[8] = {

@@ -10,6 +10,7 @@
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
+#include "zev/ui/ZevHeaderFields.h"
 #include "zev/ui/frmPrintVGraph.h"
 
 #include <QCheckBox>
@@ -161,8 +162,7 @@ void frmZEVVGraph::buildWindow()
 
 void frmZEVVGraph::Form_Load()
 {
-    if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
-        imgLogo->show();
+    ShowZevLogo(imgLogo, lbDeviceTestReport);
     CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
     lbUnZoom->hide();
 }
@@ -170,17 +170,19 @@ void frmZEVVGraph::Form_Load()
 void frmZEVVGraph::ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel, QWidget *owner)
 {
     const ZevWorkingCopy::Header &h = report.header;
-    lbTexteFileName[1]->setText(h.FileName);
-    lbTexteDate[1]->setText(h.Date);
-    lbTexteInstrumentSN[1]->setText(h.InstrumentSN);
-    lbTexteNotes[1]->setText(h.Notes);
-    lbTexteCompany[1]->setText(h.Company);
-    lbTexteDesignator[1]->setText(h.Designator);
-    lbTexteXFRSerialNumber[1]->setText(h.XFRSerialNumber);
-    lbTexteTemperature[1]->setText(h.Temperature);
-    lbTexteStation[1]->setText(h.Station);
-    lbTexteManufacturer[1]->setText(h.Manufacturer);
-    lbTexteOperator[1]->setText(h.Operator);
+    ZevHeaderFields fields;
+    fields.FileName = lbTexteFileName[1];
+    fields.Date = lbTexteDate[1];
+    fields.InstrumentSN = lbTexteInstrumentSN[1];
+    fields.Company = lbTexteCompany[1];
+    fields.Designator = lbTexteDesignator[1];
+    fields.XFRSerialNumber = lbTexteXFRSerialNumber[1];
+    fields.Temperature = lbTexteTemperature[1];
+    fields.Station = lbTexteStation[1];
+    fields.Manufacturer = lbTexteManufacturer[1];
+    fields.Operator = lbTexteOperator[1];
+    fields.Notes = lbTexteNotes[1];
+    ShowZevHeader(fields, h);
 
     VGraphChannel = channel == ZevWorkingCopy::Channel::A ? QStringLiteral("A") : QStringLiteral("B");
     // Caption: the winding of the second row, or of the first when the
@@ -327,17 +329,19 @@ void TranslateFrmZEVVGraph()
     w.mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
     w.lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    w.lbTexteFileName[0]->setText(t("frmZEVVGraph.lbTexteFileName.Caption"));
-    w.lbTexteDate[0]->setText(t("frmZEVVGraph.lbTexteDate.Caption"));
-    w.lbTexteInstrumentSN[0]->setText(t("frmZEVVGraph.lbTexteInstrumentSN.Caption"));
-    w.lbTexteCompany[0]->setText(t("frmZEVVGraph.lbTexteCompany.Caption"));
-    w.lbTexteDesignator[0]->setText(t("frmZEVVGraph.lbTexteDesignator.Caption"));
-    w.lbTexteXFRSerialNumber[0]->setText(t("frmZEVVGraph.lbTexteXFRSerialNumber.Caption"));
-    w.lbTexteTemperature[0]->setText(t("frmZEVVGraph.lbTexteTemperature.Caption"));
-    w.lbTexteStation[0]->setText(t("frmZEVVGraph.lbTexteStation.Caption"));
-    w.lbTexteManufacturer[0]->setText(t("frmZEVVGraph.lbTexteManufacturer.Caption"));
-    w.lbTexteOperator[0]->setText(t("frmZEVVGraph.lbTexteOperator.Caption"));
-    w.lbTexteNotes[0]->setText(t("frmZEVVGraph.lbTexteNotes.Caption"));
+    ZevHeaderFields captions;
+    captions.FileName = w.lbTexteFileName[0];
+    captions.Date = w.lbTexteDate[0];
+    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
+    captions.Company = w.lbTexteCompany[0];
+    captions.Designator = w.lbTexteDesignator[0];
+    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
+    captions.Temperature = w.lbTexteTemperature[0];
+    captions.Station = w.lbTexteStation[0];
+    captions.Manufacturer = w.lbTexteManufacturer[0];
+    captions.Operator = w.lbTexteOperator[0];
+    captions.Notes = w.lbTexteNotes[0];
+    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVVGraph"));
     w.lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
     w.lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
     w.lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));

@@ -52,9 +52,9 @@ TEST(ZevTestFileSaver, UniqueNames)
 TEST(ZevTestFileSaver, LayoutOfTheSavedFile)
 {
     ZevSavedReport r;
-    r.DateTime = QStringLiteral("12 May2023   09:05:42");
-    r.Company = QStringLiteral("R\u00E9seau Nord");
-    r.Notes = QStringLiteral("two\r\nlines");
+    r.Header.DateTime = QStringLiteral("12 May2023   09:05:42");
+    r.Header.Company = QStringLiteral("R\u00E9seau Nord");
+    r.Header.Notes = QStringLiteral("two\r\nlines");
     ZevTapRow row;
     row.TapA = QStringLiteral("1 A");          // blank inside: "_"
     row.WindingA = QString();                  // empty: "---"

@@ -1,0 +1,38 @@
+#pragma once
+// The report header as the ZEV windows and printed pages show it: each
+// value goes to its label or edit box, and the company logo stands beside
+// the model title. A window leaves out (null) the fields it does not show.
+
+#include "zev/ZevWorkingCopy.h"
+
+class QLabel;
+class QWidget;
+
+struct ZevHeaderFields {
+    // Each a QLabel or a QLineEdit; null where the window has no such field.
+    QWidget *FileName = nullptr;
+    QWidget *Date = nullptr;
+    QWidget *InstrumentSN = nullptr;
+    QWidget *CompensedTemp = nullptr;
+    QWidget *Company = nullptr;
+    QWidget *Designator = nullptr;
+    QWidget *XFRSerialNumber = nullptr;
+    QWidget *Temperature = nullptr;
+    QWidget *Station = nullptr;
+    QWidget *Manufacturer = nullptr;
+    QWidget *Operator = nullptr;
+    QWidget *Notes = nullptr;
+};
+
+// Writes the header's values into the fields the window has.
+void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header);
+
+// The captions of the header fields (the same fields, holding the caption
+// labels) from the language keys "<form>.lbTexte<field>.Caption", where the
+// field is FileName, Date, InstrumentSN, CompensedTemp, Company, Designator,
+// XFRSerialNumber, Temperature, Station, Manufacturer, Operator or Notes.
+void TranslateZevHeaderCaptions(const ZevHeaderFields &captions, const QString &form);
+
+// Places the company logo beside the model title and shows it when there is
+// one (a window without a logo keeps its logo box hidden).
+void ShowZevLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport);
