@@ -21,6 +21,15 @@ bool isLetter(QChar c)
         || c == QChar(0x00B5);
 }
 
+// A unit text begins with none of a number's characters.
+bool isUnit(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text[0];
+    return !c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.');
+}
+
 // A resistance from token p on; p moves past what it takes.
 QString resistanceAt(const QStringList &t, qsizetype &p)
 {
@@ -39,10 +48,14 @@ QString resistanceAt(const QStringList &t, qsizetype &p)
     }
     const QString number = NumberToText(*value);
     if (used < token.size()) {
-        ++p;  // unit written against the number
-        return number + QLatin1Char(' ') + token.mid(used);
+        ++p;
+        if (!isUnit(token.mid(used)))
+            return token;  // not a number and its unit: kept as it stands
+        return number + QLatin1Char(' ') + token.mid(used);  // unit written against the number
     }
-    if (p + 1 >= t.size()) {
+    // A number written alone (as the save writes a resistance without unit)
+    // is followed by the next field, which no unit begins like.
+    if (p + 1 >= t.size() || !isUnit(t[p + 1])) {
         ++p;
         return number;
     }
@@ -106,6 +119,10 @@ ZevTapRow SplitZEVTapLine(const QString &line)
         row.Current = QString();
     } else if (c == QLatin1String("0")) {
         row.Current = c;
+        if (q + 1 < t.size() && isLetter(t[q + 1][0])) {
+            row.Current = c + QLatin1Char(' ') + t[q + 1];  // a zero the save wrote with its unit
+            r = q + 2;
+        }
     } else {
         const ValueUnit vu = ParseValueUnit(c);
         if (!vu.Unit.isEmpty()) {

@@ -39,9 +39,12 @@ int ZevTapLineCount(const QStringList &tapLines);
 // One raw tap line split into fields. Tokens are separated by blanks (tabs
 // do not separate): lead item, tap A, winding A, resistance A (one token for
 // "OFF", "OVER", "---" or a number with its unit attached, else a number and
-// a unit token), tap B, winding B, resistance B, current (one token such as
-// "10A" or "---", or digits and a unit token as the save writes it; a bare
-// number of milliamperes reads as "<n> mA"), interval (its leading number),
+// a unit token; a number alone when the next token begins with a digit, a
+// sign or a point, as a unit never does; a number glued to such a text is
+// kept as it stands), tap B, winding B, resistance B, current (one token such
+// as "10A" or "---", or digits and a unit token as the save writes it, "0 A"
+// included; a bare number of milliamperes reads as "<n> mA"), interval (its
+// leading number),
 // total time. Fields the line does not reach stay empty.
 ZevTapRow SplitZEVTapLine(const QString &line);
 

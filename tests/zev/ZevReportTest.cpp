@@ -109,6 +109,13 @@ TEST(ZevReport, SplitTapLines)
         // tabs do not separate; tokens beyond the ten items are ignored
         {"-  8\t9  H  1 ohm  8  X  2 ohm  1A  1sec  00:00:01  extra",
          row("8\t9", "H", "1 ohm", "8", "X", "2 ohm", "1 A", 1, "00:00:01")},
+        // a resistance saved without unit stands alone before the next field;
+        // a zero current saved with its unit keeps it
+        {"-  9  H1-H2  1  ---  X1-X0  2  0 A  5  00:00:05",
+         row("9", "H1-H2", "1", "---", "X1-X0", "2", "0 A", 5, "00:00:05")},
+        // a number glued to something that is no unit stays one text
+        {"-  10  H1-H2  0----.9  10  X1-X0  OFF  1A  1sec  00:00:01",
+         row("10", "H1-H2", "0----.9", "10", "X1-X0", "OFF", "1 A", 1, "00:00:01")},
         {"", row("", "", "", "", "", "", "", std::nullopt, "")},
     };
     for (const Case &c : cases) {

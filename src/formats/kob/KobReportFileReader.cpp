@@ -98,13 +98,21 @@ void replaceNonPositiveValues(std::array<double, KobCurveEntries> &table)
             table[i] = table[i - 1];
 }
 
+// The tap of a test row: the tap name in its tap column (characters 5 to 13),
+// -1 when that is no tap name. Its results and its excitation section both
+// go to that tap, under that name, whatever the row's other columns hold.
+int rowTap(const QString &row)
+{
+    return KobTapIndex(TrimBlanks(row.mid(4, 9)));
+}
+
 void storeTestRow(KobReportData &report, const QString &row)
 {
-    const int tap = KobTapIndex(TrimBlanks(row.mid(4, 9)));
+    const int tap = rowTap(row);
     if (tap < 0)
         return;
     const std::array<QString, 14> c = SplitKOBTestLine(row);
-    report.KobTapNames[tap] = c[1];
+    report.KobTapNames[tap] = KobTapOrder[tap];
     KobTapResult &r = report.KobTapResults[tap];
     r.NPRatio = c[2];
     r.MeasuredRatio = c[4];
@@ -125,8 +133,7 @@ void storeTestRow(KobReportData &report, const QString &row)
 
 void storePoint(KobReportData &report, int section, const QStringList &tokens, QStringList &warnings)
 {
-    const QStringList row = blankTokens(report.KobTestLines[section - 1]);
-    const int tap = row.size() >= 2 ? KobTapIndex(row[1]) : -1;
+    const int tap = rowTap(report.KobTestLines[section - 1]);
     if (tap < 0)
         return;
     const double number = std::nearbyint(TextToNumber(tokens.value(0)));

@@ -380,6 +380,23 @@ TEST(KobReportFileReader, RowsWhoseTokensDoNotMatchTheColumns)
     EXPECT_EQ(b.InsulationResistance, QString());
 }
 
+TEST(KobReportFileReader, RowFollowsTheTapInItsTapColumn)
+{
+    // A damaged row: its tokens no longer fall into their columns, but its tap
+    // column still names X1-X4; the row's name and its excitation section
+    // both go to that tap.
+    QStringList lines = headerBlock() + tableStart();
+    lines << QStringLiteral(" 01    X1-X4  t Results");
+    lines += section(QStringLiteral("Ref Test #01"), {QStringLiteral("  1     12.5     3.2m")});
+    const KobReadResult r = ReadKobReportFile(encodeLines(lines), QStringLiteral("a.txt"));
+    ASSERT_TRUE(r.ok());
+    const int tap = KobTapIndex(QStringLiteral("X1-X4"));
+    for (int k = 0; k < KobTapCount; ++k)
+        EXPECT_EQ(r.Report.KobTapNames[k], k == tap ? QStringLiteral("X1-X4") : QString()) << k;
+    EXPECT_DOUBLE_EQ(curveOf(r, "X1-X4").TabV[0], 12.5);
+    EXPECT_DOUBLE_EQ(curveOf(r, "X1-X4").TabI[0], 3.2);
+}
+
 TEST(KobReportFileReader, IgnoredParts)
 {
     QStringList lines = headerBlock() + tableStart();

@@ -19,9 +19,8 @@ const std::vector<Target> &Targets()
         {"language_file", FuzzLanguageFile},
         {"number_parsers", FuzzNumberParsers},
         {"number_text_roundtrip", FuzzNumberTextRoundTrip},
-        // Report and test files read back, once their readers are in:
-        // {"kob_report_file", FuzzKobReportFile},
-        // {"zev_test_file", FuzzZevTestFile},
+        {"kob_report_file", FuzzKobReportFile},
+        {"zev_test_file", FuzzZevTestFile},
     };
     return targets;
 }

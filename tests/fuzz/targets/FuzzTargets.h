@@ -51,8 +51,7 @@ int FuzzUploadReplies(const std::uint8_t *data, std::size_t size);
 int FuzzLanguageFile(const std::uint8_t *data, std::size_t size);
 int FuzzNumberParsers(const std::uint8_t *data, std::size_t size);
 int FuzzNumberTextRoundTrip(const std::uint8_t *data, std::size_t size);
-// Report and test files read back: added with their readers.
-// int FuzzKobReportFile(const std::uint8_t *data, std::size_t size);
-// int FuzzZevTestFile(const std::uint8_t *data, std::size_t size);
+int FuzzKobReportFile(const std::uint8_t *data, std::size_t size);
+int FuzzZevTestFile(const std::uint8_t *data, std::size_t size);
 
 } // namespace fuzz
