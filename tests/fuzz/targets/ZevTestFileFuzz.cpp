@@ -11,6 +11,8 @@
 
 #include "formats/zev/ZevTestFileReader.h"
 #include "formats/zev/ZevTestFileSaver.h"
+#include "text/StringUtils.h"
+#include "text/Windows1252.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -74,7 +76,7 @@ int FuzzZevTestFile(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const ZevTestFileContent content = ReadZEVTestFile(bytes);
-    for (const QString &line : ZevFileLines(bytes.left(4096)))
+    for (const QString &line : SplitLines(win1252::decode(bytes.left(4096))))
         (void)SplitZEVTapLine(line);
     if (content.status != ZevTestFileContent::Ok)
         return 0;
