@@ -122,7 +122,7 @@ void frmPrintZEVBasicReport::buildWindow()
     at(lbTexteTestReport[1], 4200, 540, 4755, 255);
 
     // Caption boxes are right-aligned and reach further left than their
-    // English text needs, so that longer captions of other languages fit;
+    // English text needs (the left column from the page's left edge), so that longer captions of other languages fit;
     // the left column stands 600 twips right of its first layout for the
     // same reason. Captions and values share their top line.
     struct Pair {
@@ -134,13 +134,13 @@ void frmPrintZEVBasicReport::buildWindow()
     };
     constexpr int shift = 600;
     const Pair pairs[] = {
-        {&lbTexteFileName[0], "Filename:", 60, 1755 + shift, 1470, &lbFileName, 1860 + shift, 4450},
-        {&lbTexteDate[0], "Date:", 60, 1725 + shift, 1770, &lbDate, 1860 + shift, 4905 + shift},
-        {&lbTexteCompany[0], "Company:", 60, 1755 + shift, 2280, &LBCompany, 1860 + shift, 4305 + shift},
-        {&lbTexteDesignator[0], "Designator:", 60, 1755 + shift, 2520, &LBDesignator, 1860 + shift, 4305 + shift},
-        {&lbTexteXFRSerialNumber[0], "XFR Serial Number:", 60, 1755 + shift, 2790, &LBXFRSerialNumber,
+        {&lbTexteFileName[0], "Filename:", 0, 1755 + shift, 1470, &lbFileName, 1860 + shift, 4450},
+        {&lbTexteDate[0], "Date:", 0, 1725 + shift, 1770, &lbDate, 1860 + shift, 4905 + shift},
+        {&lbTexteCompany[0], "Company:", 0, 1755 + shift, 2280, &LBCompany, 1860 + shift, 4305 + shift},
+        {&lbTexteDesignator[0], "Designator:", 0, 1755 + shift, 2520, &LBDesignator, 1860 + shift, 4305 + shift},
+        {&lbTexteXFRSerialNumber[0], "XFR Serial Number:", 0, 1755 + shift, 2790, &LBXFRSerialNumber,
          1860 + shift, 4305 + shift},
-        {&lbTexteTemperature[0], "DUT Temperature:", 60, 1755 + shift, 3090, &LBTemperature, 1860 + shift,
+        {&lbTexteTemperature[0], "DUT Temperature:", 0, 1755 + shift, 3090, &LBTemperature, 1860 + shift,
          4300},
         {&lbTexteCompensedFactor[0], "Resistance temperature compensation:", 4500, 7440, 1470, &lbCompensendFactor,
          7500, 9250},

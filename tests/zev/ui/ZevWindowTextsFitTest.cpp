@@ -4,6 +4,7 @@
 #include "WindowTextFit.h"
 
 #include "zev/ui/frmPrintVGraph.h"
+#include "zev/ui/frmPrintZEVBasicReport.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -25,7 +26,9 @@ TEST(ZevWindowTexts, FitTheirWidgetsInEveryLanguage)
         translated<frmZEVBasicReport>("ZEV report", &TranslateFrmZEVBasicReport),
         translated<frmZEVVGraph>("ZEV V-graph", &TranslateFrmZEVVGraph),
         translated<frmPrintVGraph>("ZEV V-graph print", &TranslateFrmPrintVGraph),
+        translated<frmPrintZEVBasicReport>("ZEV report page", &TranslateFrmPrintZEVBasicReport),
     });
+    frmPrintZEVBasicReport::unload();
     frmPrintVGraph::unload();
     frmZEVVGraph::unload();
     frmZEVBasicReport::unload();
