@@ -8,7 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
+  # The tests read back printed PDFs (poppler) and saved workbooks (openpyxl).
   poppler-utils
+  python3-openpyxl
   locales
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
