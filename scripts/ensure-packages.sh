@@ -23,9 +23,11 @@ if [[ "${PARVANE_WANT_FUZZ:-}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi
 
+# One query for all of them: the check runs before every build.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qx "$p install ok installed" <<<"$installed"; then
     missing+=("$p")
   fi
 done
