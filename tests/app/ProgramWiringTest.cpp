@@ -225,8 +225,11 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     bool visible = false, modal = false;
     QWidget *owner = nullptr;
     // Runs inside the window's modal display: note it, then close it as the
-    // user would.
-    QTimer::singleShot(0, [&] {
+    // user would. (A timer of the test's own: it goes with the test when no
+    // window came.)
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
         shown = frmUploadDeviceIfLoaded();
         if (!shown)
             return;
@@ -235,6 +238,7 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
         owner = shown->parentWidget();
         shown->close();
     });
+    inside.start(0);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
