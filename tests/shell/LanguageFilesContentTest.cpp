@@ -221,6 +221,7 @@ const char *const kRequiredKeys[] = {
     "frmGeneralSetting.MessageBox_NoDirData.Caption",
     "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption",
     "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption", // data folder that cannot be created
+    "frmMain.MessageBox_NoFolderSelected.Caption", // first start, folder browser cancelled
     // Temperature-compensation dialog.
     "frmCompensedResistanceSetting.Caption",
     "frmCompensedResistanceSetting.lbTexteTS.Caption",
