@@ -289,6 +289,7 @@ const char *const kRequiredKeys[] = {
     "frmProcessLogo.lbMsgSucces.Caption",
     "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
     "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
+    "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

@@ -108,13 +108,25 @@ bool SelectLogoPictureFile(QWidget *owner)
 
     const QString logoPath = LogoWritePath();
     const LogoImportResult result = ImportLogoPicture(chosen, logoPath);
-    if (result.status == LogoImportStatus::Imported)
+    QString text;
+    switch (result.status) {
+    case LogoImportStatus::Imported:
         return false;
-    const bool notRead = result.status == LogoImportStatus::PictureNotRead;
-    const QString text =
-        notRead ? GetLangText(QStringLiteral("frmProcessLogo.MsgPictureNotRead"))
-                : GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved"));
-    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(notRead ? chosen : logoPath),
-                                QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    case LogoImportStatus::PictureNotRead:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureNotRead")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen);
+        break;
+    case LogoImportStatus::PictureTooLarge:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen) +
+               QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height());
+        break;
+    case LogoImportStatus::LogoNotWritten:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(logoPath);
+        break;
+    }
+    platform::prompts().message(owner, text, QString(), platform::PromptIcon::Critical, QMessageBox::Ok,
+                                QMessageBox::Ok);
     return true;
 }

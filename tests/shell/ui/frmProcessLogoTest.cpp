@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/ui/QtPrompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
 #include "shell/fncLangageFiles.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -82,7 +84,8 @@ protected:
         lang.write(QStringLiteral("en.lng"),
                    "frmProcessLogo.lbMsgSucces.Caption,Company logo imported successfully\r\n"
                    "frmProcessLogo.MsgPictureNotRead,Picture not read:\r\n"
-                   "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n");
+                   "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n"
+                   "frmProcessLogo.MsgPictureTooLarge,Picture too large:\r\n");
         SetLanguage(QStringLiteral("ENGLISH"));
         platform::setAppDataFolder(appData.path());
         frmMain::hooks().CompanyLogo = [this] { InsertCompanyLogo(main.get()); };
@@ -190,6 +193,37 @@ TEST_F(LogoTest, UnreadablePictureSaysSoAndKeepsTheOldLogo)
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40));
     EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 195, 1080, 1080));
+}
+
+// A picture past what one read may take is told as too large, with its size,
+// never as unreadable.
+TEST_F(LogoTest, TooLargePictureSaysSoAndKeepsTheOldLogo)
+{
+    programLogo(40, 40);
+    // The start of a Windows bitmap of 20000 x 20000 pixels (1.2 GB).
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(54, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(20000, header.data() + 18);
+    qToLittleEndian<qint32>(20000, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(24, header.data() + 28);
+    const QString huge = QDir(pictures.path()).filePath(QStringLiteral("poster.bmp"));
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header);
+    f.close();
+
+    prompts.queueOpenFile(huge);
+    main->mnCLogo_Click();
+
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Picture too large: ") + QDir::toNativeSeparators(huge) +
+                                              QString::fromUtf8(" (20000 \xC3\x97 20000)")});
+    EXPECT_EQ(prompts.asked().last().icon, platform::PromptIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+    EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp")));
 }
 
 TEST_F(LogoTest, UnwritableFolderSaysSoAndKeepsTheOldLogo)
@@ -367,6 +401,18 @@ TEST_F(LogoTest, Screenshot)
         QCoreApplication::processEvents();
         EXPECT_TRUE(kob.window->grab().save(QDir(folder).filePath(QStringLiteral("logo-%1.png").arg(
             QString::fromLatin1(language).toLower()))));
+
+        // The message of a picture too large to read.
+        const auto box = platform::QtPrompts::makeMessageBox(
+            nullptr,
+            GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) +
+                QStringLiteral(" /home/user/Pictures/poster.png (40000 \u00D7 30000)"),
+            QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        box->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(
+            QStringLiteral("logo-too-large-%1.png").arg(QString::fromLatin1(language).toLower()))));
     }
     platform::setProgramFolder(lang.folder());
 }
