@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,60 @@ LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &lo
     result.pixels = picture.size();
     result.status = WriteLogoFile(picture, logoPath) ? LogoImportStatus::Imported : LogoImportStatus::LogoNotWritten;
     return result;
+}
+
+namespace {
+
+// The name a format goes by, for the suffixes that are not it.
+QString formatNameOf(const QByteArray &suffix)
+{
+    const QByteArray lower = suffix.toLower();
+    if (lower == "jpg" || lower == "jpeg")
+        return QStringLiteral("JPEG");
+    if (lower == "tif" || lower == "tiff")
+        return QStringLiteral("TIFF");
+    if (lower == "svgz")
+        return QStringLiteral("SVG");
+    if (lower == "webp")
+        return QStringLiteral("WebP");
+    return QString::fromLatin1(lower).toUpper();
+}
+
+QString anyCasePattern(const QByteArray &suffix)
+{
+    QString pattern = QStringLiteral("*.");
+    for (const char c : suffix.toLower()) {
+        const QChar ch = QLatin1Char(c);
+        if (ch.isLetter())
+            pattern += QLatin1Char('[') + ch + ch.toUpper() + QLatin1Char(']');
+        else
+            pattern += ch;
+    }
+    return pattern;
+}
+
+} // namespace
+
+QString PictureFilter(const QString &caption, const QList<QByteArray> &suffixes)
+{
+    QStringList names;
+    for (const char *first : {"JPEG", "PNG", "BMP", "GIF"})
+        for (const QByteArray &suffix : suffixes)
+            if (formatNameOf(suffix) == QLatin1String(first) && !names.contains(QLatin1String(first)))
+                names.append(QLatin1String(first));
+    QStringList patterns;
+    for (const QByteArray &suffix : suffixes) {
+        if (suffix.isEmpty())
+            continue;
+        const QString name = formatNameOf(suffix);
+        if (!names.contains(name))
+            names.append(name);
+        const QString pattern = anyCasePattern(suffix);
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return caption + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 // ---- Fit and placement -------------------------------------------------------

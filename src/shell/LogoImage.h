@@ -8,7 +8,9 @@
 // (the program folder is not writable) and looked up there first, then in
 // the program folder, where it may also have been put by hand.
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QRgb>
 #include <QSize>
@@ -96,6 +98,15 @@ struct LogoImportResult {
 };
 // Reads the picture (ReadLogoPicture) and writes it as the logo.
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
+
+// The open dialog's filter for pictures of the given formats (file suffixes
+// as Qt's image reader lists them): the caption, the formats' names in
+// brackets (JPEG, PNG, BMP and GIF first, a suffix of the same format only
+// once), then a pattern of every suffix in any letter case, as in
+// "Image Files (JPEG, PNG, BMP) (*.[bB][mM][pP] *.[jJ][pP][eE][gG] ...)".
+// A dialog that hides a filter's patterns shows only
+// "Image Files (JPEG, PNG, BMP)".
+QString PictureFilter(const QString &caption, const QList<QByteArray> &suffixes);
 
 // ---- Fit and placement (twips) ---------------------------------------------
 

@@ -290,6 +290,7 @@ const char *const kRequiredKeys[] = {
     "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
     "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
     "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
+    "frmMain.cdOpenLogo.Caption",        // logo dialog: title and name of its file types
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

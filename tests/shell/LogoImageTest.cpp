@@ -511,3 +511,22 @@ TEST_F(LogoFiles, PicturePastTheBoundIsToldAsTooLargeNotUnreadable)
         EXPECT_EQ(fileBytes(logo), before) << c.name;
     }
 }
+
+TEST(LogoDialogFilter, NamesEveryFormatReadablyAndMatchesAnyCase)
+{
+    struct Case {
+        const char *name;
+        const char *caption;
+        QList<QByteArray> suffixes;
+        const char *expected;
+    } const cases[] = {
+        {"common formats first, a format named once", "Image Files", {"bmp", "gif", "jpeg", "jpg", "png", "xpm"},
+         "Image Files (JPEG, PNG, BMP, GIF, XPM) "
+         "(*.[bB][mM][pP] *.[gG][iI][fF] *.[jJ][pP][eE][gG] *.[jJ][pP][gG] *.[pP][nN][gG] *.[xX][pP][mM])"},
+        {"caption in the user's language", "Pliki obraz\xC3\xB3w", {"png", "tif", "tiff", "webp"},
+         "Pliki obraz\xC3\xB3w (PNG, TIFF, WebP) (*.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF] *.[wW][eE][bB][pP])"},
+        {"digits in a suffix", "Images", {"jp2"}, "Images (JP2) (*.[jJ][pP]2)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PictureFilter(QString::fromUtf8(c.caption), c.suffixes), QString::fromUtf8(c.expected)) << c.name;
+}

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 
 namespace {
@@ -91,16 +92,18 @@ QString LogoPicturePath;
 
 QString LogoPictureFilter()
 {
-    // Letter classes: file names are case-sensitive here, and pictures come
-    // as .jpg, .JPG, .Jpg...
-    return QStringLiteral("Image Files (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[bB][mM][pP])");
+    // Every format the picture reader reads, whatever the letter case of the
+    // extension (file names are case-sensitive here).
+    return PictureFilter(GetLangText(QStringLiteral("frmMain.cdOpenLogo.Caption")),
+                         QImageReader::supportedImageFormats());
 }
 
 bool SelectLogoPictureFile(QWidget *owner)
 {
     platform::FileDialogRequest request;
-    request.title = QStringLiteral("Image Files");
+    request.title = GetLangText(QStringLiteral("frmMain.cdOpenLogo.Caption"));
     request.filter = LogoPictureFilter();
+    request.hideFilterPatterns = true;
     const QString chosen = platform::prompts().openFile(owner, request);
     if (chosen.isEmpty())
         return true;
