@@ -98,7 +98,8 @@ private:
 int bytesPerPixelOf(QImage::Format format)
 {
     // Whatever the reader decodes into, its reduced image is 32 bits a pixel.
-    if (format == QImage::Format_Invalid)
+    // A reader that could not read the header may answer with any number.
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
         return 4;
     return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
 }
@@ -134,13 +135,16 @@ PictureRead ReadLogoPicture(const QString &path)
     if (!reader.canRead())
         return result;
     result.fullSize = reader.size();
-    if (!result.fullSize.isValid()) {
+    int bytesPerPixel = 4;
+    if (result.fullSize.isValid()) {
+        bytesPerPixel = bytesPerPixelOf(reader.imageFormat());
+    } else {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             result.fullSize = PictureSizeFromHeader(file.read(32));
     }
     const PictureReadPlan plan =
-        PlanPictureRead(result.fullSize, bytesPerPixelOf(reader.imageFormat()),
+        PlanPictureRead(result.fullSize, bytesPerPixel,
                         reader.supportsOption(QImageIOHandler::ScaledSize), QImageReader::allocationLimit());
     if (plan.tooLarge) {
         result.status = PictureReadStatus::TooLarge;
