@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtPrompts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -23,6 +24,28 @@ TEST(QtPrompts, AnEmptyStartFolderIsTheHomeFolder)
     EXPECT_EQ(QDir(picker->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Please select a folder:"));
+}
+
+TEST(QtPrompts, OpenDialogShowsTheFilterPatternsUnlessAskedNotTo)
+{
+    QTemporaryDir start;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Test");
+    request.startFolder = start.path();
+    request.filter = QStringLiteral("Pictures (JPEG, PNG) (*.[jJ][pP][gG] *.[pP][nN][gG])");
+    for (const bool hide : {false, true}) {
+        request.hideFilterPatterns = hide;
+        const auto dialog = QtPrompts::makeOpenFileDialog(nullptr, request);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Test"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(start.path()).canonicalPath());
+        EXPECT_EQ(dialog->nameFilters(), QStringList{request.filter});
+        const auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->itemText(0), hide ? QStringLiteral("Pictures (JPEG, PNG)") : request.filter);
+    }
 }
 
 TEST(QtPrompts, ABoxWhoseOwnerIsNotOnScreenIsCentredOnTheScreen)

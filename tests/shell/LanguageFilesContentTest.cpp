@@ -221,6 +221,7 @@ const char *const kRequiredKeys[] = {
     "frmGeneralSetting.MessageBox_NoDirData.Caption",
     "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption",
     "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption", // data folder that cannot be created
+    "frmMain.MessageBox_NoFolderSelected.Caption", // first start, folder browser cancelled
     // Temperature-compensation dialog.
     "frmCompensedResistanceSetting.Caption",
     "frmCompensedResistanceSetting.lbTexteTS.Caption",
@@ -288,6 +289,8 @@ const char *const kRequiredKeys[] = {
     "frmProcessLogo.lbMsgSucces.Caption",
     "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
     "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
+    "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
+    "frmMain.cdOpenLogo.Caption",        // logo dialog: title and name of its file types
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

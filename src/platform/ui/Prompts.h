@@ -22,6 +22,9 @@ struct FileDialogRequest {
     QString fileName;       // proposed name (save) or last name (open)
     QString filter;         // Qt filter text, e.g. "Test files (*.txt *.TXT)"
     QString defaultSuffix;  // save only, without the dot
+    // The dialog shows the filter's name only, not its patterns (for patterns
+    // that are no help to read, such as "*.[jJ][pP][gG]").
+    bool hideFilterPatterns = false;
 };
 
 // The printer the user chose, set up for one copy: the caller prints its

@@ -79,12 +79,24 @@ std::unique_ptr<QFileDialog> QtPrompts::makeFolderDialog(QWidget *parent, const 
     return dialog;
 }
 
-QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
+std::unique_ptr<QFileDialog> QtPrompts::makeOpenFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QString start = startFolderOf(request.startFolder);
     if (!request.fileName.isEmpty())
         start = QDir(start).filePath(request.fileName);
-    return QFileDialog::getOpenFileName(shownOwner(parent), request.title, start, request.filter);
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, start, request.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, request.hideFilterPatterns);
+    return dialog;
+}
+
+QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeOpenFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().first();
 }
 
 QString QtPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
