@@ -13,18 +13,6 @@
 
 namespace bench {
 
-namespace {
-int g_wake = -1;  // eventfd that wakes the watch's thread (stop, or events read by another thread)
-
-void wake()
-{
-    if (g_wake >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(g_wake, &one, sizeof one);
-    }
-}
-} // namespace
-
 XWindowWatch::XWindowWatch()
 {
     int screenNumber = 0;
@@ -62,9 +50,17 @@ XWindowWatch::XWindowWatch()
         m_error = "cannot follow the windows of the display";
         return;
     }
-    g_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_ok = true;
     m_thread = std::thread([this] { run(); });
+}
+
+void XWindowWatch::wake()
+{
+    if (m_wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+    }
 }
 
 XWindowWatch::~XWindowWatch()
@@ -77,9 +73,9 @@ XWindowWatch::~XWindowWatch()
         wake();
         m_thread.join();
     }
-    if (g_wake >= 0) {
-        ::close(g_wake);
-        g_wake = -1;
+    if (m_wake >= 0) {
+        ::close(m_wake);
+        m_wake = -1;
     }
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -266,11 +262,11 @@ void XWindowWatch::run()
             if (m_stopping)
                 return;
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {g_wake, POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
         ::poll(fds, 2, -1);
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t n = ::read(g_wake, &count, sizeof count);
+            [[maybe_unused]] const ssize_t n = ::read(m_wake, &count, sizeof count);
         }
     }
 }

@@ -77,6 +77,7 @@ private:
     void run();
     bool createDamage(std::uint32_t window, bool checkUnmapped);
     static void raisePriority();
+    void wake();
     pid_t windowPid(std::uint32_t window);
     void record(const WindowEvent &event);
 
@@ -86,6 +87,7 @@ private:
     std::uint8_t m_damageEvent = 0;
     bool m_ok = false;
     std::string m_error;
+    int m_wake = -1;  // eventfd that wakes the thread: to stop, or for events another thread has read
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
