@@ -12,9 +12,14 @@ PACKAGES=(
   locales
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
+  libxcb1-dev libxcb-damage0-dev
 )
 if [[ "${PARVANE_WANT_DISPLAY:-}" == 1 ]]; then
-  PACKAGES+=(xvfb)
+  PACKAGES+=(xvfb xauth)
+fi
+# bench/run --perf: the profiles of the start-up and the report opens.
+if [[ "${PARVANE_WANT_PERF:-}" == 1 ]]; then
+  PACKAGES+=(linux-perf)
 fi
 # The fuzz build (tests/fuzz/run): clang and its libFuzzer runtime.
 if [[ "${PARVANE_WANT_FUZZ:-}" == 1 ]]; then
