@@ -108,8 +108,7 @@ void OpenKOBReportFile()
         return;
 
     // A new file replaces the report: nothing of the previous one stays.
-    report.cbCompensation->setCurrentIndex(-1);
-    report.flushAllTap();
+    report.ClearShownReport();
     KobReport = KobReportData{};
 
     g_shownFilePath.clear();

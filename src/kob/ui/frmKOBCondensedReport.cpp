@@ -45,6 +45,10 @@ QPointer<frmKOBCondensedReport> g_instance;
 constexpr double kFullScaleMin = 1;
 constexpr double kFullScaleMax = 2000;
 
+// The cursor read-out before a cursor has been moved.
+const QString kReadOutCurrent = QStringLiteral("0 mA");
+const QString kReadOutVolts = QStringLiteral("0 Volts");
+
 QString lang(const char *key)
 {
     return GetLangText(QString::fromLatin1(key));
@@ -379,8 +383,8 @@ void frmKOBCondensedReport::buildGraph(QWidget *parent)
                           QStringLiteral("***Double-click on graph for full size graph."));
     lbUnZoom->hide();
     lbCurseur = namedLabel(row, QStringLiteral("lbCurseur"), QStringLiteral("Cursors:"));
-    lbCurrent = namedLabel(row, QStringLiteral("lbCurrent"), QStringLiteral("0 mA"));
-    lbVolts = namedLabel(row, QStringLiteral("lbVolts"), QStringLiteral("0 Volts"));
+    lbCurrent = namedLabel(row, QStringLiteral("lbCurrent"), kReadOutCurrent);
+    lbVolts = namedLabel(row, QStringLiteral("lbVolts"), kReadOutVolts);
     lbCurrent->setMinimumWidth(TwipsToPixels(1400, dpi));
     lbVolts->setMinimumWidth(TwipsToPixels(1400, dpi));
     h->addWidget(ckZoom);
@@ -431,6 +435,9 @@ void frmKOBCondensedReport::FillKOBCondensedReportHeader()
     txtVoltageRating->setText(h.VoltageRating);
     txtPosition->setText(h.Position);
     lbKneeType[1]->setText(h.KneeType);
+    // A text longer than its box shows its start, as it is read.
+    for (const auto &boxAndStandIn : printStandIns())
+        boxAndStandIn.first->setCursorPosition(0);
 }
 
 void frmKOBCondensedReport::TreatVisibleTestTexte()
@@ -449,6 +456,15 @@ void frmKOBCondensedReport::flushAllTap()
             (*column)[r]->clear();
     for (int r = 1; r <= 10; ++r)
         lbTapTest[r]->setStyleSheet(QString());
+}
+
+void frmKOBCondensedReport::ClearShownReport()
+{
+    cbCompensation->setCurrentIndex(-1);
+    flushAllTap();
+    lbTexteCompensedTemp[1]->clear();
+    lbCurrent->setText(kReadOutCurrent);
+    lbVolts->setText(kReadOutVolts);
 }
 
 void frmKOBCondensedReport::FillKOBCondensedReportTaps()

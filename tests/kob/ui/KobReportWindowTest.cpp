@@ -4,6 +4,7 @@
 
 #include "KobReportFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -175,6 +176,30 @@ TEST_F(KobReportWindow, CompensationOfTheWindingColumn)
     open(writeFile(QStringLiteral("d.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
     EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
     EXPECT_EQ(w.cbCompensation->currentText(), QString());
+}
+
+TEST_F(KobReportWindow, LongHeaderTextsShowTheirStart)
+{
+    const QByteArray notes = "Tap changer serviced, contacts cleaned and oil filtered before this test, "
+                             "see the maintenance report of the bay for the list of parts replaced; secondary "
+                             "terminal box resealed, all taps measured again after the repair of the wiring";
+    QByteArray bytes = kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}});
+    ASSERT_TRUE(bytes.contains("Notes:           none"));
+    bytes.replace("Notes:           none", "Notes:           " + notes);
+    ASSERT_TRUE(bytes.contains("Station:         West 1"));
+    bytes.replace("Station:         West 1", "Station:         West 1 " + QByteArray(120, 'x'));
+    open(writeFile(QStringLiteral("notes.txt"), bytes));
+    frmKOBCondensedReport &w = report();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.txtNotes->text(), QString::fromLatin1(notes));
+    ASSERT_GT(w.txtNotes->fontMetrics().horizontalAdvance(w.txtNotes->text()), w.txtNotes->width());
+    for (QLineEdit *box : {w.txtNotes, w.txtStation}) {
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+        // The caret, and so the text shown, at the start of the box.
+        EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4)
+            << box->objectName().toStdString();
+    }
 }
 
 TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)
