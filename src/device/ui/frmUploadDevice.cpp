@@ -2,6 +2,7 @@
 
 #include "device/link/mdKobZevCom.h"
 #include "device/upload/TestFileSink.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
@@ -405,6 +406,7 @@ void ShowUploadDeviceWindow(QWidget *owner)
     window.StartProcess();
     if (owner && window.parentWidget() != owner)
         window.setParent(owner, window.windowFlags() | Qt::Dialog);
+    KeepPlaceWhenShownAgain(&window);
     QPointer<frmUploadDevice> guard(&window);
     window.exec();
     if (guard && guard->unloadRequested())
