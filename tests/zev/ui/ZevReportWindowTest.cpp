@@ -5,6 +5,7 @@
 #include "ZevFileFixtures.h"
 
 #include "ScriptedPrompts.h"
+#include "TextFit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -319,4 +321,62 @@ TEST_F(ZevReportWindowTest, TapAxisIsLabelledWithWholeTapNumbers)
     expectTapLabels(frmPrintVGraph::instance().CWGraph1, "printed copy");
     g.CWGraph1->setAxisRange(platform::GraphAxis::X, 1.2, 2.9);
     expectTapLabels(g.CWGraph1, "zoomed");
+}
+
+TEST_F(ZevReportWindowTest, TableTextsStayReadableAndWhole)
+{
+    // Wide values in every column, compensated in copper.
+    QStringList lines = zevfixture::headerLines();
+    for (int k = 1; k <= 4; ++k)
+        lines << CFile::ZevDataLine(QStringLiteral("1%1_AB").arg(k), QStringLiteral("H1-H2-H3"),
+                                    QStringLiteral("12345.678 mOhm"), QStringLiteral("2%1_CD").arg(k),
+                                    QStringLiteral("X1-X0-X2"), QStringLiteral("98765.432 \u00B5Ohm"),
+                                    QStringLiteral("1000"), QStringLiteral("5sec"), QStringLiteral("100:59:59"));
+    lines << QString(136, QLatin1Char('-'));
+    const QString path = file("Substation7-T1-after-repair.zev", lines);
+    platform::setProgramFolder(QString());  // the built program's language files
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QString::fromLatin1(language));
+        ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+        pickCopper("75", "25");
+        frmZEVBasicReport &w = report();
+        QTableWidget *table = w.tapTable;
+        EXPECT_GE(table->font().pointSizeF(), 8.0);
+        const QFontMetrics metrics(table->font());
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+            for (int row = 0; row < 4; ++row) {
+                const QString text = table->item(row, c)->text();
+                EXPECT_LE(metrics.horizontalAdvance(text) + 6, table->columnWidth(c))
+                    << "column " << c << " \"" << text.toStdString() << "\"";
+            }
+        // Headings: readable and whole, each over its column.
+        for (int k = 0; k < 8; ++k) {
+            QLabel *heading = w.columnHeaders[size_t(k)];
+            EXPECT_GE(heading->font().pointSizeF(), 8.0) << heading->text().toStdString();
+            EXPECT_EQ(textfit::TextMisfit(heading, heading->text()), QString());
+            EXPECT_EQ(heading->geometry().left(), table->geometry().left() + table->columnViewportPosition(k));
+            EXPECT_EQ(heading->width(), table->columnWidth(k)) << heading->text().toStdString();
+        }
+        EXPECT_GE(w.lbTotalTime->font().pointSizeF(), 8.0);
+        EXPECT_EQ(textfit::TextMisfit(w.lbTotalTime, w.lbTotalTime->text()), QString());
+        // The report's frame holds the widened table: the window scrolls sideways to it.
+        EXPECT_GE(w.frResistance->width(), table->geometry().right());
+    }
+    SetLanguage(QStringLiteral("ENGLISH"));
+}
+
+TEST_F(ZevReportWindowTest, FileNameAfterASaveIsShownAtTheSizeItNeeds)
+{
+    platform::setProgramFolder(QString());
+    ASSERT_TRUE(OpenZEVReportFile(file("Substation7-T1-repair.zev", zevfixture::uploadedLines(3)), nullptr));
+    QLabel *name = report().lbTexteFileName[1];
+    const double base = QFont().pointSizeF();
+    EXPECT_GE(name->font().pointSizeF(), 8.0);
+    ASSERT_LT(name->font().pointSizeF(), base);  // a long name: smaller, still readable
+
+    prompts.queueSaveFile(dir.filePath(QStringLiteral("s.zev")));
+    report().mnuSave_Click();
+    ASSERT_EQ(name->text(), QStringLiteral("s.zev"));
+    EXPECT_EQ(name->font().pointSizeF(), base);
 }
