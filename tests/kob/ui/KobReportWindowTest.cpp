@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -200,6 +203,35 @@ TEST_F(KobReportWindow, LongHeaderTextsShowTheirStart)
         EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4)
             << box->objectName().toStdString();
     }
+}
+
+TEST_F(KobReportWindow, ShownItFitsItsScreenWithNothingCutOff)
+{
+    std::vector<Tap> taps;
+    for (const char *name : {"X1-X2", "X1-X3", "X1-X4", "X1-X5", "X2-X3", "X2-X4", "X2-X5", "X3-X4", "X3-X5", "X4-X5"})
+        taps.push_back({QString::fromLatin1(name), "20.00", "18.00", "25.00", "0.12500", 20});
+    open(writeFile(QStringLiteral("ten.txt"), kobFile(taps)));
+    frmKOBCondensedReport &w = report();
+
+    // Shown as the program shows it (the modal display ends when it hides).
+    SetModalRunner(nullptr);
+    bool checked = false;
+    QTimer::singleShot(0, &w, [&] {
+        QCoreApplication::processEvents();
+        const QRect available = w.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(w.frameGeometry()));
+        // Its height is the screen's to use: the report needs no scrolling,
+        // and the row of the zoom box and the read-out lies whole in view.
+        EXPECT_FALSE(w.VScroll1->verticalScrollBar()->isVisible());
+        QWidget *row = w.ckZoom->parentWidget();
+        const int top = row->mapTo(w.VScroll1->viewport(), QPoint(0, 0)).y();
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top + row->height(), w.VScroll1->viewport()->height());
+        checked = true;
+        w.mnOk->trigger();
+    });
+    ShowModalOwned(&w, main.get());
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)

@@ -93,8 +93,8 @@ TEST(ModalWindows, ADialogRunByItselfKeepsItsPlaceToo)
     settle();
     QDialog window(&owner);
     window.resize(260, 180);
-    KeepPlaceWhenShownAgain(&window);
-    KeepPlaceWhenShownAgain(&window);  // once is enough; twice changes nothing
+    PlaceWhenShown(&window);
+    PlaceWhenShown(&window);  // once is enough; twice changes nothing
 
     QRect first, second;
     for (QRect *seen : {&first, &second}) {
