@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -151,7 +152,8 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     // height, down to its smallest, before the report has to scroll.
     const int wanted = frKOBReport->minimumSizeHint().height() + TwipsToPixels(kGraphHeight - kGraphMinimumHeight, dpi)
         + menuBar->sizeHint().height() + 4;
-    resize(width(), wanted);
+    const QScreen *screen = this->screen();
+    resize(width(), screen ? std::min(wanted, screen->availableGeometry().height()) : wanted);
 
     SetCompensationReport(CompensationDevice::KOB, this);
 }
