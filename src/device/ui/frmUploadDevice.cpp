@@ -2,6 +2,7 @@
 
 #include "device/link/mdKobZevCom.h"
 #include "device/upload/TestFileSink.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
@@ -40,6 +41,7 @@ constexpr int MessageHeightAlone = 1890;
 constexpr int TransfertTop = 1920;
 constexpr int PercentTop = 2400;
 constexpr int CountsTop = 2760;
+constexpr int StatusEdge = 90;  // room between the status texts and the window's edges
 
 QFont boldArial(double points)
 {
@@ -177,7 +179,10 @@ void frmUploadDevice::buildControls()
     sbPanel1->setObjectName(QStringLiteral("sbPanel1"));
     sbPanel2 = new QLabel(sbStatusDevice);
     sbPanel2->setObjectName(QStringLiteral("sbPanel2"));
-    // The port takes the room its name needs, the status the rest.
+    // The port takes the room its name needs, the status the rest; both
+    // texts keep off the window's edges.
+    sbPanel1->setContentsMargins(px(StatusEdge), 0, 0, 0);
+    sbPanel2->setContentsMargins(0, 0, px(StatusEdge), 0);
     sbStatusDevice->addWidget(sbPanel1, 1);
     sbStatusDevice->addPermanentWidget(sbPanel2, 0);
     SetGeometryTwips(sbStatusDevice, 0, 3615, WindowWidth, 375, dpi);
@@ -405,6 +410,7 @@ void ShowUploadDeviceWindow(QWidget *owner)
     window.StartProcess();
     if (owner && window.parentWidget() != owner)
         window.setParent(owner, window.windowFlags() | Qt::Dialog);
+    PlaceWhenShown(&window);
     QPointer<frmUploadDevice> guard(&window);
     window.exec();
     if (guard && guard->unloadRequested())

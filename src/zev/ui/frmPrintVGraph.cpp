@@ -128,6 +128,7 @@ void frmPrintVGraph::buildWindow()
     at(CWGraph1, 600, 4100, 11040, 9900);
     CWGraph1->setAxisCaption(platform::GraphAxis::X, QStringLiteral("TAP #"));
     CWGraph1->setAxisCaption(platform::GraphAxis::Y, QStringLiteral("Ohms"));
+    CWGraph1->setAxisWholeNumbers(platform::GraphAxis::X, true);  // tap numbers
 
     resize(TwipsToPixels(kWidth, LogicalDpiOf(this)), TwipsToPixels(kHeight, LogicalDpiOf(this)));
 }

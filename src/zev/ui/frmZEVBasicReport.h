@@ -11,9 +11,11 @@
 
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "zev/ZevReportData.h"
+#include "zev/ZevTableLayout.h"
 #include "zev/ZevWorkingCopy.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <array>
 
@@ -56,7 +58,9 @@ public:
     void ApplyZEVTempCompensation();
     // Recomputes the compensated cells from the dialog's Tk, Ts and Tm.
     void FillZEVBasicReportConpensedResistance();
-    // Places the header boxes and every row of the tap table.
+    // Places the header boxes and every row of the tap table, its texts at
+    // a readable size (never below 8 pt): a column whose text needs more
+    // room than its width widens, and the report then scrolls sideways.
     void ArrangeZEVBasicReportTable();
 
     // Prints the report as shown on device, `copies` times (33 taps a page).
@@ -152,11 +156,17 @@ private:
     void cellEdited(QTableWidgetItem *item);
     void openVGraph(ZevWorkingCopy::Channel channel);
     void fitHeaderTexts();
-    void fitTableFont();
+    std::array<int, ZevTableLayout::Columns> fitTableTexts(int dpi);
+    double baseFontSize() const;
+    QFont tableFontAt(double points) const;
+    // The widest text (at the window's font) of a column over the rows in use.
+    void measureColumn(int column);
 
     ZevReportData m_report;
     ZevWorkingCopy m_copy;
+    std::array<QString, ZevWorkingCopy::ColumnCount> m_widestCell{};
     bool m_filling = false;
+    bool m_loading = false;  // LoadReport lays the table out once, at its end
 };
 
 // Sets the window's texts from the language file (creating it on first use).

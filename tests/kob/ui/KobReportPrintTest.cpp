@@ -192,3 +192,35 @@ TEST_F(KobReportPrint, PrintLayoutShowsTheBoxesAsLabelsOnTheWindowColour)
     }
     EXPECT_EQ(changes(before, windowState(w)), QStringList());
 }
+
+TEST_F(KobReportPrint, ANewFileShowsAndPrintsNothingOfTheLastOne)
+{
+    frmKOBCondensedReport &w = showSample();
+    w.cbCompensation_Click(1);  // copper, Ts 75
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    dialog.txtTS->setText(QStringLiteral("75"));
+    dialog.cmdOK->click();
+    ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    emit w.CWGraph1->cursorChanged(2, 123.25, 45.5);
+    ASSERT_EQ(w.lbCurrent->text(), KobCursorCurrentText(123.25));
+
+    open(writeFile(QStringLiteral("next.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
+    ASSERT_EQ(&report(), &w);
+    EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
+    EXPECT_EQ(w.cbCompensation->currentText(), QString());
+    EXPECT_EQ(w.lbTexteCompensedTemp[1]->text(), QString());
+    EXPECT_EQ(w.lbCurrent->text(), QStringLiteral("0 mA"));  // as before any cursor moved
+    EXPECT_EQ(w.lbVolts->text(), QStringLiteral("0 Volts"));
+
+    w.show();
+    platform::PrepareWidgetForRendering(w);
+    const QString path = pdf(QStringLiteral("next.pdf"));
+    prompts.queuePdfPrinter(path, 1);
+    w.mnPrint->trigger();
+    ASSERT_EQ(PdfPageCount(path), 1);
+    const QString text = pdfText(path);
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext not installed";
+    EXPECT_FALSE(text.contains(QStringLiteral("75C"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1.491"))) << text.toStdString();
+}

@@ -249,8 +249,11 @@ TEST_F(ZevPrintTest, VGraphPrintsOnePagePerCopyAndPutsTheZoomHintBack)
         EXPECT_FALSE(graph.lbUnZoom->isHidden());
     }
     EXPECT_GT(curvePixels(pdf(QStringLiteral("graph-1.pdf"))), 20);
-    // The other channel plotted afterwards is the one printed next.
+    // The other channel plotted afterwards is the one printed next; its
+    // command ends the zoom of the last one.
     report().mnuVGraphB_Click();
+    EXPECT_TRUE(graph.lbUnZoom->isHidden());
+    graph.ckZoom->click();
     prompts.queuePdfPrinter(pdf(QStringLiteral("graph-b.pdf")));
     graph.mnuPrint_Click();
     EXPECT_GT(curvePixels(pdf(QStringLiteral("graph-b.pdf"))), 20);
