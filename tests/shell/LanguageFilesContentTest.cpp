@@ -276,6 +276,11 @@ const char *const kRequiredKeys[] = {
     "frmUploadDevice.msgBox.WriteOpenFile",
     "frmUploadDevice.msgBox.WriteLines",
     "frmUploadDevice.msgBox.WriteCompleteFile",
+    // Why a print failed (under the report's own line).
+    "PagePrinting.NotOpened",
+    "PagePrinting.PageRefused",
+    "PagePrinting.PrinterError",
+    "PagePrinting.FileNotWritten",
     "DeviceType.KOB",
     "DeviceType.ZEV",
     "DeviceType.", // instrument that answered with an unknown type code

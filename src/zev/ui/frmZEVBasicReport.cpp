@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/fncFiles.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -601,15 +602,15 @@ void frmZEVBasicReport::mnuBasicReport_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    const QString error = PrintZEVBasicReport(*choice.printer, choice.copies);
-    if (!error.isEmpty())
+    const platform::PrintResult result = PrintZEVBasicReport(*choice.printer, choice.copies);
+    if (result)
         platform::prompts().message(this,
                                     GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + error,
+                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
                                     windowTitle(), platform::PromptIcon::Warning);
 }
 
-QString frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
+platform::PrintResult frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
 {
     TranslateFrmPrintZEVBasicReport();
     ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};
