@@ -563,6 +563,9 @@ void frmZEVBasicReport::mnuSave_Click()
     request.startFolder = ZevTestFilePath.isEmpty() ? QString() : QFileInfo(ZevTestFilePath).absolutePath();
     request.filter = QStringLiteral("ZEV (*.zev *.ZEV)");
     request.defaultSuffix = QStringLiteral("zev");
+    // The rule below decides what an existing name leads to: the dialog
+    // must not ask about replacing a file the save will not replace.
+    request.confirmOverwrite = false;
     const QString chosen = platform::prompts().saveFile(this, request);
     if (chosen.isEmpty())
         return;  // cancelled: nothing changes
@@ -572,10 +575,10 @@ void frmZEVBasicReport::mnuSave_Click()
     if (QFileInfo(target).fileName() == QLatin1String("*.zev"))
         return;
     if (sameFile(ZevTestFilePath, target)) {
-        // The current test file is never replaced: a copy beside it.
+        // The current test file is never replaced: a copy beside it, unasked.
         target = MakeUniqueZEVFileName(ZevTestFilePath, target);
-    } else if (target != chosen && FileExistsByDir(target)) {
-        // (The save dialog has asked about the name it returned.)
+    } else if (FileExistsByDir(target)) {
+        // Another file would be replaced: asked here, once.
         const auto answer = platform::prompts().message(
             this, GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite")) + QLatin1Char('\n') + target,
             windowTitle(), platform::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
