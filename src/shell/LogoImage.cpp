@@ -1,13 +1,13 @@
 #include "shell/LogoImage.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "text/StringUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 #include <QStringList>
 
@@ -170,14 +170,8 @@ bool WriteLogoFile(const QImage &picture, const QString &logoPath)
     const QFileInfo info(logoPath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(logoPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!picture.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    platform::SafeFileWriter file(logoPath);
+    return file.open() && picture.save(file.device(), "BMP") && file.commit();
 }
 
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath)

@@ -80,8 +80,10 @@ PictureRead ReadLogoPicture(const QString &path);
 QImage ReadPicture(const QString &path);
 
 // Writes the picture as a Windows bitmap at its own pixel size, through a
-// temporary file: the earlier file stays as it was unless the new one is
-// complete. Creates the folder when needed. False when nothing was written.
+// temporary file (platform::SafeFileWriter): the earlier file stays as it
+// was unless the new one is written, flushed and renamed whole (a full disk
+// leaves no cut logo). Creates the folder when needed. False when nothing
+// was written.
 bool WriteLogoFile(const QImage &picture, const QString &logoPath);
 
 // Import of a chosen picture as the logo.

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <cerrno>
 #include <utility>
 
 using namespace uploadfakes;
@@ -62,6 +63,13 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.StopByUser"),
                   "255 " + T("frmUploadDevice.lbPrintMessage.FileOnDevice")})
                 expectFits(w.lbPrintMessage, text, language);
+            // A file that could not be saved, with the system's reason or
+            // else what failed.
+            const QString notSaved = type + ' ' + T("frmUploadDevice.lbPrintMessage.FileNotSaved").replace("%1", "255") + ' ';
+            for (const QString &reason : {qt_error_string(ENOSPC), qt_error_string(EACCES),
+                                          T("frmUploadDevice.msgBox.WriteCompleteFile"),
+                                          T("frmUploadDevice.msgBox.WriteLines")})
+                expectFits(w.lbPrintMessage, notSaved + reason, language);
             // Shown without the transfer: down to the buttons.
             w.DisplayTransfert(false);
             for (const QString &text :

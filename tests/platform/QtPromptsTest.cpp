@@ -76,3 +76,15 @@ TEST(QtPrompts, MessagesArePlainText)
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("<h1>KOB</h1> <img src=x>"));
 }
+
+TEST(QtPrompts, TheSaveDialogAsksAboutReplacingOnlyWhenTheRequestSaysSo)
+{
+    FileDialogRequest request;
+    request.defaultSuffix = QStringLiteral("zev");
+    EXPECT_FALSE(QtPrompts::makeSaveDialog(nullptr, request)->testOption(QFileDialog::DontConfirmOverwrite));
+    request.confirmOverwrite = false;
+    const auto dialog = QtPrompts::makeSaveDialog(nullptr, request);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("zev"));
+}

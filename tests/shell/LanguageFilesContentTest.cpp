@@ -277,6 +277,12 @@ const char *const kRequiredKeys[] = {
     "frmUploadDevice.msgBox.WriteOpenFile",
     "frmUploadDevice.msgBox.WriteLines",
     "frmUploadDevice.msgBox.WriteCompleteFile",
+    "frmUploadDevice.lbPrintMessage.FileNotSaved", // a file that could not be saved, told when it fails
+    // Why a print failed (under the report's own line).
+    "PagePrinting.NotOpened",
+    "PagePrinting.PageRefused",
+    "PagePrinting.PrinterError",
+    "PagePrinting.FileNotWritten",
     "DeviceType.KOB",
     "DeviceType.ZEV",
     "DeviceType.", // instrument that answered with an unknown type code
@@ -493,6 +499,7 @@ TEST(LanguageFilesContent, TextsThatOtherPartsOfTheProgramRelyOn)
         EXPECT_GE(f->values.value(QStringLiteral("frmAbout.lbAddress")).count(QStringLiteral("\r\n")), 3);
         // The count of files not uploaded goes where "%1" stands.
         EXPECT_EQ(f->values.value(QStringLiteral("frmUploadDevice.msgBox.NotFetched")).count(QStringLiteral("%1")), 1);
+        EXPECT_EQ(f->values.value(QStringLiteral("frmUploadDevice.lbPrintMessage.FileNotSaved")).count(QStringLiteral("%1")), 1);
     }
 
     const QMap<QString, QString> &en = english().values;

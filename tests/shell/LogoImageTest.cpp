@@ -4,6 +4,7 @@
 #include "LangFixture.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "shell/LogoImage.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <zlib.h>
 
 #include <vector>
+
+#include <cerrno>
 
 namespace {
 
@@ -365,6 +368,21 @@ TEST_F(LogoFiles, UnwritableFolderKeepsTheOldLogo)
     ASSERT_TRUE(QDir().mkpath(logo));
     EXPECT_EQ(ImportLogoPicture(source, logo).status, LogoImportStatus::LogoNotWritten);
     EXPECT_TRUE(QFileInfo(logo).isDir());
+}
+
+TEST_F(LogoFiles, AFullDiskAtAnyStepKeepsTheOldLogo)
+{
+    const QString logo = LogoWritePath();
+    ASSERT_TRUE(WriteLogoFile(filled(30, 20, qRgb(1, 2, 3)), logo));
+    const QByteArray before = fileBytes(logo);
+    const QString source = picture(QStringLiteral("wide.jpg"), 200, 100, "jpg");
+    for (const platform::FileWriteStep step : {platform::FileWriteStep::Open, platform::FileWriteStep::Write,
+                                               platform::FileWriteStep::Flush, platform::FileWriteStep::Commit}) {
+        const platform::ScopedFileWriteFault full(step, ENOSPC);
+        EXPECT_EQ(ImportLogoPicture(source, logo).status, LogoImportStatus::LogoNotWritten) << int(step);
+        EXPECT_EQ(fileBytes(logo), before) << int(step);
+        EXPECT_EQ(QDir(appData.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.bmp")});
+    }
 }
 
 TEST_F(LogoFiles, LookedUpInThePerUserFolderFirstThenTheProgramFolder)

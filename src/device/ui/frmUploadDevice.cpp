@@ -30,17 +30,18 @@ IUploadLink *g_link = nullptr;
 IUploadWriter *g_writer = nullptr;
 
 // Rows of the window, in twips below the menu bar. The message line uses
-// the room down to the progress bar while the transfer is shown, and the
+// the room down to the progress bar while the transfer is shown (three lines:
+// a file that could not be saved is told there with the reason), and the
 // room down to the buttons otherwise, so a long message is read whole.
 // The window is wide enough for the status texts in every language; the
 // controls stand centred in it.
 constexpr int WindowWidth = 4800, ContentShift = 180;
 constexpr int MessageLeft = 120, MessageTop = 1200, MessageWidth = 4200;
-constexpr int MessageHeightWithTransfer = 690;
+constexpr int MessageHeightWithTransfer = 840;
 constexpr int MessageHeightAlone = 1890;
-constexpr int TransfertTop = 1920;
-constexpr int PercentTop = 2400;
-constexpr int CountsTop = 2760;
+constexpr int TransfertTop = 2070;
+constexpr int PercentTop = 2550;
+constexpr int CountsTop = 2865;
 constexpr int StatusEdge = 90;  // room between the status texts and the window's edges
 
 QFont boldArial(double points)

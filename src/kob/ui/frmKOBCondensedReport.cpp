@@ -11,6 +11,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -671,7 +672,7 @@ void frmKOBCondensedReport::mnPrint_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, mnPrint->text());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    QString failure;
+    platform::PrintResult result;
     try {
         // Both put the window back on leaving, also after a failure: the
         // layout snapshot the places and visibility, the print layout the
@@ -680,23 +681,21 @@ void frmKOBCondensedReport::mnPrint_Click()
         const KobReportPrintLayout printLayout(*this);
         // The whole report, whatever part of it is scrolled into view; the
         // graph is drawn by itself into its place.
-        failure = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
+        result = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
             platform::RenderWidgetPage(painter, *frKOBReport, page);
             const double scale = platform::WidgetPageScale(painter, *frKOBReport, page);
             const QRect g(CWGraph1->mapTo(frKOBReport, QPoint(0, 0)), CWGraph1->size());
             CWGraph1->renderTo(painter, QRectF(page.topLeft() + QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale));
         });
     } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+        result.failure = platform::PrintResult::Failure::PrinterError;
+        result.reason = QString::fromLocal8Bit(e.what());
     }
-    if (failure.isEmpty())
+    if (result.ok())
         return;
-    QString where = choice.printer->outputFileName();
-    if (where.isEmpty())
-        where = choice.printer->printerName();
     platform::prompts().message(this,
                                 lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
-                                    + QDir::toNativeSeparators(where) + QStringLiteral("\n") + failure,
+                                    + PrintFailureText(result, choice.printer->printerName()),
                                 windowTitle(), platform::PromptIcon::Warning);
 }
 

@@ -99,18 +99,26 @@ QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
     return dialog->selectedFiles().first();
 }
 
+std::unique_ptr<QFileDialog> QtPrompts::makeSaveDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, startFolderOf(request.startFolder),
+                                                request.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+    return dialog;
+}
+
 QString QtPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QFileDialog dialog(shownOwner(parent), request.title, startFolderOf(request.startFolder), request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makeSaveDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 QString QtPrompts::browseFolder(QWidget *parent, const QString &startFolder, const QString &title)

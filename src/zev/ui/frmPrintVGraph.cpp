@@ -155,7 +155,7 @@ void frmPrintVGraph::Plot(const ZevVGraphData &data)
     CWGraph1->setAxisRange(platform::GraphAxis::Y, data.YMin, data.YMax);
 }
 
-QString frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header,
+platform::PrintResult frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header,
                                     const QString &channel, const QString &graphCaption, int copies)
 {
     const platform::PrintLayoutRestorer restore(*this);

@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/fncFiles.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -675,6 +676,9 @@ void frmZEVBasicReport::mnuSave_Click()
     request.startFolder = ZevTestFilePath.isEmpty() ? QString() : QFileInfo(ZevTestFilePath).absolutePath();
     request.filter = QStringLiteral("ZEV (*.zev *.ZEV)");
     request.defaultSuffix = QStringLiteral("zev");
+    // The rule below decides what an existing name leads to: the dialog
+    // must not ask about replacing a file the save will not replace.
+    request.confirmOverwrite = false;
     const QString chosen = platform::prompts().saveFile(this, request);
     if (chosen.isEmpty())
         return;  // cancelled: nothing changes
@@ -684,10 +688,10 @@ void frmZEVBasicReport::mnuSave_Click()
     if (QFileInfo(target).fileName() == QLatin1String("*.zev"))
         return;
     if (sameFile(ZevTestFilePath, target)) {
-        // The current test file is never replaced: a copy beside it.
+        // The current test file is never replaced: a copy beside it, unasked.
         target = MakeUniqueZEVFileName(ZevTestFilePath, target);
-    } else if (target != chosen && FileExistsByDir(target)) {
-        // (The save dialog has asked about the name it returned.)
+    } else if (FileExistsByDir(target)) {
+        // Another file would be replaced: asked here, once.
         const auto answer = platform::prompts().message(
             this, GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite")) + QLatin1Char('\n') + target,
             windowTitle(), platform::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -715,15 +719,15 @@ void frmZEVBasicReport::mnuBasicReport_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    const QString error = PrintZEVBasicReport(*choice.printer, choice.copies);
-    if (!error.isEmpty())
+    const platform::PrintResult result = PrintZEVBasicReport(*choice.printer, choice.copies);
+    if (result)
         platform::prompts().message(this,
                                     GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + error,
+                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
                                     windowTitle(), platform::PromptIcon::Warning);
 }
 
-QString frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
+platform::PrintResult frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
 {
     TranslateFrmPrintZEVBasicReport();
     ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};

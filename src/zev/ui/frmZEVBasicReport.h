@@ -9,6 +9,7 @@
 // V-graph and the save read them. The table is laid out in twips by
 // ArrangeZEVTable and converted to pixels once.
 
+#include "platform/ui/PagePrinting.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevTableLayout.h"
@@ -65,7 +66,7 @@ public:
 
     // Prints the report as shown on device, `copies` times (33 taps a page).
     // Returns "" or what failed.
-    QString PrintZEVBasicReport(QPagedPaintDevice &device, int copies);
+    platform::PrintResult PrintZEVBasicReport(QPagedPaintDevice &device, int copies);
 
     // The report as shown, edits included.
     ZevWorkingCopy workingCopy() const;

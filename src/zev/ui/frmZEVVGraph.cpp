@@ -7,6 +7,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
@@ -282,15 +283,15 @@ void frmZEVVGraph::mnuPrint_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    const QString error = PrintGraph(*choice.printer, choice.copies);
-    if (!error.isEmpty())
+    const platform::PrintResult result = PrintGraph(*choice.printer, choice.copies);
+    if (result)
         platform::prompts().message(this,
                                     GetLangText(QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + error,
+                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
                                     windowTitle(), platform::PromptIcon::Warning);
 }
 
-QString frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
+platform::PrintResult frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
 {
     TranslateFrmPrintVGraph();
     ZevWorkingCopy::Header header;

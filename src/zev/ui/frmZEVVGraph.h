@@ -5,6 +5,7 @@
 // Opened from the report window's "V-Graph" menu, modal over it; it draws
 // the cells as they are at that moment, edits included.
 
+#include "platform/ui/PagePrinting.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -82,7 +83,7 @@ public slots:
 public:
     // The printed copy filled from this window and printed `copies` times on
     // device. Returns "" or what failed.
-    QString PrintGraph(QPagedPaintDevice &device, int copies);
+    platform::PrintResult PrintGraph(QPagedPaintDevice &device, int copies);
 
 public:
     // Fits the captions into their boxes (after a translation).

@@ -7,6 +7,7 @@
 #include "QStringPrint.h"
 
 #include "kob/ui/KobReportPrintLayout.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/ui/PagePrinting.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace kobtest;
 
@@ -146,6 +148,39 @@ TEST_F(KobReportPrint, AFailureIsNamedAndTheWindowPutBack)
     w.mnPrint->trigger();
     EXPECT_EQ(PdfPageCount(pdf(QStringLiteral("after.pdf"))), 1);
     EXPECT_EQ(changes(before, windowState(w)), QStringList());
+}
+
+// Printing to a file on a full disk, the failure injected at each step of the
+// write: the message names the file and the system's reason, no broken file
+// is left (an earlier printout keeps its pages) and the window is put back.
+TEST_F(KobReportPrint, APrintToAFullDiskSaysSoAndLeavesNoBrokenFile)
+{
+    frmKOBCondensedReport &w = showSample();
+    const QStringList before = windowState(w);
+    const QString path = pdf(QStringLiteral("report.pdf"));
+    prompts.queuePdfPrinter(path, 1);
+    w.mnPrint->trigger();
+    ASSERT_EQ(PdfPageCount(path), 1);
+    for (const platform::FileWriteStep step :
+         {platform::FileWriteStep::Write, platform::FileWriteStep::Flush, platform::FileWriteStep::Commit}) {
+        SCOPED_TRACE(int(step));
+        prompts.clear();
+        prompts.queuePdfPrinter(path, 3);
+        {
+            const platform::ScopedFileWriteFault full(step, ENOSPC);
+            w.mnPrint->trigger();
+        }
+        ASSERT_EQ(prompts.messages().size(), 1);
+        const QString message = prompts.messages()[0];
+        EXPECT_TRUE(message.startsWith(GetLangText(QStringLiteral("frmKOBCondensedReport.msgBox.PrintFailed"))));
+        EXPECT_TRUE(message.contains(GetLangText(QStringLiteral("PagePrinting.FileNotWritten"))));
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(message.endsWith(qt_error_string(ENOSPC))) << message.toStdString();
+        EXPECT_EQ(PdfPageCount(path), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("report.pdf")});
+        EXPECT_EQ(changes(before, windowState(w)), QStringList());
+    }
 }
 
 TEST_F(KobReportPrint, CancelEndsSilentlyAndAReportWithoutRowsIsNotPrinted)

@@ -7,6 +7,7 @@
 #include "ScriptedPrompts.h"
 #include "TextFit.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
@@ -30,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <ostream>
 
@@ -221,6 +224,71 @@ TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
     report().mnuSave_Click();
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(ZevTestFilePath, before);
+}
+
+// The program's own rule decides what an existing name leads to, so the save
+// dialog never asks about replacing: the shown file gets a copy beside it
+// without a question; another existing file is asked about once, here.
+TEST_F(ZevReportWindowTest, OnlyTheProgramAsksAboutReplacingAndOnlyWhenItWillReplace)
+{
+    const QString path = copyOf("2-18.zev");
+    const QByteArray original = zevfixture::readBytes(path);
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+
+    prompts.queueSaveFile(path);
+    report().mnuSave_Click();
+    ASSERT_EQ(prompts.asked().size(), 1);  // the dialog, and no question
+    EXPECT_EQ(prompts.asked()[0].kind, platform::RecordedPrompt::Kind::SaveFile);
+    EXPECT_FALSE(prompts.asked()[0].file.confirmOverwrite);
+    EXPECT_EQ(zevfixture::readBytes(path), original);
+    EXPECT_EQ(QFileInfo(ZevTestFilePath).fileName(), QStringLiteral("2-18(1).zev"));
+
+    const QString other = file("other.zev", {QStringLiteral("keep")});
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        prompts.clear();
+        prompts.queueSaveFile(other);
+        prompts.queueButton(answer);
+        report().mnuSave_Click();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite"))));
+        EXPECT_EQ(zevfixture::readBytes(other) == "keep\r\n", answer == QMessageBox::No);
+    }
+    EXPECT_EQ(ZevTestFilePath, other);
+}
+
+// A save onto a full disk, the failure injected at each step of the write:
+// a message names the file and the system's reason; no new or emptied file
+// is left, an earlier file of that name keeps its bytes, and the window keeps
+// the name of the file it showed.
+TEST_F(ZevReportWindowTest, ASaveOntoAFullDiskSaysSoAndChangesNothing)
+{
+    const QString path = copyOf("2-18.zev");
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+    const QString other = file("other.zev", {QStringLiteral("keep")});
+    const platform::FileWriteStep steps[] = {platform::FileWriteStep::Open, platform::FileWriteStep::Write,
+                                             platform::FileWriteStep::Flush, platform::FileWriteStep::Commit};
+    for (const platform::FileWriteStep step : steps) {
+        for (const QString &target : {dir.filePath(QStringLiteral("new.zev")), other}) {
+            SCOPED_TRACE(::testing::Message() << "step " << int(step) << " " << target.toStdString());
+            const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            prompts.clear();
+            prompts.queueSaveFile(target);
+            prompts.queueButton(QMessageBox::Yes);  // replacing the other file
+            {
+                const platform::ScopedFileWriteFault full(step, ENOSPC);
+                report().mnuSave_Click();
+            }
+            ASSERT_FALSE(prompts.messages().isEmpty());
+            const QString message = prompts.messages().back();
+            EXPECT_TRUE(message.startsWith(GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_SaveFailed"))));
+            EXPECT_TRUE(message.contains(target));
+            EXPECT_TRUE(message.endsWith(qt_error_string(ENOSPC))) << message.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+            EXPECT_EQ(zevfixture::readBytes(other), QByteArray("keep\r\n"));
+            EXPECT_EQ(ZevTestFilePath, path);
+            EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("2-18.zev"));
+        }
+    }
 }
 
 TEST_F(ZevReportWindowTest, VGraphOfAChannel)
