@@ -1,40 +1,30 @@
-// kob_report_bench: times the main window's KOB command on a ten-tap report
-// file of 100 points a tap, from the chosen file to the filled report window
-// (file read, knee pick, table, curves, knee cursors, header). The open
-// dialog and the knee pick are answered at once; the window is not shown.
+// kob_report_bench: what the user waits for when opening a KOB report: from
+// Enter in the file dialog to the knee-method boxes painted on the main
+// window, then from the click on one to the report window painted, on a
+// ten-tap report file of 100 points a tap; first open (window created) and
+// next opens, each as a ratio to a bare Qt program's start measured between
+// them. Then the peak memory with the report open, and a 50 MB file that is
+// no report chosen by mistake (time to the message, memory), in fresh
+// processes, against the bare program started the same way.
 //
-//   kob_report_bench [--runs N] [--lang ENGLISH|FRANCAIS|POLISH] [--screenshot FILE.png] [--file REPORT.txt]
+//   kob_report_bench [--runs N] [--memory-runs N] [--lang ENGLISH|FRANCAIS|POLISH] [--file REPORT.txt]
+//                    [--screenshot FILE.png] [--no-timing] [--no-memory] [--no-wrong-file] [--wrong-file-mb MB]
 //
-// With --screenshot the filled window is shown and saved as an image (run it
-// under a display, e.g. xvfb-run); --file opens that report file instead of
-// the generated one.
+// It runs the program itself (its main, its windows, its modal loops) on an
+// X display (bench/run starts Xvfb); only the file dialog is answered by the
+// benchmark. --screenshot saves the report as first painted; --file opens
+// that report file instead of the generated one.
 
-#include "ScriptedPrompts.h"
+#include "support/DrivenProgram.h"
+
 #include "formats/kob/KobReportFileWriter.h"
-#include "kob/ui/KobReportCommands.h"
-#include "kob/ui/frmKOBCondensedReport.h"
-#include "platform/SettingsStore.h"
-#include "platform/ui/ModalWindows.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
-#include "shell/ui/frmMain.h"
 #include "text/Windows1252.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QPixmap>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+// The program's own main (app/main.cpp), compiled into this benchmark.
+int ParvaneProgramMain(int argc, char **argv);
 
 namespace {
 
@@ -103,79 +93,13 @@ QByteArray tenTapFile()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    int runs = 20;
-    QString language = QStringLiteral("ENGLISH");
-    QString screenshot;
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--lang"))
-            language = args[++i];
-        else if (args[i] == QLatin1String("--screenshot"))
-            screenshot = args[++i];
-        else if (args[i] == QLatin1String("--file"))
-            file = args[++i];
-    }
-
-    QTemporaryDir dir;
-    const QString path = file.isEmpty() ? dir.filePath(QStringLiteral("1-CT 4711_B.txt")) : file;
-    if (file.isEmpty()) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(tenTapFile()) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-
-    platform::setSettingsFolder(dir.path());  // the user's own settings stay untouched
-    SetLanguage(language);
-    platform::ScriptedPrompts prompts;
-    SetModalRunner([](QWidget *, QWidget *) {});
-    frmMain main;
-    ConnectKOBReportCommands();
-
-    std::vector<double> times;
-    for (int run = 0; run <= runs; ++run) {
-        prompts.queueOpenFile(path);
-        // The pick once the wait has begun (the menu is disabled while it
-        // waits): loading the windows may yield to the event loop before.
-        QTimer picker;
-        picker.setInterval(0);
-        QObject::connect(&picker, &QTimer::timeout, [&main, &picker, run] {
-            if (main.menuBar()->isEnabled())
-                return;
-            picker.stop();
-            main.chkKneeType[run % 3]->click();
-        });
-        picker.start();
-        QElapsedTimer timer;
-        timer.start();
-        main.mnKOBFiles_Click();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (run == 0)
-            std::printf("first open (window created): %.1f ms\n", ms);
-        else
-            times.push_back(ms);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%s, %d runs: median %.1f ms, best %.1f ms, worst %.1f ms\n",
-                file.isEmpty() ? "ten taps x 100 points" : qPrintable(file), runs,
-                times[times.size() / 2], times.front(), times.back());
-
-    if (!screenshot.isEmpty()) {
-        SetModalRunner(nullptr);
-        frmKOBCondensedReport &w = frmKOBCondensedReport::instance();
-        w.cbCompensation->setCurrentIndex(1);
-        w.show();
-        w.raise();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-        const bool saved = w.grab().save(screenshot);
-        std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(screenshot));
-        w.hide();
-    }
-    return 0;
+    bench::ReportBench b;
+    b.kind = bench::ReportKind::Kob;
+    b.name = "kob_report_bench";
+    b.reportClass = "frmKOBCondensedReport";
+    b.fileName = "1-CT 4711_B.txt";
+    b.fileText = "10 taps x 100 points";
+    b.makeFile = &tenTapFile;
+    b.programMain = &ParvaneProgramMain;
+    return bench::runReportBench(b, argc, argv);
 }

@@ -1,28 +1,27 @@
-// zev_open_bench [runs]
-// Opens a ZEV test file of 122 taps into the ZEV basic report window (read,
-// split, fill, compensation, layout, translation, first paint) and prints the
-// time of the first open, which also creates the window (after a first
-// window has been shown, as the main window is in the program), and the
-// median of `runs` further opens (default 20).
+// zev_open_bench: what the user waits for when opening a ZEV test file of
+// 122 taps: from Enter in the file dialog to the report window painted;
+// first open (window created) and next opens, each as a ratio to a bare Qt
+// program's start measured between them. Then the peak memory with the
+// report open, and a 50 MB file that is no ZEV file chosen by mistake (time
+// to the message, memory), in fresh processes, against the bare program
+// started the same way.
+//
+//   zev_open_bench [--runs N] [--memory-runs N] [--lang ENGLISH|FRANCAIS|POLISH] [--file TEST.zev]
+//                  [--screenshot FILE.png] [--no-timing] [--no-memory] [--no-wrong-file] [--wrong-file-mb MB]
+//
+// It runs the program itself (its main, its windows, its modal loops) on an
+// X display (bench/run starts Xvfb); only the file dialog is answered by the
+// benchmark.
 
-#include "ScriptedPrompts.h"
-#include "platform/ui/ModalWindows.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
+#include "support/DrivenProgram.h"
+
 #include "text/CFile.h"
 #include "text/Windows1252.h"
-#include "zev/ui/frmZEVBasicReport.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
+#include <QStringList>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
+// The program's own main (app/main.cpp), compiled into this benchmark.
+int ParvaneProgramMain(int argc, char **argv);
 
 namespace {
 
@@ -57,54 +56,22 @@ QByteArray zevFile(int taps)
     return bytes;
 }
 
+QByteArray file122()
+{
+    return zevFile(122);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("1-122.zev"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(zevFile(122)) < 0)
-        return 1;
-    f.close();
-
-    platform::ScriptedPrompts prompts;
-    SetLanguage(QStringLiteral("ENGLISH"));
-    // The window is shown and painted once, without a modal loop.
-    SetModalRunner([](QWidget *window, QWidget *) {
-        window->show();
-        QCoreApplication::processEvents();
-    });
-
-    // The program's main window is on the screen before any report opens:
-    // a window of text shown first takes the fonts' first loading out of
-    // the figure.
-    QLabel mainWindow(QStringLiteral("Parvane"));
-    mainWindow.show();
-    QCoreApplication::processEvents();
-
-    QElapsedTimer timer;
-    timer.start();
-    if (!OpenZEVReportFile(path, nullptr))
-        return 1;
-    const double first = timer.nsecsElapsed() / 1e6;
-    const int shown = frmZEVBasicReport::instance().visibleRowCount();
-
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        frmZEVBasicReport::instance().hide();
-        timer.restart();
-        OpenZEVReportFile(path, nullptr);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("ZEV report, 122-tap file (%d rows shown): first open %.1f ms (window created), "
-                "median of %d further opens %.1f ms\n",
-                shown, first, runs, times[times.size() / 2]);
-    return 0;
+    bench::ReportBench b;
+    b.kind = bench::ReportKind::Zev;
+    b.name = "zev_open_bench";
+    b.reportClass = "frmZEVBasicReport";
+    b.fileName = "1-122.zev";
+    b.fileText = "122 taps";
+    b.makeFile = &file122;
+    b.programMain = &ParvaneProgramMain;
+    return bench::runReportBench(b, argc, argv);
 }

@@ -7,16 +7,21 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
-  libzip-dev libpugixml-dev libxlsxwriter-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
   # The tests read back printed PDFs (poppler) and saved workbooks (openpyxl).
   poppler-utils
   python3-openpyxl
   locales
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
+  libxcb1-dev libxcb-damage0-dev
 )
 if [[ "${PARVANE_WANT_DISPLAY:-}" == 1 ]]; then
-  PACKAGES+=(xvfb)
+  PACKAGES+=(xvfb xauth)
+fi
+# bench/run --perf: the profiles of the start-up and the report opens.
+if [[ "${PARVANE_WANT_PERF:-}" == 1 ]]; then
+  PACKAGES+=(linux-perf)
 fi
 # The fuzz build (tests/fuzz/run): clang and its libFuzzer runtime.
 if [[ "${PARVANE_WANT_FUZZ:-}" == 1 ]]; then

@@ -106,10 +106,12 @@ int main(int argc, char **argv)
                 out.filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(what), QLatin1String(l.tag))));
             return printer;
         };
-        QString error = report.PrintZEVBasicReport(*pdf("zev-report-print"), 1);
-        error += graph.PrintGraph(*pdf("zev-vgraph-print"), 1);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "printing: %s\n", qPrintable(error));
+        for (const platform::PrintResult &result :
+             {report.PrintZEVBasicReport(*pdf("zev-report-print"), 1), graph.PrintGraph(*pdf("zev-vgraph-print"), 1)}) {
+            if (result)
+                std::fprintf(stderr, "printing: %s %s %s\n", qPrintable(result.languageKey()), qPrintable(result.file),
+                             qPrintable(result.reason));
+        }
         graph.hide();
         report.hide();
     }

@@ -82,6 +82,7 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
         result.ErrorNumber = CFile::PathNotFound;
         result.Failure = UploadWriteFailure::CreateFolder;
         result.ErrorText = QStringLiteral("cannot create the folder ") + folderPath;
+        result.SystemReason = writer.ErrorString();
         return result;
     }
     const qint16 openError = writer.OpenFile(result.FilePath, true, CFile::WriteMode::Atomic);
@@ -89,11 +90,13 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
         result.ErrorNumber = openError;
         result.Failure = UploadWriteFailure::OpenFile;
         result.ErrorText = QStringLiteral("cannot open ") + result.FilePath;
+        result.SystemReason = writer.ErrorString();
         return result;
     }
     for (const QString &line : lines) {
         const qint16 error = writer.PrintLineToFile(line);
         if (error != 0) {
+            result.SystemReason = writer.ErrorString();
             writer.DiscardFile();
             result.ErrorNumber = error;
             result.Failure = UploadWriteFailure::WriteLines;
@@ -104,8 +107,12 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
     const qint16 commitError = writer.CommitFile();
     if (commitError != 0) {
         result.ErrorNumber = commitError;
-        result.Failure = UploadWriteFailure::CompleteFile;
+        // Lines held in memory until the end meet a full disk here: a
+        // write failure, told apart from the rename into place.
+        result.Failure = commitError == CFile::PathFileAccessError ? UploadWriteFailure::CompleteFile
+                                                                   : UploadWriteFailure::WriteLines;
         result.ErrorText = QStringLiteral("cannot complete ") + result.FilePath;
+        result.SystemReason = writer.ErrorString();
         return result;
     }
     result.Ok = true;

@@ -45,6 +45,9 @@ struct UploadFileResult
     UploadWriteFailure Failure = UploadWriteFailure::None;
     // Short English description of the failure, for the log.
     QString ErrorText;
+    // The system's reason of a file failure ("Permission denied", "No space
+    // left on device"); empty when the system gave none.
+    QString SystemReason;
     // Test rows (KOB) or tap lines (ZEV) written.
     int RowCount = 0;
 };

@@ -57,6 +57,23 @@ double NiceTickStep(double span, int maxTicks)
     return 10 * power;
 }
 
+double WholeNumberTickStep(double span, int maxTicks)
+{
+    return std::max(1.0, NiceTickStep(span, maxTicks));
+}
+
+std::vector<double> LinearTickValues(AxisSpan span, double step)
+{
+    std::vector<double> values;
+    if (!std::isfinite(step) || step <= 0 || !std::isfinite(span.min) || !std::isfinite(span.max))
+        return values;
+    const double first = std::ceil(span.min / step - 1e-9);
+    const double last = std::floor(span.max / step + 1e-9);
+    for (double k = first; k <= last && values.size() < 1000; k += 1)
+        values.push_back(k * step == 0 ? 0.0 : k * step);  // no "-0"
+    return values;
+}
+
 int TickDecimals(double step)
 {
     if (!std::isfinite(step) || step <= 0 || step >= 1)

@@ -36,6 +36,16 @@ AxisSpan UsableLinearSpan(double min, double max);
 // that is not positive and finite gives 1.
 double NiceTickStep(double span, int maxTicks);
 
+// Step between labelled ticks of an axis that counts whole things (tap
+// numbers): NiceTickStep, but never below 1, so that every label is a whole
+// number (a span of 2 gives 1, not 0.5).
+double WholeNumberTickStep(double span, int maxTicks);
+
+// The labelled values of a linear axis: the multiples of step that lie in
+// the span, lowest first (a hair of tolerance keeps the ends). Nothing for a
+// step that is not positive and finite.
+std::vector<double> LinearTickValues(AxisSpan span, double step);
+
 // Decimals a label needs to show values on a grid of that step: 0 for steps
 // of 1 and above, 1 for 0.5 or 0.1, 2 for 0.05 and so on.
 int TickDecimals(double step);

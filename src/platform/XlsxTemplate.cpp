@@ -1,7 +1,8 @@
 #include "platform/XlsxTemplate.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -857,15 +858,8 @@ bool XlsxTemplate::save(const QString &targetPath)
             return d->fail(QStringLiteral("the rebuilt workbook cannot be read back"));
     }
 
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return d->fail(QStringLiteral("%1: %2").arg(targetPath, file.errorString()));
-    if (file.write(output.data(), qint64(output.size())) != qint64(output.size())) {
-        const QString text = file.errorString();
-        file.cancelWriting();
-        return d->fail(QStringLiteral("%1: %2").arg(targetPath, text));
-    }
-    if (!file.commit())
+    SafeFileWriter file(targetPath);
+    if (!file.open() || !file.write(output.data(), qint64(output.size())) || !file.commit())
         return d->fail(QStringLiteral("%1: %2").arg(targetPath, file.errorString()));
     d->error.clear();
     return true;

@@ -15,8 +15,10 @@
 // as inline strings, so the shared-string table is never rewritten.
 //
 // The target is written through a temporary file in its folder, renamed over
-// it only once complete: a failed save leaves any old file of that name as
-// it was. The template file itself is only read.
+// it only once every write, the flush and the rename succeeded
+// (SafeFileWriter): a failed save leaves any old file of that name as it
+// was, no new file, and errorString() names the target and the system's
+// reason. The template file itself is only read.
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,20 @@
 #include "shell/LogoImage.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "text/StringUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QtEndian>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 QString LogoFileName()
@@ -36,13 +41,126 @@ QString FindLogoFile()
     return QString();
 }
 
-QImage ReadPicture(const QString &path)
+PictureReadPlan PlanPictureRead(QSize fullSize, int bytesPerPixel, bool readerScales, int currentLimitMb)
 {
+    PictureReadPlan plan;
+    plan.allocationLimitMb = currentLimitMb;
+    if (fullSize.width() <= 0 || fullSize.height() <= 0)
+        return plan;  // the reader finds out for itself
+    const qint64 width = fullSize.width();
+    const qint64 height = fullSize.height();
+    qint64 decodedWidth = width;
+    qint64 decodedHeight = height;
+    if (std::max(width, height) > LogoMaxPixelSide) {
+        plan.scaledSize = fullSize.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio)
+                              .expandedTo(QSize(1, 1));
+        if (readerScales) {
+            // A reader that reduces while decoding works at no more than the
+            // target plus an eighth of the picture on each side (JPEG decodes
+            // at a scale of n/8 first).
+            decodedWidth = std::min(width, plan.scaledSize.width() + (width + 7) / 8);
+            decodedHeight = std::min(height, plan.scaledSize.height() + (height + 7) / 8);
+        }
+    }
+    const qint64 bytes = decodedWidth * decodedHeight * std::max(bytesPerPixel, 1);
+    if (bytes > PictureDecodeBoundBytes) {
+        plan.tooLarge = true;
+        return plan;
+    }
+    const qint64 mebibyte = qint64(1) << 20;
+    const int neededMb = static_cast<int>((bytes + mebibyte - 1) / mebibyte) + 1;
+    if (currentLimitMb > 0 && neededMb > currentLimitMb)
+        plan.allocationLimitMb = neededMb;
+    return plan;
+}
+
+namespace {
+
+// Qt's image allocation limit for the lifetime of the object, then the one
+// before it again.
+class AllocationLimitForOneRead
+{
+public:
+    explicit AllocationLimitForOneRead(int limitMb)
+        : m_previous(QImageReader::allocationLimit())
+    {
+        if (limitMb != m_previous)
+            QImageReader::setAllocationLimit(limitMb);
+    }
+    ~AllocationLimitForOneRead() { QImageReader::setAllocationLimit(m_previous); }
+    AllocationLimitForOneRead(const AllocationLimitForOneRead &) = delete;
+    AllocationLimitForOneRead &operator=(const AllocationLimitForOneRead &) = delete;
+
+private:
+    int m_previous;
+};
+
+int bytesPerPixelOf(QImage::Format format)
+{
+    // Whatever the reader decodes into, its reduced image is 32 bits a pixel.
+    // A reader that could not read the header may answer with any number.
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return 4;
+    return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
+} // namespace
+
+QSize PictureSizeFromHeader(const QByteArray &firstBytes)
+{
+    const auto *b = reinterpret_cast<const uchar *>(firstBytes.constData());
+    if (firstBytes.size() >= 24 && firstBytes.startsWith("\x89PNG\r\n\x1A\n") && firstBytes.mid(12, 4) == "IHDR") {
+        const quint32 width = qFromBigEndian<quint32>(b + 16);
+        const quint32 height = qFromBigEndian<quint32>(b + 20);
+        if (width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF)
+            return QSize(int(width), int(height));
+        return QSize();
+    }
+    if (firstBytes.size() >= 26 && firstBytes.startsWith("BM") && qFromLittleEndian<quint32>(b + 14) >= 40) {
+        const qint32 width = qFromLittleEndian<qint32>(b + 18);
+        const qint32 height = qFromLittleEndian<qint32>(b + 22);  // negative: rows from the top
+        if (width > 0 && height != 0 && height != std::numeric_limits<qint32>::min())
+            return QSize(width, std::abs(height));
+    }
+    return QSize();
+}
+
+PictureRead ReadLogoPicture(const QString &path)
+{
+    PictureRead result;
     if (path.isEmpty())
-        return QImage();
+        return result;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    if (!reader.canRead())
+        return result;
+    result.fullSize = reader.size();
+    int bytesPerPixel = 4;
+    if (result.fullSize.isValid()) {
+        bytesPerPixel = bytesPerPixelOf(reader.imageFormat());
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            result.fullSize = PictureSizeFromHeader(file.read(32));
+    }
+    const PictureReadPlan plan =
+        PlanPictureRead(result.fullSize, bytesPerPixel,
+                        reader.supportsOption(QImageIOHandler::ScaledSize), QImageReader::allocationLimit());
+    if (plan.tooLarge) {
+        result.status = PictureReadStatus::TooLarge;
+        return result;
+    }
+    if (plan.scaledSize.isValid())
+        reader.setScaledSize(plan.scaledSize);
+    const AllocationLimitForOneRead limit(plan.allocationLimitMb);
+    result.image = reader.read();
+    result.status = result.image.isNull() ? PictureReadStatus::NotRead : PictureReadStatus::Read;
+    return result;
+}
+
+QImage ReadPicture(const QString &path)
+{
+    return ReadLogoPicture(path).image;
 }
 
 bool WriteLogoFile(const QImage &picture, const QString &logoPath)
@@ -52,27 +170,78 @@ bool WriteLogoFile(const QImage &picture, const QString &logoPath)
     const QFileInfo info(logoPath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(logoPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!picture.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    platform::SafeFileWriter file(logoPath);
+    return file.open() && picture.save(file.device(), "BMP") && file.commit();
 }
 
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath)
 {
     LogoImportResult result;
-    const QImage picture = ReadPicture(picturePath);
-    if (picture.isNull()) {
-        result.status = LogoImportStatus::PictureNotRead;
+    const PictureRead read = ReadLogoPicture(picturePath);
+    result.fullSize = read.fullSize;
+    if (read.status != PictureReadStatus::Read) {
+        result.status = read.status == PictureReadStatus::TooLarge ? LogoImportStatus::PictureTooLarge
+                                                                   : LogoImportStatus::PictureNotRead;
         return result;
     }
+    const QImage &picture = read.image;
     result.pixels = picture.size();
     result.status = WriteLogoFile(picture, logoPath) ? LogoImportStatus::Imported : LogoImportStatus::LogoNotWritten;
     return result;
+}
+
+namespace {
+
+// The name a format goes by, for the suffixes that are not it.
+QString formatNameOf(const QByteArray &suffix)
+{
+    const QByteArray lower = suffix.toLower();
+    if (lower == "jpg" || lower == "jpeg")
+        return QStringLiteral("JPEG");
+    if (lower == "tif" || lower == "tiff")
+        return QStringLiteral("TIFF");
+    if (lower == "svgz")
+        return QStringLiteral("SVG");
+    if (lower == "webp")
+        return QStringLiteral("WebP");
+    return QString::fromLatin1(lower).toUpper();
+}
+
+QString anyCasePattern(const QByteArray &suffix)
+{
+    QString pattern = QStringLiteral("*.");
+    for (const char c : suffix.toLower()) {
+        const QChar ch = QLatin1Char(c);
+        if (ch.isLetter())
+            pattern += QLatin1Char('[') + ch + ch.toUpper() + QLatin1Char(']');
+        else
+            pattern += ch;
+    }
+    return pattern;
+}
+
+} // namespace
+
+QString PictureFilter(const QString &caption, const QList<QByteArray> &suffixes)
+{
+    QStringList names;
+    for (const char *first : {"JPEG", "PNG", "BMP", "GIF"})
+        for (const QByteArray &suffix : suffixes)
+            if (formatNameOf(suffix) == QLatin1String(first) && !names.contains(QLatin1String(first)))
+                names.append(QLatin1String(first));
+    QStringList patterns;
+    for (const QByteArray &suffix : suffixes) {
+        if (suffix.isEmpty())
+            continue;
+        const QString name = formatNameOf(suffix);
+        if (!names.contains(name))
+            names.append(name);
+        const QString pattern = anyCasePattern(suffix);
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return caption + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 // ---- Fit and placement -------------------------------------------------------

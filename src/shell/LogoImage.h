@@ -8,7 +8,9 @@
 // (the program folder is not writable) and looked up there first, then in
 // the program folder, where it may also have been put by hand.
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QRgb>
 #include <QSize>
@@ -32,26 +34,81 @@ QString LogoWritePath();
 // is none.
 QString FindLogoFile();
 
-// Reads a picture, whatever its extension says (the content decides); a null
-// image when the file is missing or is not a picture the program reads.
+// Largest side, in pixels, of a picture kept as the logo. A larger picture is
+// read reduced to it, its aspect kept: still far more than a logo printed
+// 1080 twips wide needs, and a camera-sized picture never fills memory.
+inline constexpr int LogoMaxPixelSide = 2048;
+// Most memory the decoding of one picture may take; a picture that needs
+// more is refused as too large.
+inline constexpr qint64 PictureDecodeBoundBytes = qint64(1) << 30;
+
+// How a picture is read, from the size its header gives.
+struct PictureReadPlan {
+    QSize scaledSize;           // invalid: read at its own size
+    int allocationLimitMb = 0;  // Qt's image allocation limit for this read
+    bool tooLarge = false;      // refused: decoding would pass the bound
+};
+// fullSize: from the header (invalid when unknown: read as it comes);
+// bytesPerPixel: of the image the reader decodes into; readerScales: the
+// reader decodes straight to a reduced size (PNG, JPEG), otherwise it
+// decodes the whole picture and reduces it afterwards; currentLimitMb: Qt's
+// allocation limit in force (0: none), raised for this read when the
+// decoding needs more, never lowered.
+PictureReadPlan PlanPictureRead(QSize fullSize, int bytesPerPixel, bool readerScales, int currentLimitMb);
+
+// The size that the start of a PNG or Windows bitmap file gives; invalid for
+// anything else. For pictures whose size Qt's reader refuses to give (a
+// bitmap past 16384 x 16384 pixels, a PNG side past a million pixels).
+QSize PictureSizeFromHeader(const QByteArray &firstBytes);
+
+enum class PictureReadStatus {
+    Read,      // image holds the picture, reduced when it was larger than the logo needs
+    NotRead,   // missing, not a picture, or damaged
+    TooLarge,  // a picture, but past the bound: not decoded
+};
+struct PictureRead {
+    QImage image;
+    PictureReadStatus status = PictureReadStatus::NotRead;
+    QSize fullSize;  // the picture's own size, when its header could be read
+};
+// Reads a picture, whatever its extension says (the content decides), as
+// PlanPictureRead says: a picture whose longer side passes LogoMaxPixelSide
+// comes reduced to it. Qt's allocation limit is raised for this one read
+// when needed and put back after it.
+PictureRead ReadLogoPicture(const QString &path);
+// The image of ReadLogoPicture; null unless it was read.
 QImage ReadPicture(const QString &path);
 
 // Writes the picture as a Windows bitmap at its own pixel size, through a
-// temporary file: the earlier file stays as it was unless the new one is
-// complete. Creates the folder when needed. False when nothing was written.
+// temporary file (platform::SafeFileWriter): the earlier file stays as it
+// was unless the new one is written, flushed and renamed whole (a full disk
+// leaves no cut logo). Creates the folder when needed. False when nothing
+// was written.
 bool WriteLogoFile(const QImage &picture, const QString &logoPath);
 
 // Import of a chosen picture as the logo.
 enum class LogoImportStatus {
     Imported,        // the picture was written to the logo file
     PictureNotRead,  // the chosen file is missing or not a picture; nothing written
+    PictureTooLarge, // a picture past the bound of a read; nothing written
     LogoNotWritten,  // the logo file could not be written; the earlier logo is kept
 };
 struct LogoImportResult {
     LogoImportStatus status = LogoImportStatus::PictureNotRead;
-    QSize pixels;  // size of the picture read
+    QSize pixels;    // size of the logo written (the picture reduced when larger than the logo needs)
+    QSize fullSize;  // the picture's own size, when its header could be read
 };
+// Reads the picture (ReadLogoPicture) and writes it as the logo.
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
+
+// The open dialog's filter for pictures of the given formats (file suffixes
+// as Qt's image reader lists them): the caption, the formats' names in
+// brackets (JPEG, PNG, BMP and GIF first, a suffix of the same format only
+// once), then a pattern of every suffix in any letter case, as in
+// "Image Files (JPEG, PNG, BMP) (*.[bB][mM][pP] *.[jJ][pP][eE][gG] ...)".
+// A dialog that hides a filter's patterns shows only
+// "Image Files (JPEG, PNG, BMP)".
+QString PictureFilter(const QString &caption, const QList<QByteArray> &suffixes);
 
 // ---- Fit and placement (twips) ---------------------------------------------
 

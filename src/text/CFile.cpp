@@ -1,18 +1,20 @@
 #include "text/CFile.h"
 
+#include "platform/SafeFileWriter.h"
 #include "text/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
 constexpr int kZoneWidth = 14;
 
-qint16 openErrorNumber(const QFileDevice &file, const QString &filename, bool forWrite)
+qint16 openErrorNumber(QFileDevice::FileError error, const QString &filename, bool forWrite)
 {
     const QFileInfo info(filename);
     if (forWrite) {
@@ -24,7 +26,7 @@ qint16 openErrorNumber(const QFileDevice &file, const QString &filename, bool fo
     }
     if (info.isDir())
         return CFile::PathFileAccessError;
-    switch (file.error()) {
+    switch (error) {
     case QFileDevice::PermissionsError:
         return CFile::PermissionDenied;
     case QFileDevice::ResourceError:
@@ -34,9 +36,9 @@ qint16 openErrorNumber(const QFileDevice &file, const QString &filename, bool fo
     }
 }
 
-qint16 writeErrorNumber(const QFileDevice &file)
+qint16 writeErrorNumber(QFileDevice::FileError error)
 {
-    switch (file.error()) {
+    switch (error) {
     case QFileDevice::ResourceError:
         return CFile::DiskFull;
     case QFileDevice::PermissionsError:
@@ -70,7 +72,9 @@ void CFile::MakeDirectory(const QString &folderPath)
     const QString prefix = folderPath.left(last + 1);
     if (prefix == QLatin1String("/") || FolderExists(prefix))
         return;
-    QDir().mkpath(prefix);  // failure shows as a non-zero OpenFile
+    errno = 0;
+    if (!QDir().mkpath(prefix) && errno != 0)  // failure shows as a non-zero OpenFile
+        mErrorString = qt_error_string(errno);
 }
 
 bool CFile::FolderExists(const QString &folderPath) const
@@ -88,31 +92,38 @@ qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
     mWriteMode = isForWrite;
     mWriteFailed = false;
     mWriteError = NoError;
+    mErrorString.clear();
 
     if (filename.isEmpty())
         return isForWrite ? PathNotFound : FileNotFound;
 
     if (isForWrite) {
-        std::unique_ptr<QFileDevice> out;
-        if (mode == WriteMode::Atomic)
-            out = std::make_unique<QSaveFile>(filename);
-        else
-            out = std::make_unique<QFile>(filename);
-        QIODevice::OpenMode flags = QIODevice::WriteOnly;
-        if (mode == WriteMode::Direct)
-            flags |= QIODevice::Truncate;
-        if (!out->open(flags))
-            return openErrorNumber(*out, filename, true);
-        mOut = std::move(out);
-        mOutMode = mode;
+        if (mode == WriteMode::Atomic) {
+            auto out = std::make_unique<platform::SafeFileWriter>(filename);
+            if (!out->open()) {
+                mErrorString = out->errorString();
+                return openErrorNumber(out->error(), filename, true);
+            }
+            mAtomic = std::move(out);
+        } else {
+            auto out = std::make_unique<QFile>(filename);
+            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                mErrorString = out->errorString();
+                return openErrorNumber(out->error(), filename, true);
+            }
+            mDirect = std::move(out);
+        }
         return NoError;
     }
 
     QFile in(filename);
-    if (!in.open(QIODevice::ReadOnly))
-        return openErrorNumber(in, filename, false);
+    if (!in.open(QIODevice::ReadOnly)) {
+        mErrorString = in.errorString();
+        return openErrorNumber(in.error(), filename, false);
+    }
     mReadData = in.readAll();
     if (in.error() != QFileDevice::NoError) {
+        mErrorString = in.errorString();
         mReadData.clear();
         return DeviceIoError;
     }
@@ -129,45 +140,50 @@ void CFile::CloseFile()
 qint16 CFile::CommitFile()
 {
     resetRead();
-    if (!mOut)
-        return BadFileNumber;
-    qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
-    if (mOutMode == WriteMode::Atomic) {
-        auto *save = static_cast<QSaveFile *>(mOut.get());
+    if (mAtomic) {
+        // Every write, the flush and the rename checked; nothing left on failure.
+        qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
         if (result != NoError) {
-            save->cancelWriting();
-            save->commit();  // discards the temporary file
-        } else if (!save->commit()) {
-            result = writeErrorNumber(*save);
+            mAtomic->discard();
+        } else if (!mAtomic->commit()) {
+            result = writeErrorNumber(mAtomic->error());
+            mErrorString = mAtomic->errorString();
         }
-    } else {
-        auto *file = static_cast<QFile *>(mOut.get());
-        if (!file->flush() && result == NoError)
-            result = writeErrorNumber(*file);
-        file->close();
+        mAtomic.reset();
+        return result;
     }
-    mOut.reset();
-    return result;
+    if (mDirect) {
+        qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
+        if (!mDirect->flush() && result == NoError) {
+            result = writeErrorNumber(mDirect->error());
+            mErrorString = mDirect->errorString();
+        }
+        mDirect->close();
+        mDirect.reset();
+        return result;
+    }
+    return BadFileNumber;
 }
 
 void CFile::DiscardFile()
 {
     resetRead();
-    if (!mOut)
-        return;
-    if (mOutMode == WriteMode::Atomic) {
-        auto *save = static_cast<QSaveFile *>(mOut.get());
-        save->cancelWriting();
-        save->commit();
-    } else {
-        mOut->close();
-    }
-    mOut.reset();
+    if (mAtomic)
+        mAtomic->discard();
+    mAtomic.reset();
+    if (mDirect)
+        mDirect->close();
+    mDirect.reset();
 }
 
 bool CFile::isOpenForWrite() const
 {
-    return mOut != nullptr;
+    return mAtomic || mDirect;
+}
+
+QString CFile::ErrorString() const
+{
+    return mErrorString;
 }
 
 bool CFile::isOpenForRead() const
@@ -186,7 +202,7 @@ qint16 CFile::readError() const
 {
     if (mReadOpen)
         return NoError;
-    return mOut ? BadFileMode : BadFileNumber;
+    return isOpenForWrite() ? BadFileMode : BadFileNumber;
 }
 
 // One comma- or line-delimited item from the read position. Returns false at
@@ -276,17 +292,30 @@ qint16 CFile::PrintLineToFile(const QString &strLine)
 {
     if (!mWriteMode)
         return NotOpenOrEnd;
-    if (!mOut)
+    if (!isOpenForWrite())
         return BadFileNumber;
     QByteArray bytes = win1252::encode(strLine);
     bytes.append("\r\n", 2);
-    if (mOut->write(bytes) != bytes.size()) {
-        const qint16 error = writeErrorNumber(*mOut);
+    bool written = false;
+    QFileDevice::FileError error = QFileDevice::NoError;
+    if (mAtomic) {
+        written = mAtomic->write(bytes);
+        error = mAtomic->error();
+        if (!written)
+            mErrorString = mAtomic->errorString();
+    } else {
+        written = mDirect->write(bytes) == bytes.size();
+        error = mDirect->error();
+        if (!written)
+            mErrorString = mDirect->errorString();
+    }
+    if (!written) {
+        const qint16 number = writeErrorNumber(error);
         if (!mWriteFailed) {
             mWriteFailed = true;
-            mWriteError = error;
+            mWriteError = number;
         }
-        return error;
+        return number;
     }
     return NoError;
 }

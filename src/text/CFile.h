@@ -10,9 +10,10 @@
 // otherwise one of the file-error numbers below.
 //
 // A file opened for writing in Atomic mode is written to a temporary file
-// beside it and only renamed into place by CommitFile (or CloseFile), so a
-// reader never sees a half-written file and a failed write leaves an earlier
-// file of that name untouched.
+// beside it and only renamed into place by CommitFile (or CloseFile), once
+// every write and the flush to the disk succeeded (platform::SafeFileWriter),
+// so a reader never sees a half-written file and a failed write leaves an
+// earlier file of that name untouched.
 //
 // CFile never changes the program's current directory and never changes the
 // texts its callers pass in.
@@ -23,7 +24,10 @@
 
 #include <memory>
 
-class QFileDevice;
+class QFile;
+namespace platform {
+class SafeFileWriter;
+}
 
 class CFile
 {
@@ -53,7 +57,8 @@ public:
     CFile &operator=(const CFile &) = delete;
 
     // Creates every missing folder of folderPath up to its last "/": "a/b/"
-    // creates a and a/b, "a/b" creates only a. Failures show at OpenFile.
+    // creates a and a/b, "a/b" creates only a. Failures show at OpenFile (the
+    // system's reason in ErrorString).
     void MakeDirectory(const QString &folderPath);
     // True when folderPath is a folder that can be entered.
     bool FolderExists(const QString &folderPath) const;
@@ -74,6 +79,9 @@ public:
 
     bool isOpenForWrite() const;
     bool isOpenForRead() const;
+    // The system's reason of the last failed open, write or commit ("No
+    // space left on device"); empty after a success.
+    QString ErrorString() const;
 
     // Reading: an item is the next comma- or line-delimited field; blanks
     // around it are dropped and double quotes around it removed.
@@ -110,10 +118,11 @@ private:
     qint16 readError() const;
     void resetRead();
 
-    std::unique_ptr<QFileDevice> mOut;
-    WriteMode mOutMode = WriteMode::Direct;
+    std::unique_ptr<platform::SafeFileWriter> mAtomic;  // open for writing in Atomic mode
+    std::unique_ptr<QFile> mDirect;                     // open for writing in Direct mode
     bool mWriteFailed = false;
     qint16 mWriteError = NoError;
+    QString mErrorString;
 
     bool mReadOpen = false;
     QByteArray mReadData;

@@ -2,6 +2,8 @@
 
 #include "platform/Twips.h"
 
+#include <algorithm>
+
 ZevTableConstants ZevTableConstants::Screen()
 {
     return {1000, 585, 1025, 975, 1455, 765, 315, 122, 4380, 495, 4080, 315, 4080, 795, 165};
@@ -36,6 +38,34 @@ ZevTableLayout ArrangeZEVTable(const ZevTableConstants &c)
     t.Row0Top = c.HeaderTop + c.HeaderHeight;
     t.RowHeight = c.RowHeight;
     t.Rows = c.Rows;
+    return t;
+}
+
+ZevTableLayout WidenZevColumns(const ZevTableLayout &layout, const std::array<int, ZevTableLayout::Columns> &needed)
+{
+    ZevTableLayout t = layout;
+    for (int k = 0; k < 4; ++k) {
+        const int width = std::max({layout.ColumnWidth[k], layout.ColumnWidth[k + 4], needed[k], needed[k + 4]});
+        t.ColumnWidth[k] = t.ColumnWidth[k + 4] = width;
+    }
+    t.ColumnWidth[8] = std::max(layout.ColumnWidth[8], needed[8]);
+    int left = layout.ColumnLeft[0];
+    for (int k = 0; k < ZevTableLayout::Columns; ++k) {
+        t.ColumnLeft[k] = left;
+        left += t.ColumnWidth[k];
+    }
+    for (int k = 0; k < 8; ++k) {
+        t.Headers[k].Left = t.ColumnLeft[k];
+        t.Headers[k].Width = t.ColumnWidth[k];
+    }
+    t.GroupA.Left = t.ColumnLeft[0];
+    t.GroupA.Width = t.ColumnLeft[4] - t.ColumnLeft[0];
+    t.GroupB.Left = t.ColumnLeft[4];
+    t.GroupB.Width = t.ColumnLeft[8] - t.ColumnLeft[4];
+    for (TwipsRect *total : {&t.TotalTimeBorder, &t.TotalTimeCaption}) {
+        total->Left = t.ColumnLeft[8];
+        total->Width = t.ColumnWidth[8];
+    }
     return t;
 }
 

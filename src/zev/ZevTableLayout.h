@@ -63,6 +63,15 @@ struct ZevTableLayout {
 
 ZevTableLayout ArrangeZEVTable(const ZevTableConstants &c);
 
+// The layout with its columns widened where their texts need more room than
+// the constants give. needed: twips per column (0: nothing more). A column
+// gets the larger of its width and what it needs, and a channel A column
+// and its channel B twin get the same width, so that the two channels line
+// up; the columns right of a widened one move along, headers with them, and
+// each group header spans its four columns. Tops and heights do not change.
+ZevTableLayout WidenZevColumns(const ZevTableLayout &layout,
+                               const std::array<int, ZevTableLayout::Columns> &needed);
+
 // A twips rectangle in pixels (pixels = twips x logical DPI / 1440). Edges
 // are converted, not sizes, so that rectangles that abut in twips abut in
 // pixels too.

@@ -48,11 +48,11 @@ void ScriptedPrompts::clear()
     m_printers.clear();
 }
 
-QMessageBox::StandardButton ScriptedPrompts::message(QWidget *, const QString &text, const QString &title,
+QMessageBox::StandardButton ScriptedPrompts::message(QWidget *parent, const QString &text, const QString &title,
                                                      PromptIcon icon, QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton)
 {
-    RecordedPrompt p{RecordedPrompt::Kind::Message, text, title, icon, buttons, {}, {}};
+    RecordedPrompt p{RecordedPrompt::Kind::Message, text, title, icon, buttons, {}, {}, parent};
     m_asked.append(p);
     QMessageBox::StandardButton fallback = QMessageBox::NoButton;
     if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton)
@@ -60,27 +60,27 @@ QMessageBox::StandardButton ScriptedPrompts::message(QWidget *, const QString &t
     return takeFront(m_buttons, fallback);
 }
 
-QString ScriptedPrompts::openFile(QWidget *, const FileDialogRequest &request)
+QString ScriptedPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    m_asked.append({RecordedPrompt::Kind::OpenFile, request.title, {}, PromptIcon::None, {}, request, {}});
+    m_asked.append({RecordedPrompt::Kind::OpenFile, request.title, {}, PromptIcon::None, {}, request, {}, parent});
     return takeFront(m_openFiles, QString());
 }
 
-QString ScriptedPrompts::saveFile(QWidget *, const FileDialogRequest &request)
+QString ScriptedPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    m_asked.append({RecordedPrompt::Kind::SaveFile, request.title, {}, PromptIcon::None, {}, request, {}});
+    m_asked.append({RecordedPrompt::Kind::SaveFile, request.title, {}, PromptIcon::None, {}, request, {}, parent});
     return takeFront(m_saveFiles, QString());
 }
 
-QString ScriptedPrompts::browseFolder(QWidget *, const QString &startFolder, const QString &title)
+QString ScriptedPrompts::browseFolder(QWidget *parent, const QString &startFolder, const QString &title)
 {
-    m_asked.append({RecordedPrompt::Kind::BrowseFolder, title, {}, PromptIcon::None, {}, {}, startFolder});
+    m_asked.append({RecordedPrompt::Kind::BrowseFolder, title, {}, PromptIcon::None, {}, {}, startFolder, parent});
     return takeFront(m_folders, QString());
 }
 
-PrinterChoice ScriptedPrompts::choosePrinter(QWidget *, const QString &title)
+PrinterChoice ScriptedPrompts::choosePrinter(QWidget *parent, const QString &title)
 {
-    m_asked.append({RecordedPrompt::Kind::Printer, title, {}, PromptIcon::None, {}, {}, {}});
+    m_asked.append({RecordedPrompt::Kind::Printer, title, {}, PromptIcon::None, {}, {}, {}, parent});
     if (m_printers.empty())
         return {};  // cancelled
     const PdfAnswer answer = m_printers.front();

@@ -7,6 +7,8 @@
 #include "platform/ui/Prompts.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <deque>
 
 namespace platform {
@@ -19,6 +21,7 @@ struct RecordedPrompt {
     QMessageBox::StandardButtons buttons;
     FileDialogRequest file;   // file dialogs
     QString startFolder;      // folder browser
+    QPointer<QWidget> parent; // the window the question was asked over
 };
 
 class ScriptedPrompts : public Prompts {

@@ -52,6 +52,36 @@ QByteArray takeReply(KobZevLink &link, int count, int timeoutMs = 3000)
     return link.GetReceivedBytes(link.GetNumberOfNewBytes());
 }
 
+// Collects the lines of the link's logging category while it lives, its
+// debug lines switched on (or left off).
+class LinkLog
+{
+public:
+    explicit LinkLog(bool debug = true)
+    {
+        collected().clear();
+        QLoggingCategory::setFilterRules(debug ? QStringLiteral("parvane.link.debug=true") : QString());
+        mPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtDebugMsg && QLatin1String(context.category) == QLatin1String("parvane.link"))
+                collected().append(message);
+        });
+    }
+    ~LinkLog()
+    {
+        qInstallMessageHandler(mPrevious);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines() const { return collected(); }
+
+private:
+    static QStringList &collected()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler mPrevious = nullptr;
+};
+
 class PtyLink : public ::testing::Test
 {
 protected:
@@ -343,14 +373,7 @@ TEST_F(PtyLink, PortClosedWhileFallingSilentGetsNoIdentify)
 TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
 {
     auto instrument = startInstrument(kobWithTwoFiles());
-    static QStringList lines;
-    lines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("parvane.serial.debug=true"));
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (QLatin1String(context.category) == QLatin1String("parvane.serial"))
-                lines.append(message);
-        });
+    const LinkLog log;
 
     CSerialCom port;
     const QString path = instrument->portPath();
@@ -361,15 +384,52 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
     port.Disconnect();
     EXPECT_FALSE(port.Send(HostFrame(CmdIdentify)));   // closed: the write fails
 
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-
+    const QStringList lines = log.lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("About to setup port  ") + path));
     EXPECT_TRUE(lines.contains(QStringLiteral("About to open port  ") + path));
     EXPECT_TRUE(lines.contains(QStringLiteral("Port status: closed")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" open")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" already open")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Port  ") + path + QStringLiteral(" ouvert")));
+    EXPECT_EQ(lines.count(QStringLiteral("Port  ") + path + QString::fromUtf8(" d\xC3\xA9j\xC3\xA0 ouvert")), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("Cannot open port  ") + testenv::missingSerialPortPath()));
+}
+
+// With the link's debug lines switched on, every frame sent and every chunk
+// received is in the log in printable form; switched off, nothing is.
+TEST_F(PtyLink, FramesSentAndReceivedAreTracedWhenSwitchedOn)
+{
+    auto instrument = startInstrument(kobWithTwoFiles());
+    usePorts({instrument->portPath()});
+    {
+        const LinkLog log;
+        ASSERT_TRUE(link.ConnectNextComPort().Opened);
+        ASSERT_EQ(takeReply(link, 4).toHex(), QByteArray("47506363"));
+        link.SetDeviceConnected(true);
+        link.FlushReceiveBuffer();
+        link.RequestFileCount();
+        ASSERT_EQ(takeReply(link, 5).size(), 5);
+        link.RequestFileHeader(0);
+        ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return link.GetNumberOfNewBytes() >= 961; }));
+
+        const QStringList lines = log.lines();
+        // The identify and file-count frames (0xC9 and 0xD2 are printable
+        // Windows-1252 letters), the file-header frame with its NUL file number.
+        EXPECT_TRUE(lines.contains(QString::fromUtf8("sent: HP\xC3\x89\xC3\x89"))) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8("sent: HP\xC3\x92\xC3\x92")));
+        EXPECT_TRUE(lines.contains(QString::fromUtf8("sent: HP\xC3\x93\\x00\xC3\x93")));
+        // Replies come in chunks: joined, they are the replies in printable form.
+        QString received;
+        for (const QString &line : lines)
+            if (line.startsWith(QStringLiteral("received: ")))
+                received += line.mid(10);
+        EXPECT_TRUE(received.startsWith(QStringLiteral("GPccGPj\\x02l"))) << received.toStdString();
+        EXPECT_TRUE(received.contains(QStringLiteral("GPk\\x03") + QChar(0xBB) + QString(955, QLatin1Char('a'))))
+            << received.left(40).toStdString();
+    }
+    const LinkLog off(false);
+    link.RequestFileCount();
+    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 2; }));
+    EXPECT_TRUE(off.lines().isEmpty());
 }
 
 // A port the user may not open (Linux: not in the dialout group) is skipped

@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace uploadfakes;
 
 namespace {
@@ -73,6 +75,28 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
             }
             window.machine().step();
             save(window, folder, QStringLiteral("upload-end") + suffix);
+        }
+
+        {
+            // A file that could not be saved, told when it failed.
+            FakeInstrument kob;
+            FakeWriter sink;
+            sink.dataFolder = data.path();
+            sink.failureReason = qt_error_string(EACCES);
+            sink.succeed = [](const WrittenJob &w) { return w.job.FileIndex != 1; };
+            frmUploadDevice window(kob, sink);
+            window.StartProcess();
+            window.SetTimerEnabled(false);
+            for (int i = 0; i < 200 && window.machine().run().UploadState != RunState::Idle; ++i) {
+                kob.tick();
+                window.machine().step();
+            }
+            window.cmdGetFiles_Click();
+            for (int i = 0; i < 2000 && window.machine().run().UploadNotSavedCount == 0; ++i) {
+                kob.tick();
+                window.machine().step();
+            }
+            save(window, folder, QStringLiteral("upload-file-not-saved") + suffix);
         }
 
         // Two files received, neither saved.

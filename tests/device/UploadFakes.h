@@ -280,6 +280,8 @@ public:
     std::vector<WrittenJob> jobs;
     std::function<bool(const WrittenJob &)> succeed = [](const WrittenJob &) { return true; };
     bool makeFolder = false;  // create the run folder like a real writer would
+    bool writeFiles = false;  // write a one-line file through the test-file writers' own path
+    QString failureReason;    // the system's reason a failure gives, if any
     QString dataFolder;       // what DataFolder answers for both families
 
     QString DataFolder(DeviceFamily) override { return dataFolder; }
@@ -287,11 +289,15 @@ public:
                                    const QByteArray &dataFrame) override
     {
         jobs.push_back({family, job, headerFrame, dataFrame});
+        if (writeFiles)
+            return WriteRunFile(job, FamilyName(family), QString::number(job.FileIndex) + QStringLiteral(".txt"),
+                                {QStringLiteral("test file")}, 1);
         UploadFileResult result;
         result.Ok = succeed(jobs.back());
         if (!result.Ok) {
             result.Failure = UploadWriteFailure::WriteLines;
             result.ErrorText = QStringLiteral("cannot write");
+            result.SystemReason = failureReason;
             result.FolderPath = QDir(job.DataFolder).filePath(FamilyName(family) + QStringLiteral("/Files/") + job.FolderStamp) + QLatin1Char('/');
         }
         if (makeFolder && result.Ok)
@@ -369,6 +375,7 @@ public:
         "frmUploadDevice.msgBox.SavedCount,Files saved:\r\n"
         "frmUploadDevice.msgBox.NotSavedIn,Not saved in the folder\r\n"
         "frmUploadDevice.msgBox.WriteLines,disk full\r\n"
+        "frmUploadDevice.lbPrintMessage.FileNotSaved,File %1 not saved:\r\n"
         "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n";
 
 private:

@@ -3,11 +3,14 @@
 #include "TestEnvironment.h"
 #include "UploadFakes.h"
 
+#include "platform/SafeFileWriter.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <memory>
 
 using namespace uploadfakes;
@@ -328,6 +331,68 @@ TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
     EXPECT_TRUE(text.contains("File 2: disk full")) << text.toStdString();
     EXPECT_FALSE(text.contains("ErrorCorruption")) << text.toStdString();
     EXPECT_FALSE(text.contains("File 1:")) << text.toStdString();
+}
+
+// A file that cannot be written is told as a failure when it fails, with the
+// system's reason (or what failed when the system gave none), and stays told
+// while the run goes on; the counter counts it as dealt with and the end
+// message is as before.
+TEST_F(UploadMachineTest, AFileThatCannotBeSavedIsToldWhenItFails)
+{
+    struct Case {
+        const char *what;
+        bool realFiles;  // the writers' own path, refused by the system
+        QString expected;
+    } cases[] = {
+        {"read-only folder", true, "DeviceType.KOB File 1 not saved: " + qt_error_string(EACCES)},
+        {"no reason given", false, QStringLiteral("DeviceType.KOB File 1 not saved: disk full")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeInstrument instrument;
+        FakeWriter sink;
+        FakeView display;
+        sink.dataFolder = data.path();
+        sink.writeFiles = c.realFiles;
+        sink.succeed = [](const WrittenJob &w) { return w.job.FileIndex != 1; };
+        UploadStateMachine machine(instrument, sink, display);
+        display.machine = &machine;
+        const auto step = [&] {
+            instrument.tick();
+            machine.step();
+        };
+        std::unique_ptr<platform::ScopedFileWriteFault> readOnly;
+        if (c.realFiles)
+            readOnly = std::make_unique<platform::ScopedFileWriteFault>(platform::FileWriteStep::Open, EACCES);
+
+        machine.StartUpload();
+        for (int i = 0; i < 200 && machine.run().UploadState != RunState::Idle; ++i)
+            step();
+        machine.GetFiles();
+        int guard = 0;
+        while (machine.run().UploadNotSavedCount == 0 && ++guard < 5000)
+            step();
+        // Told in the very step the file failed.
+        EXPECT_EQ(machine.run().UploadMessageText, c.expected);
+        EXPECT_EQ(machine.run().UploadProgressText, "1/3");
+        if (c.realFiles)
+            readOnly.reset();  // the next files can be written
+
+        // Never again "in progress" on the message line; the failure stays
+        // until the end of the run tells it in its own words.
+        QStringList shown;
+        while (display.endProcess == 0 && ++guard < 5000) {
+            step();
+            if (shown.isEmpty() || shown.back() != machine.run().UploadMessageText)
+                shown << machine.run().UploadMessageText;
+        }
+        EXPECT_EQ(shown, (QStringList{c.expected, "DeviceType.KOB upload ended, some files were not written",
+                                      "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready"}));
+        EXPECT_EQ(machine.run().UploadSuccessCount, 2);
+        ASSERT_EQ(display.messages.size(), 1);
+        EXPECT_TRUE(display.messages[0].startsWith(kEndCounts.arg(3).arg(3))) << display.messages[0].toStdString();
+        EXPECT_TRUE(display.messages[0].contains("Files saved: 2 frmUploadDevice.msgBox.EndMessage2 3"));
+    }
 }
 
 TEST_F(UploadMachineTest, CounterAndPercentageTellTheSameAtEveryTick)

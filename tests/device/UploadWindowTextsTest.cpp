@@ -9,11 +9,15 @@
 #include "device/ui/frmUploadDevice.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
+
+#include <cerrno>
+#include <utility>
 
 using namespace uploadfakes;
 
@@ -59,6 +63,13 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.StopByUser"),
                   "255 " + T("frmUploadDevice.lbPrintMessage.FileOnDevice")})
                 expectFits(w.lbPrintMessage, text, language);
+            // A file that could not be saved, with the system's reason or
+            // else what failed.
+            const QString notSaved = type + ' ' + T("frmUploadDevice.lbPrintMessage.FileNotSaved").replace("%1", "255") + ' ';
+            for (const QString &reason : {qt_error_string(ENOSPC), qt_error_string(EACCES),
+                                          T("frmUploadDevice.msgBox.WriteCompleteFile"),
+                                          T("frmUploadDevice.msgBox.WriteLines")})
+                expectFits(w.lbPrintMessage, notSaved + reason, language);
             // Shown without the transfer: down to the buttons.
             w.DisplayTransfert(false);
             for (const QString &text :
@@ -113,6 +124,29 @@ TEST(UploadWindowTexts, MessagesSitInsideTheWindowAndCentred)
     // The message line never covers the progress bar while it is shown.
     w.DisplayTransfert(true);
     EXPECT_LE(w.lbPrintMessage->geometry().bottom(), w.pbTransfertFiles->y());
+}
+
+TEST(UploadWindowTexts, StatusTextsKeepOffTheWindowEdges)
+{
+    FakeInstrument dev;
+    FakeWriter writer;
+    frmUploadDevice w(dev, writer);
+    w.SetTimerEnabled(false);
+    w.sbPanel1->setText(QStringLiteral("Device connected"));
+    w.sbPanel2->setText(QStringLiteral("Port: /dev/pts/0"));
+    w.show();
+    QCoreApplication::processEvents();
+    // Where each text is drawn (left-aligned in its label's contents).
+    const auto textSpan = [&w](QLabel *label) {
+        const QRect room = label->contentsRect();
+        const int left = label->mapTo(&w, room.topLeft()).x();
+        return std::make_pair(left, left + label->fontMetrics().horizontalAdvance(label->text()));
+    };
+    const int edge = 4;
+    EXPECT_GE(textSpan(w.sbPanel1).first, edge);
+    EXPECT_LE(textSpan(w.sbPanel2).second, w.width() - edge);
+    EXPECT_LE(textSpan(w.sbPanel1).second, textSpan(w.sbPanel2).first);
+    w.hide();
 }
 
 TEST(UploadWindowTexts, InstrumentTextsAreShownAsPlainText)

@@ -6,11 +6,15 @@
 #include "WriterTestSupport.h"
 
 #include "formats/kob/KobReportFileWriter.h"
+#include "platform/SafeFileWriter.h"
+#include "text/CFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -288,4 +292,34 @@ TEST(KobReportFile, WriteUploadFileKeepsToItsFolder)
     const UploadFileResult ok = WriteUploadFile(folder, QStringLiteral("1-..txt"), {QStringLiteral("x")});
     EXPECT_TRUE(ok.Ok);
     EXPECT_EQ(writertest::readFile(folder + QStringLiteral("1-..txt")), QByteArray("x\r\n"));
+}
+
+// A test file of the upload that fails at any step of its write (full disk,
+// a folder that refuses files, a rename that fails): nothing is left in the
+// run folder, and the result tells the step and the system's reason.
+TEST(KobReportFile, AnUploadFileThatFailsAtAnyStepLeavesNothingAndTellsWhy)
+{
+    const struct {
+        platform::FileWriteStep step;
+        int systemError;
+        UploadWriteFailure failure;
+        qint16 errorNumber;
+    } cases[] = {
+        {platform::FileWriteStep::Open, EACCES, UploadWriteFailure::OpenFile, CFile::PermissionDenied},
+        {platform::FileWriteStep::Write, ENOSPC, UploadWriteFailure::WriteLines, CFile::DiskFull},
+        {platform::FileWriteStep::Flush, ENOSPC, UploadWriteFailure::WriteLines, CFile::DiskFull},  // held lines meet the full disk
+        {platform::FileWriteStep::Commit, EBUSY, UploadWriteFailure::CompleteFile, CFile::PathFileAccessError},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        QTemporaryDir data;
+        const QString folder = data.filePath(QStringLiteral("run/"));
+        const platform::ScopedFileWriteFault fault(c.step, c.systemError);
+        const UploadFileResult r = WriteUploadFile(folder, QStringLiteral("1-SN1.txt"), {QStringLiteral("x")});
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Failure, c.failure);
+        EXPECT_EQ(r.ErrorNumber, c.errorNumber);
+        EXPECT_EQ(r.SystemReason, qt_error_string(c.systemError));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }

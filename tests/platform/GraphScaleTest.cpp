@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace platform;
 
@@ -76,6 +77,37 @@ TEST(GraphScale, TickStepsAreOneTwoFiveAndLabelsShowTheirDecimals)
         EXPECT_DOUBLE_EQ(NiceTickStep(c.span, c.maxTicks), c.step) << c.span;
         EXPECT_EQ(TickDecimals(NiceTickStep(c.span, c.maxTicks)), c.decimals) << c.span;
     }
+}
+
+TEST(GraphScale, AxesOfWholeNumbersAreLabelledAtWholeNumbersOnly)
+{
+    struct Case {
+        const char *edge;
+        AxisSpan span;
+        bool wholeNumbers;
+        std::vector<double> labels;
+    } cases[] = {
+        {"three taps, plain axis: halves", {1, 3}, false, {1, 1.5, 2, 2.5, 3}},
+        {"three taps, tap axis", {1, 3}, true, {1, 2, 3}},
+        {"one tap, spread around it", {0, 2}, true, {0, 1, 2}},
+        {"zoomed between taps 1 and 3", {1.2, 2.9}, true, {2}},
+        {"zoomed inside one tap", {1.2, 1.8}, true, {}},
+        {"122 taps: steps of 20", {1, 122}, true, {20, 40, 60, 80, 100, 120}},
+        {"ends on a multiple despite rounding", {0.1 * 3, 0.9}, false, {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}},
+    };
+    for (const Case &c : cases) {
+        const double span = c.span.max - c.span.min;
+        const double step = c.wholeNumbers ? WholeNumberTickStep(span, 8) : NiceTickStep(span, 8);
+        const std::vector<double> got = LinearTickValues(c.span, step);
+        ASSERT_EQ(got.size(), c.labels.size()) << c.edge;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.labels[i], 1e-9) << c.edge;
+        if (c.wholeNumbers) {
+            EXPECT_EQ(TickDecimals(step), 0) << c.edge;
+        }
+    }
+    EXPECT_TRUE(LinearTickValues({0, 1}, 0).empty());
+    EXPECT_TRUE(LinearTickValues({0, 1}, kNaN).empty());
 }
 
 TEST(GraphScale, DrawablePointsDropWhatAnAxisCannotShow)

@@ -1,5 +1,6 @@
 #include "PdfPageCount.h"
 #include "ScriptedPrompts.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/ui/PagePrinting.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace platform;
 
@@ -47,19 +50,19 @@ TEST(PagePrinting, PaintsEachPageOnceIntoAPdf)
     QPdfWriter pdf(path);
     QList<int> painted;
     QList<QRectF> pages;
-    const QString error = PaintPages(pdf, 2, [&](QPainter &painter, int index, const QRectF &page) {
+    const PrintResult result = PaintPages(pdf, 2, [&](QPainter &painter, int index, const QRectF &page) {
         painted << index;
         pages << page;
         painter.drawText(page, Qt::AlignCenter, QStringLiteral("Page %1").arg(index + 1));
     });
-    EXPECT_EQ(error, QString());
+    EXPECT_TRUE(result.ok());
     EXPECT_EQ(painted, QList<int>({0, 1}));
     EXPECT_EQ(pages[0], QRectF(0, 0, pdf.width(), pdf.height()));
     EXPECT_EQ(PdfPageCount(path), 2);
 
     // No page, no file.
     QPdfWriter none(dir.filePath("none.pdf"));
-    EXPECT_EQ(PaintPages(none, 0, [](QPainter &, int, const QRectF &) {}), QString());
+    EXPECT_TRUE(PaintPages(none, 0, [](QPainter &, int, const QRectF &) {}).ok());
     EXPECT_EQ(PdfPageCount(dir.filePath("none.pdf")), -1);
 }
 
@@ -69,7 +72,62 @@ TEST(PagePrinting, AnOutputThatCannotBeWrittenIsReported)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("missing-folder/out.pdf"));
-    EXPECT_NE(PaintPages(printer, 1, [](QPainter &, int, const QRectF &) {}), QString());
+    const PrintResult result = PaintPages(printer, 1, [](QPainter &, int, const QRectF &) {});
+    EXPECT_EQ(result.failure, PrintResult::Failure::FileNotWritten);
+    EXPECT_EQ(result.file, dir.filePath("missing-folder/out.pdf"));
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(result.languageKey(), QStringLiteral("PagePrinting.FileNotWritten"));
+}
+
+// Printing to a file on a full disk, at each step of the write: nothing of
+// the file is left (an earlier file keeps its pages), and the result names
+// the file and the system's reason.
+TEST(PagePrinting, APrintToFileThatFailsAtAnyStepLeavesNoBrokenFile)
+{
+    const FileWriteStep steps[] = {FileWriteStep::Open, FileWriteStep::Write, FileWriteStep::Flush,
+                                   FileWriteStep::Commit};
+    for (const FileWriteStep step : steps) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "step " << int(step) << (earlier ? ", earlier printout" : ""));
+            QTemporaryDir dir;
+            const QString path = dir.filePath("report.pdf");
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            if (earlier) {
+                ASSERT_TRUE(PaintPages(printer, 1, [](QPainter &p, int, const QRectF &page) { p.drawRect(page); }).ok());
+                ASSERT_EQ(PdfPageCount(path), 1);
+            }
+
+            PrintResult result;
+            {
+                const ScopedFileWriteFault full(step, ENOSPC);
+                result = PaintPages(printer, 3, [](QPainter &p, int, const QRectF &page) { p.drawRect(page); });
+            }
+            EXPECT_EQ(result.failure, PrintResult::Failure::FileNotWritten);
+            EXPECT_EQ(result.file, path);
+            EXPECT_EQ(result.reason, qt_error_string(ENOSPC));
+            EXPECT_EQ(PdfPageCount(path), earlier ? 1 : -1);  // the earlier printout, whole, or none
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      earlier ? QStringList{QStringLiteral("report.pdf")} : QStringList());
+        }
+    }
+}
+
+// The printout to a file goes out as the printer's own PDF would: its pages,
+// its page size and its paintable area.
+TEST(PagePrinting, APrintToFileKeepsThePrintersPageLayout)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("a5.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QRectF painted;
+    ASSERT_TRUE(PaintPages(printer, 2, [&](QPainter &, int, const QRectF &page) { painted = page; }).ok());
+    EXPECT_EQ(painted, QRectF(0, 0, printer.width(), printer.height()));
+    EXPECT_EQ(PdfPageCount(dir.filePath("a5.pdf")), 2);
 }
 
 TEST(PagePrinting, PrinterDialogCancelGivesNoPrinterAndAnAnswerPrintsEveryCopyToPdf)
@@ -89,7 +147,7 @@ TEST(PagePrinting, PrinterDialogCancelGivesNoPrinterAndAnAnswerPrintsEveryCopyTo
     EXPECT_EQ(scripted.asked()[1].kind, RecordedPrompt::Kind::Printer);
 
     TestWindow w;
-    EXPECT_EQ(PrintWidgetCopies(*choice.printer, w.window, choice.copies), QString());
+    EXPECT_TRUE(PrintWidgetCopies(*choice.printer, w.window, choice.copies).ok());
     EXPECT_EQ(PdfPageCount(path), 3);
 }
 

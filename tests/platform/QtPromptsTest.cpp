@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtPrompts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -23,6 +24,28 @@ TEST(QtPrompts, AnEmptyStartFolderIsTheHomeFolder)
     EXPECT_EQ(QDir(picker->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Please select a folder:"));
+}
+
+TEST(QtPrompts, OpenDialogShowsTheFilterPatternsUnlessAskedNotTo)
+{
+    QTemporaryDir start;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Test");
+    request.startFolder = start.path();
+    request.filter = QStringLiteral("Pictures (JPEG, PNG) (*.[jJ][pP][gG] *.[pP][nN][gG])");
+    for (const bool hide : {false, true}) {
+        request.hideFilterPatterns = hide;
+        const auto dialog = QtPrompts::makeOpenFileDialog(nullptr, request);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Test"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(start.path()).canonicalPath());
+        EXPECT_EQ(dialog->nameFilters(), QStringList{request.filter});
+        const auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->itemText(0), hide ? QStringLiteral("Pictures (JPEG, PNG)") : request.filter);
+    }
 }
 
 TEST(QtPrompts, ABoxWhoseOwnerIsNotOnScreenIsCentredOnTheScreen)
@@ -52,4 +75,16 @@ TEST(QtPrompts, MessagesArePlainText)
                                          PromptIcon::None, QMessageBox::Ok, QMessageBox::NoButton);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("<h1>KOB</h1> <img src=x>"));
+}
+
+TEST(QtPrompts, TheSaveDialogAsksAboutReplacingOnlyWhenTheRequestSaysSo)
+{
+    FileDialogRequest request;
+    request.defaultSuffix = QStringLiteral("zev");
+    EXPECT_FALSE(QtPrompts::makeSaveDialog(nullptr, request)->testOption(QFileDialog::DontConfirmOverwrite));
+    request.confirmOverwrite = false;
+    const auto dialog = QtPrompts::makeSaveDialog(nullptr, request);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("zev"));
 }

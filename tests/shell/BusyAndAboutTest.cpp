@@ -44,6 +44,23 @@ TEST(BusyWindow, TicksStepTheDotsOnlyWhileBusy)
     w.lbPoint->setText(QStringLiteral("..."));
 }
 
+TEST(BusyWindow, AScopeIsBusyUntilItEndsAndAnInnerScopeLeavesItToTheOuter)
+{
+    ASSERT_FALSE(ProcessInProgress);
+    {
+        BusyScope outer;
+        EXPECT_TRUE(ProcessInProgress);
+        EXPECT_TRUE(frmProcessProgress::instance().isVisible());
+        {
+            BusyScope inner;
+        }
+        EXPECT_TRUE(ProcessInProgress);
+        EXPECT_TRUE(frmProcessProgress::instance().isVisible());
+    }
+    EXPECT_FALSE(ProcessInProgress);
+    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+}
+
 TEST(BusyWindow, HalvesRoundToEven)
 {
     EXPECT_EQ(HalfRoundEven(4815), 2408);

@@ -221,6 +221,7 @@ const char *const kRequiredKeys[] = {
     "frmGeneralSetting.MessageBox_NoDirData.Caption",
     "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption",
     "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption", // data folder that cannot be created
+    "frmMain.MessageBox_NoFolderSelected.Caption", // first start, folder browser cancelled
     // Temperature-compensation dialog.
     "frmCompensedResistanceSetting.Caption",
     "frmCompensedResistanceSetting.lbTexteTS.Caption",
@@ -276,6 +277,12 @@ const char *const kRequiredKeys[] = {
     "frmUploadDevice.msgBox.WriteOpenFile",
     "frmUploadDevice.msgBox.WriteLines",
     "frmUploadDevice.msgBox.WriteCompleteFile",
+    "frmUploadDevice.lbPrintMessage.FileNotSaved", // a file that could not be saved, told when it fails
+    // Why a print failed (under the report's own line).
+    "PagePrinting.NotOpened",
+    "PagePrinting.PageRefused",
+    "PagePrinting.PrinterError",
+    "PagePrinting.FileNotWritten",
     "DeviceType.KOB",
     "DeviceType.ZEV",
     "DeviceType.", // instrument that answered with an unknown type code
@@ -288,6 +295,8 @@ const char *const kRequiredKeys[] = {
     "frmProcessLogo.lbMsgSucces.Caption",
     "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
     "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
+    "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
+    "frmMain.cdOpenLogo.Caption",        // logo dialog: title and name of its file types
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",
@@ -490,6 +499,7 @@ TEST(LanguageFilesContent, TextsThatOtherPartsOfTheProgramRelyOn)
         EXPECT_GE(f->values.value(QStringLiteral("frmAbout.lbAddress")).count(QStringLiteral("\r\n")), 3);
         // The count of files not uploaded goes where "%1" stands.
         EXPECT_EQ(f->values.value(QStringLiteral("frmUploadDevice.msgBox.NotFetched")).count(QStringLiteral("%1")), 1);
+        EXPECT_EQ(f->values.value(QStringLiteral("frmUploadDevice.lbPrintMessage.FileNotSaved")).count(QStringLiteral("%1")), 1);
     }
 
     const QMap<QString, QString> &en = english().values;

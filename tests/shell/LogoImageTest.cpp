@@ -4,14 +4,22 @@
 #include "LangFixture.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "shell/LogoImage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include <cerrno>
 
 namespace {
 
@@ -26,6 +34,95 @@ QImage filled(int w, int h, QRgb colour)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// Writes an 8-bit RGB PNG of one colour without holding its pixels: rows
+// are compressed as they are made, so a picture of 10000 x 10000 pixels
+// takes a few hundred kilobytes on disk and little memory to write.
+bool writeLargePng(const QString &path, quint32 width, quint32 height, QRgb colour)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto chunk = [&file](const char *type, const QByteArray &data) {
+        char number[4];
+        qToBigEndian<quint32>(quint32(data.size()), number);
+        file.write(number, 4);
+        const QByteArray body = QByteArray(type, 4) + data;
+        file.write(body);
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+                              number);
+        file.write(number, 4);
+    };
+    file.write("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;  // bits per channel
+    header[9] = 2;  // RGB
+    chunk("IHDR", header);
+
+    QByteArray row(qsizetype(1 + 3 * width), '\0');  // filter byte 0, then the pixels
+    for (quint32 x = 0; x < width; ++x) {
+        row[1 + 3 * x] = char(qRed(colour));
+        row[2 + 3 * x] = char(qGreen(colour));
+        row[3 + 3 * x] = char(qBlue(colour));
+    }
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return false;
+    QByteArray compressed;
+    std::vector<unsigned char> out(1 << 16);
+    for (quint32 y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            compressed.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", compressed);
+    chunk("IEND", QByteArray());
+    return file.error() == QFile::NoError;
+}
+
+// The start of a picture file that gives its size and nothing after it.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    char number[4];
+    qToBigEndian<quint32>(13, number);
+    bytes.append(number, 4);
+    const QByteArray body = QByteArray("IHDR") + header;
+    bytes.append(body);
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), number);
+    bytes.append(number, 4);
+    return bytes;
+}
+
+QByteArray bmpHeaderOnly(qint32 width, qint32 height)
+{
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const qint64 pixelBytes = qint64((width * 3 + 3) / 4 * 4) * height;
+    qToLittleEndian<quint32>(quint32(54 + pixelBytes), bytes.data() + 2);
+    qToLittleEndian<quint32>(54, bytes.data() + 10);   // where the pixels start
+    qToLittleEndian<quint32>(40, bytes.data() + 14);   // BITMAPINFOHEADER
+    qToLittleEndian<qint32>(width, bytes.data() + 18);
+    qToLittleEndian<qint32>(height, bytes.data() + 22);
+    qToLittleEndian<quint16>(1, bytes.data() + 26);    // planes
+    qToLittleEndian<quint16>(24, bytes.data() + 28);   // bits a pixel
+    return bytes;
 }
 
 } // namespace
@@ -273,6 +370,21 @@ TEST_F(LogoFiles, UnwritableFolderKeepsTheOldLogo)
     EXPECT_TRUE(QFileInfo(logo).isDir());
 }
 
+TEST_F(LogoFiles, AFullDiskAtAnyStepKeepsTheOldLogo)
+{
+    const QString logo = LogoWritePath();
+    ASSERT_TRUE(WriteLogoFile(filled(30, 20, qRgb(1, 2, 3)), logo));
+    const QByteArray before = fileBytes(logo);
+    const QString source = picture(QStringLiteral("wide.jpg"), 200, 100, "jpg");
+    for (const platform::FileWriteStep step : {platform::FileWriteStep::Open, platform::FileWriteStep::Write,
+                                               platform::FileWriteStep::Flush, platform::FileWriteStep::Commit}) {
+        const platform::ScopedFileWriteFault full(step, ENOSPC);
+        EXPECT_EQ(ImportLogoPicture(source, logo).status, LogoImportStatus::LogoNotWritten) << int(step);
+        EXPECT_EQ(fileBytes(logo), before) << int(step);
+        EXPECT_EQ(QDir(appData.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.bmp")});
+    }
+}
+
 TEST_F(LogoFiles, LookedUpInThePerUserFolderFirstThenTheProgramFolder)
 {
     EXPECT_TRUE(FindLogoFile().isEmpty());
@@ -289,4 +401,150 @@ TEST_F(LogoFiles, LookedUpInThePerUserFolderFirstThenTheProgramFolder)
 
     ASSERT_TRUE(WriteLogoFile(filled(10, 10, 0), LogoWritePath()));
     EXPECT_EQ(FindLogoFile(), LogoWritePath());
+}
+
+TEST(LogoRead, PlanByThePicturesSize)
+{
+    struct Case {
+        const char *name;
+        QSize full;
+        int bytesPerPixel;
+        bool readerScales;
+        int currentLimitMb;
+        QSize scaledSize;  // invalid: own size
+        int limitMb;
+        bool tooLarge;
+    } const cases[] = {
+        {"size unknown: the reader decides", QSize(), 4, false, 128, QSize(), 128, false},
+        {"2000 x 1000 stays at its own size", QSize(2000, 1000), 4, true, 128, QSize(), 128, false},
+        {"2048 on the longer side stays", QSize(1000, 2048), 4, false, 128, QSize(), 128, false},
+        {"10000 x 10000 PNG read reduced, limit kept", QSize(10000, 10000), 4, true, 128, QSize(2048, 2048), 128,
+         false},
+        {"10000 x 5000 keeps its aspect", QSize(10000, 5000), 4, true, 128, QSize(2048, 1024), 128, false},
+        {"10000 x 3: a side never below 1 pixel", QSize(10000, 3), 4, true, 128, QSize(2048, 1), 128, false},
+        {"10000 x 10000 bitmap decoded whole: limit raised", QSize(10000, 10000), 4, false, 128, QSize(2048, 2048),
+         383, false},
+        {"16-bit channels take twice as much", QSize(10000, 10000), 8, false, 128, QSize(2048, 2048), 764, false},
+        {"no limit stays no limit", QSize(10000, 10000), 4, false, 0, QSize(2048, 2048), 0, false},
+        {"a higher limit is never lowered", QSize(3000, 3000), 4, false, 512, QSize(2048, 2048), 512, false},
+        {"16384 x 16384 bitmap: exactly the bound", QSize(16384, 16384), 4, false, 128, QSize(2048, 2048), 1025,
+         false},
+        {"16385 x 16384 bitmap: past the bound", QSize(16385, 16384), 4, false, 128, QSize(2048, 2048), 128, true},
+        {"20000 x 20000 bitmap: too large", QSize(20000, 20000), 4, false, 128, QSize(2048, 2048), 128, true},
+        {"65535 x 65535 JPEG decoded at 1/8: limit raised", QSize(65535, 65535), 4, true, 128, QSize(2048, 2048),
+         401, false},
+        {"200000 x 200000 PNG: too large", QSize(200000, 200000), 4, true, 128, QSize(2048, 2048), 128, true},
+    };
+    for (const Case &c : cases) {
+        const PictureReadPlan plan = PlanPictureRead(c.full, c.bytesPerPixel, c.readerScales, c.currentLimitMb);
+        EXPECT_EQ(plan.tooLarge, c.tooLarge) << c.name;
+        if (c.tooLarge)
+            continue;
+        EXPECT_EQ(plan.scaledSize, c.scaledSize) << c.name;
+        EXPECT_EQ(plan.allocationLimitMb, c.limitMb) << c.name;
+    }
+}
+
+TEST(LogoRead, SizeFromTheStartOfAPngOrBitmap)
+{
+    QByteArray topDown = bmpHeaderOnly(300, 200);
+    qToLittleEndian<qint32>(-200, topDown.data() + 22);
+    QByteArray coreHeader = bmpHeaderOnly(300, 200);
+    qToLittleEndian<quint32>(12, coreHeader.data() + 14);  // the old 12-byte header: not read here
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QSize size;
+    } const cases[] = {
+        {"PNG", pngHeaderOnly(200000, 3), QSize(200000, 3)},
+        {"PNG cut before its size", pngHeaderOnly(10, 10).left(20), QSize()},
+        {"PNG of zero width", pngHeaderOnly(0, 10), QSize()},
+        {"bitmap", bmpHeaderOnly(20000, 20000), QSize(20000, 20000)},
+        {"bitmap stored top-down", topDown, QSize(300, 200)},
+        {"bitmap with an old header", coreHeader, QSize()},
+        {"bitmap of zero width", bmpHeaderOnly(0, 5), QSize()},
+        {"JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(40, '\0'), QSize()},
+        {"empty", QByteArray(), QSize()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PictureSizeFromHeader(c.bytes), c.size) << c.name;
+}
+
+TEST_F(LogoFiles, LargePngIsReadReducedNotRefused)
+{
+    const QString path = QDir(pictures.path()).filePath(QStringLiteral("company.png"));
+    ASSERT_TRUE(writeLargePng(path, 10000, 10000, qRgb(30, 90, 160)));
+    const int limitBefore = QImageReader::allocationLimit();
+
+    const LogoImportResult result = ImportLogoPicture(path, LogoWritePath());
+
+    EXPECT_EQ(result.status, LogoImportStatus::Imported);
+    EXPECT_EQ(result.fullSize, QSize(10000, 10000));
+    EXPECT_EQ(result.pixels, QSize(LogoMaxPixelSide, LogoMaxPixelSide));
+    const QImage logo(LogoWritePath(), "BMP");
+    EXPECT_EQ(logo.size(), QSize(2048, 2048));
+    EXPECT_EQ(logo.pixel(1000, 1000) & 0xFFFFFF, qRgb(30, 90, 160) & 0xFFFFFF);
+    EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
+}
+
+// A picture that the reader can only decode whole, past Qt's allocation
+// limit: read with the limit raised for that one read, then put back.
+TEST_F(LogoFiles, PicturePastQtsAllocationLimitIsReadAtItsOwnSize)
+{
+    const QString path = picture(QStringLiteral("wide.bmp"), 1600, 900, "bmp");  // 5.5 MB decoded
+    const int saved = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const LogoImportResult result = ImportLogoPicture(path, LogoWritePath());
+    const int after = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(saved);
+
+    EXPECT_EQ(result.status, LogoImportStatus::Imported);
+    EXPECT_EQ(QImage(LogoWritePath(), "BMP").size(), QSize(1600, 900));
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(LogoFiles, PicturePastTheBoundIsToldAsTooLargeNotUnreadable)
+{
+    const QString logo = LogoWritePath();
+    ASSERT_TRUE(WriteLogoFile(filled(30, 20, qRgb(1, 2, 3)), logo));
+    const QByteArray before = fileBytes(logo);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QSize size;
+    } const cases[] = {
+        {"huge.bmp", bmpHeaderOnly(20000, 20000), QSize(20000, 20000)},
+        {"huge.png", pngHeaderOnly(200000, 200000), QSize(200000, 200000)},
+    };
+    for (const Case &c : cases) {
+        const QString path = QDir(pictures.path()).filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const LogoImportResult result = ImportLogoPicture(path, logo);
+        EXPECT_EQ(result.status, LogoImportStatus::PictureTooLarge) << c.name;
+        EXPECT_EQ(result.fullSize, c.size) << c.name;
+        EXPECT_EQ(fileBytes(logo), before) << c.name;
+    }
+}
+
+TEST(LogoDialogFilter, NamesEveryFormatReadablyAndMatchesAnyCase)
+{
+    struct Case {
+        const char *name;
+        const char *caption;
+        QList<QByteArray> suffixes;
+        const char *expected;
+    } const cases[] = {
+        {"common formats first, a format named once", "Image Files", {"bmp", "gif", "jpeg", "jpg", "png", "xpm"},
+         "Image Files (JPEG, PNG, BMP, GIF, XPM) "
+         "(*.[bB][mM][pP] *.[gG][iI][fF] *.[jJ][pP][eE][gG] *.[jJ][pP][gG] *.[pP][nN][gG] *.[xX][pP][mM])"},
+        {"caption in the user's language", "Pliki obraz\xC3\xB3w", {"png", "tif", "tiff", "webp"},
+         "Pliki obraz\xC3\xB3w (PNG, TIFF, WebP) (*.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF] *.[wW][eE][bB][pP])"},
+        {"digits in a suffix", "Images", {"jp2"}, "Images (JP2) (*.[jJ][pP]2)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PictureFilter(QString::fromUtf8(c.caption), c.suffixes), QString::fromUtf8(c.expected)) << c.name;
 }

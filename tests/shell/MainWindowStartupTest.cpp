@@ -1,12 +1,15 @@
 #include "ShellFixture.h"
 
+#include "platform/ui/QtPrompts.h"
 #include "shell/fncLangageFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -180,6 +183,72 @@ TEST_F(ShellTest, CancelledFolderBrowserCanQuitWithoutSavingAnything)
     EXPECT_TRUE(setting(QStringLiteral("UserFileTransfert"), QStringLiteral("ZEV")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/KOB")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/ZEV")));
+}
+
+// The question after a cancelled folder browser speaks the user's language,
+// from the shipped language files, and names the buttons as they read.
+TEST_F(ShellTest, CancelledFolderBrowserQuestionSpeaksTheUsersLanguage)
+{
+    platform::setProgramFolder(testenv::binFolder());
+    struct Case {
+        const char *language;
+        const char *startsWith;
+    } const cases[] = {
+        {"ENGLISH", "No folder was selected for data storage."},
+        {"FRANCAIS", "Aucun dossier n'a \xC3\xA9t\xC3\xA9 choisi"},
+        {"POLISH", "Nie wybrano folderu"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        testenv::resetSettings();
+        setLanguage(QString::fromLatin1(c.language));
+        prompts.clear();
+        prompts.queueFolder(QString());
+        prompts.queueButton(QMessageBox::Ok);
+        prompts.queueButton(QMessageBox::Cancel);
+
+        EXPECT_EQ(main->Form_Load(), frmMain::StartupUserQuit);
+
+        const QStringList messages = prompts.messages();
+        ASSERT_EQ(messages.size(), 2);
+        const QString question = messages[1];
+        EXPECT_EQ(question, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")));
+        EXPECT_TRUE(question.startsWith(QString::fromUtf8(c.startsWith))) << question.toStdString();
+        EXPECT_EQ(prompts.asked().at(2).buttons, QMessageBox::Retry | QMessageBox::Cancel);
+        const auto box = platform::QtPrompts::makeMessageBox(nullptr, question, QString(),
+                                                             platform::PromptIcon::Warning,
+                                                             QMessageBox::Retry | QMessageBox::Cancel,
+                                                             QMessageBox::Retry);
+        for (const QMessageBox::StandardButton button : {QMessageBox::Retry, QMessageBox::Cancel}) {
+            const QString label = box->button(button)->text().remove(QLatin1Char('&'));
+            EXPECT_TRUE(question.contains(label)) << label.toStdString() << " in " << question.toStdString();
+        }
+    }
+    platform::setProgramFolder(lang.folder());
+    SetLanguage(QStringLiteral("ENGLISH"));
+}
+
+// Renders that question in each language when PARVANE_SCREENSHOT_DIR names a
+// folder (run under xvfb-run to see it as a user does).
+TEST_F(ShellTest, CancelledFolderBrowserQuestionScreenshot)
+{
+    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PARVANE_SCREENSHOT_DIR not set";
+    platform::setProgramFolder(testenv::binFolder());
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SetLanguage(QString::fromLatin1(language));
+        const auto box = platform::QtPrompts::makeMessageBox(
+            nullptr, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")), QString(),
+            platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        box->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(
+            QStringLiteral("no-folder-selected-%1.png").arg(QString::fromLatin1(language).toLower()))));
+    }
+    platform::setProgramFolder(lang.folder());
+    SetLanguage(QStringLiteral("ENGLISH"));
 }
 
 TEST_F(ShellTest, DataFolderThatCannotBeCreatedIsReportedAndNotSaved)

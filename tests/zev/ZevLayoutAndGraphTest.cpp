@@ -48,6 +48,43 @@ TEST(ZevTableLayout, ScreenAndPageGeometry)
     EXPECT_EQ(page.cell(0, 32).bottom(), 8160);
 }
 
+TEST(ZevTableLayout, ColumnsWidenWhereTheirTextsNeedMoreRoom)
+{
+    const ZevTableLayout screen = ArrangeZEVTable(ZevTableConstants::Screen());
+    struct Case {
+        const char *edge;
+        std::array<int, 9> needed;
+        std::array<int, 9> widths;
+    } cases[] = {
+        {"nothing more needed: the layout as it is", {}, {585, 1025, 975, 1455, 585, 1025, 975, 1455, 765}},
+        {"less than the constants: unchanged", {300, 500, 900, 1400, 300, 500, 900, 1400, 700},
+         {585, 1025, 975, 1455, 585, 1025, 975, 1455, 765}},
+        {"A's resistance wider: B's twin follows", {0, 0, 1200, 0, 0, 0, 0, 0, 0},
+         {585, 1025, 1200, 1455, 585, 1025, 1200, 1455, 765}},
+        {"B's tap heading wider: A's tap follows", {0, 0, 0, 0, 700, 0, 0, 0, 0},
+         {700, 1025, 975, 1455, 700, 1025, 975, 1455, 765}},
+        {"the larger of the twins wins; total time alone", {0, 1100, 0, 0, 0, 1300, 0, 0, 1000},
+         {585, 1300, 975, 1455, 585, 1300, 975, 1455, 1000}},
+    };
+    for (const Case &c : cases) {
+        const ZevTableLayout t = WidenZevColumns(screen, c.needed);
+        int left = 1000;
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(t.ColumnWidth[k], c.widths[k]) << c.edge << " column " << k;
+            EXPECT_EQ(t.ColumnLeft[k], left) << c.edge << " column " << k;  // abutting from the left edge
+            left += c.widths[k];
+        }
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(t.Headers[k], (TwipsRect{t.ColumnLeft[k], 4380, t.ColumnWidth[k], 495})) << c.edge << " " << k;
+        EXPECT_EQ(t.GroupA, (TwipsRect{1000, 4080, t.ColumnLeft[4] - 1000, 315})) << c.edge;
+        EXPECT_EQ(t.GroupB, (TwipsRect{t.ColumnLeft[4], 4080, t.ColumnLeft[8] - t.ColumnLeft[4], 315})) << c.edge;
+        EXPECT_EQ(t.GroupA.Width, t.GroupB.Width) << c.edge;
+        EXPECT_EQ(t.TotalTimeBorder, (TwipsRect{t.ColumnLeft[8], 4080, t.ColumnWidth[8], 795})) << c.edge;
+        EXPECT_EQ(t.TotalTimeCaption, (TwipsRect{t.ColumnLeft[8], 4395, t.ColumnWidth[8], 165})) << c.edge;
+        EXPECT_EQ(t.cell(3, 121).Top, 4875 + 121 * 315) << c.edge;
+    }
+}
+
 TEST(ZevTableLayout, PixelsKeepCellsAbutting)
 {
     const ZevTableLayout t = ArrangeZEVTable(ZevTableConstants::Screen());

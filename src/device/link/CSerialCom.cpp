@@ -8,21 +8,6 @@
 
 #include <unistd.h>
 
-// Debug lines (the port steps) are off unless enabled, like a debugger
-// output nobody watches; skipped ports and lost lines are logged as info.
-Q_LOGGING_CATEGORY(lcSerial, "parvane.serial", QtInfoMsg)
-
-namespace {
-
-// In the diagnostic lines the port name follows one blank:
-// "About to open port  /dev/ttyUSB0".
-QString portArg(const QString &name)
-{
-    return QLatin1Char(' ') + name;
-}
-
-} // namespace
-
 PortOpenFailure ClassifyOpenError(QSerialPort::SerialPortError error, bool accessAllowed)
 {
     switch (error) {
@@ -89,10 +74,10 @@ bool CSerialCom::OpenPort(const QString &portName)
     mLastErrorText.clear();
 
     if (mPort->isOpen()) {
-        qCDebug(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" already open");
+        qCDebug(lcLink).noquote() << PortLine(QStringLiteral("Port "), portName, QStringLiteral(" d\u00E9j\u00E0 ouvert"));
         mPort->close();
     }
-    qCDebug(lcSerial).noquote() << QStringLiteral("About to setup port ") + portArg(portName);
+    qCDebug(lcLink).noquote() << PortLine(QStringLiteral("About to setup port "), portName);
     mPortPath = portName;
     mPort->setPortName(portName);
     mPort->setBaudRate(QSerialPort::Baud115200);
@@ -103,8 +88,8 @@ bool CSerialCom::OpenPort(const QString &portName)
     mPort->setReadBufferSize(0);
     mPort->clearError();
 
-    qCDebug(lcSerial).noquote() << QStringLiteral("About to open port ") + portArg(portName);
-    qCDebug(lcSerial).noquote() << QStringLiteral("Port status: ") + (mPort->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"));
+    qCDebug(lcLink).noquote() << PortLine(QStringLiteral("About to open port "), portName);
+    qCDebug(lcLink).noquote() << QStringLiteral("Port status: ") + (mPort->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"));
 
     if (!mPort->open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = mPort->error();
@@ -117,12 +102,12 @@ bool CSerialCom::OpenPort(const QString &portName)
             mLastFailure = PortOpenFailure::Other;
         mLastErrorText = mPort->errorString();
         mPort->clearError();
-        qCDebug(lcSerial).noquote() << QStringLiteral("Cannot open port ") + portArg(portName);
+        qCDebug(lcLink).noquote() << PortLine(QStringLiteral("Cannot open port "), portName);
         // Probing comes back to the same ports every round: say why a port
         // is skipped once, and again only when the reason changes.
         if (mReasonLogged.value(portName) != mLastErrorText) {
             mReasonLogged.insert(portName, mLastErrorText);
-            qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" skipped: ") + mLastErrorText;
+            qCInfo(lcLink).noquote() << PortLine(QStringLiteral("Port "), portName, QStringLiteral(" skipped: ") + mLastErrorText);
         }
         return false;
     }
@@ -130,10 +115,10 @@ bool CSerialCom::OpenPort(const QString &portName)
     // A pseudo-terminal or a bare UART without modem lines refuses RTS: the
     // instrument does not need it, so this is only logged.
     if (!mPort->setRequestToSend(true)) {
-        qCDebug(lcSerial).noquote() << QStringLiteral("RTS not raised on port ") + portArg(portName) + QStringLiteral(": ") + mPort->errorString();
+        qCDebug(lcLink).noquote() << PortLine(QStringLiteral("RTS not raised on port "), portName, QStringLiteral(": ") + mPort->errorString());
         mPort->clearError();
     }
-    qCDebug(lcSerial).noquote() << QStringLiteral("Port ") + portArg(portName) + QStringLiteral(" open");
+    qCDebug(lcLink).noquote() << PortLine(QStringLiteral("Port "), portName, QStringLiteral(" ouvert"));
     return true;
 }
 
@@ -174,7 +159,7 @@ void CSerialCom::onError(QSerialPort::SerialPortError error)
     // Refused modem-line requests are reported where they are made.
     if (error == QSerialPort::NoError || error == QSerialPort::UnsupportedOperationError || !mPort->isOpen())
         return;
-    qCInfo(lcSerial).noquote() << QStringLiteral("Port ") + portArg(mPortPath) + QStringLiteral(" error ") + QString::number(int(error)) + QStringLiteral(": ") + mPort->errorString();
+    qCInfo(lcLink).noquote() << PortLine(QStringLiteral("Port "), mPortPath, QStringLiteral(" error ") + QString::number(int(error)) + QStringLiteral(": ") + mPort->errorString());
     if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError
         || error == QSerialPort::WriteError) {
         mLineLost = true;

@@ -4,14 +4,15 @@
 // 1 stop bit, no handshaking, RTS raised where the port allows it). The bytes
 // received are handed, as they come, to the receiver the link installs.
 //
-// Diagnostic lines go to the logging category "parvane.serial"
-// (QT_LOGGING_RULES="parvane.serial.debug=true" shows them).
+// The steps of opening a port go to the link's logging category as debug
+// lines (device/link/LinkTrace.h says how to switch them on); why a port was
+// skipped and a line that went away are information lines.
 
+#include "device/link/LinkTrace.h"
 #include "device/link/UploadLink.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -19,8 +20,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 // Turns QSerialPort's open error into a reason. Qt reports a port locked by
 // another program and a port the user may not open both as PermissionError;

@@ -1,5 +1,6 @@
 #include "device/link/mdKobZevCom.h"
 
+#include "device/link/LinkTrace.h"
 #include "device/protocol/LinkFrames.h"
 #include "platform/EventWaits.h"
 
@@ -175,7 +176,17 @@ bool KobZevLink::IsConnectionLost()
 
 void KobZevLink::SendCommand(quint8 cmd)
 {
-    mDriver->Send(HostFrame(cmd));
+    const QByteArray frame = HostFrame(cmd);
+    const bool written = mDriver->Send(frame);
+    qCDebug(lcLink).noquote() << SentTraceLine(frame, written);
+}
+
+void KobZevLink::sendByteByByte(const QByteArray &frame)
+{
+    bool written = true;
+    for (char byte : frame)
+        written = mDriver->Send(QByteArray(1, byte)) && written;
+    qCDebug(lcLink).noquote() << SentTraceLine(frame, written);
 }
 
 void KobZevLink::RequestSerialNumber()
@@ -190,14 +201,12 @@ void KobZevLink::RequestFileCount()
 
 void KobZevLink::RequestFileHeader(quint8 fileNumber)
 {
-    for (char byte : HostFrame(CmdFileHeader, fileNumber))
-        mDriver->Send(QByteArray(1, byte));
+    sendByteByByte(HostFrame(CmdFileHeader, fileNumber));
 }
 
 void KobZevLink::RequestFileData(quint8 fileNumber)
 {
-    for (char byte : HostFrame(CmdFileData, fileNumber))
-        mDriver->Send(QByteArray(1, byte));
+    sendByteByByte(HostFrame(CmdFileData, fileNumber));
 }
 
 // ---- Receiving -----------------------------------------------------------------------
@@ -206,17 +215,21 @@ void KobZevLink::ReceiveChunk(const QByteArray &data)
 {
     if (data.isEmpty())
         return;
+    qsizetype notKept = data.size();  // unless kept below, the chunk is dropped
     if (mDeviceConnected) {
         mRing->PutDataOnBuffer(data);
         mDataReceived = true;
+        notKept = 0;
     } else if (mPortProbing) {
         const QByteArray kept = mFilter.feed(data);
         if (!kept.isEmpty()) {
             mRing->PutDataOnBuffer(kept);
             mDataReceived = true;
         }
+        // A "G" held back from the chunk before comes first in `kept`.
+        notKept = std::max<qsizetype>(0, data.size() - kept.size());
     }
-    // Otherwise the chunk is dropped.
+    qCDebug(lcLink).noquote() << ReceivedTraceLine(data, notKept);
 }
 
 qint32 KobZevLink::GetNumberOfNewBytes()

@@ -104,6 +104,8 @@ public:
 
     // A chunk of bytes from the port (the driver's receiver; tests feed
     // chunks here directly): kept or dropped as SetDeviceConnected says.
+    // Frames sent and chunks received are traced to the link's logging
+    // category (device/link/LinkTrace.h).
     void ReceiveChunk(const QByteArray &data);
     bool IsDeviceDataReceived() override { return mDataReceived; }
     void ClearDataReceivedFlag() override { mDataReceived = false; }
@@ -118,6 +120,9 @@ public:
 
 private:
     void drainFreshPort();
+    // Writes a frame one byte per write, as the instrument expects for the
+    // frames with a file number.
+    void sendByteByByte(const QByteArray &frame);
 
     std::unique_ptr<CSerialCom> mDriver;
     std::unique_ptr<CCommBuffCirculaire> mRing;

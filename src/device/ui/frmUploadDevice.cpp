@@ -2,6 +2,7 @@
 
 #include "device/link/mdKobZevCom.h"
 #include "device/upload/TestFileSink.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
@@ -29,17 +30,19 @@ IUploadLink *g_link = nullptr;
 IUploadWriter *g_writer = nullptr;
 
 // Rows of the window, in twips below the menu bar. The message line uses
-// the room down to the progress bar while the transfer is shown, and the
+// the room down to the progress bar while the transfer is shown (three lines:
+// a file that could not be saved is told there with the reason), and the
 // room down to the buttons otherwise, so a long message is read whole.
 // The window is wide enough for the status texts in every language; the
 // controls stand centred in it.
 constexpr int WindowWidth = 4800, ContentShift = 180;
 constexpr int MessageLeft = 120, MessageTop = 1200, MessageWidth = 4200;
-constexpr int MessageHeightWithTransfer = 690;
+constexpr int MessageHeightWithTransfer = 840;
 constexpr int MessageHeightAlone = 1890;
-constexpr int TransfertTop = 1920;
-constexpr int PercentTop = 2400;
-constexpr int CountsTop = 2760;
+constexpr int TransfertTop = 2070;
+constexpr int PercentTop = 2550;
+constexpr int CountsTop = 2865;
+constexpr int StatusEdge = 90;  // room between the status texts and the window's edges
 
 QFont boldArial(double points)
 {
@@ -177,7 +180,10 @@ void frmUploadDevice::buildControls()
     sbPanel1->setObjectName(QStringLiteral("sbPanel1"));
     sbPanel2 = new QLabel(sbStatusDevice);
     sbPanel2->setObjectName(QStringLiteral("sbPanel2"));
-    // The port takes the room its name needs, the status the rest.
+    // The port takes the room its name needs, the status the rest; both
+    // texts keep off the window's edges.
+    sbPanel1->setContentsMargins(px(StatusEdge), 0, 0, 0);
+    sbPanel2->setContentsMargins(0, 0, px(StatusEdge), 0);
     sbStatusDevice->addWidget(sbPanel1, 1);
     sbStatusDevice->addPermanentWidget(sbPanel2, 0);
     SetGeometryTwips(sbStatusDevice, 0, 3615, WindowWidth, 375, dpi);
@@ -405,6 +411,7 @@ void ShowUploadDeviceWindow(QWidget *owner)
     window.StartProcess();
     if (owner && window.parentWidget() != owner)
         window.setParent(owner, window.windowFlags() | Qt::Dialog);
+    PlaceWhenShown(&window);
     QPointer<frmUploadDevice> guard(&window);
     window.exec();
     if (guard && guard->unloadRequested())

@@ -323,7 +323,10 @@ void UploadStateMachine::step()
         if (portLost())
             break;
         m_link.RequestFileHeader(static_cast<quint8>(m_run.UploadFileIndex));
-        m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.UploadInProgress");
+        // A file of this fetch that could not be saved stays told on the
+        // message line; the bar and the status bar show the run goes on.
+        if (m_run.UploadNotSavedCount == 0)
+            m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.UploadInProgress");
         m_run.UploadStatusText = T("frmUploadDevice.lbPrintMessage.UploadInProgress");
         m_run.HeaderWaitCount = 0;
         enterOrStop(RunState::CheckHeader);
@@ -594,6 +597,11 @@ void UploadStateMachine::stateWriteFile()
         if (m_run.UploadNotSavedFolder.isEmpty())
             m_run.UploadNotSavedFolder = !result.FolderPath.isEmpty() ? result.FolderPath : job.DataFolder;
         m_notSavedLines << fileLine(job.FileIndex, writeFailureText(result.Failure));
+        // Told now, as a failure: the file and why, the system's reason when
+        // it gave one.
+        m_run.UploadMessageText = typeText() + QLatin1Char(' ')
+            + T("frmUploadDevice.lbPrintMessage.FileNotSaved").replace(QLatin1String("%1"), QString::number(job.FileIndex))
+            + QLatin1Char(' ') + (!result.SystemReason.isEmpty() ? result.SystemReason : writeFailureText(result.Failure));
     }
     enterOrStop(RunState::NextFile);
 }

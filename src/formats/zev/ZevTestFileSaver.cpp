@@ -1,11 +1,11 @@
 #include "formats/zev/ZevTestFileSaver.h"
 
+#include "platform/SafeFileWriter.h"
 #include "text/CFile.h"
 #include "text/StringUtils.h"
 #include "text/Windows1252.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -150,28 +150,10 @@ QString MakeUniqueZEVFileName(const QString &currentPath, const QString & /*chos
 
 bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QString *errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += win1252::encode(line);
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::WriteWholeFile(path, bytes, errorText);
 }

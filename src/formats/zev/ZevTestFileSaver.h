@@ -47,6 +47,8 @@ QString MakeUniqueZEVFileName(const QString &currentPath, const QString &chosenP
                               const std::function<bool(const QString &)> &exists = FileExistsByDir);
 
 // Writes the lines as Windows-1252 with CR LF through a temporary file that
-// replaces path only once it is complete. False with errorText on failure;
-// an earlier file of that name is then left as it was.
+// replaces path only once every write, the flush and the rename succeeded
+// (platform::SafeFileWriter). False with the system's reason in errorText on
+// failure; an earlier file of that name is then left as it was, and no new
+// file is left behind.
 bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QString *errorText = nullptr);

@@ -248,10 +248,8 @@ KobExcelExportResult ExportKOBReportToExcel(const KobExcelExportInput &input, QW
     // 5. Written whole, then put in place.
     if (!book.save(target)) {
         result.outcome = Outcome::SaveFailed;
-        result.error = book.errorString();
-        ask.message(parent,
-                    withNewline(QStringLiteral("fncExcelReport.MessageBox_SaveFailed.Caption"),
-                                target + QStringLiteral("\n") + result.error),
+        result.error = book.errorString();  // the file and the system's reason
+        ask.message(parent, withNewline(QStringLiteral("fncExcelReport.MessageBox_SaveFailed.Caption"), result.error),
                     QString(), platform::PromptIcon::Warning, QMessageBox::Ok);
         return result;
     }

@@ -44,10 +44,10 @@ void hideWindowNamed(const QString &name)
             w->hide();
 }
 
-void showReadFailure(const QString &path, const KobFileRead &read)
+void showReadFailure(const QString &path, const KobFileRead &read, QWidget *owner)
 {
-    platform::prompts().message(frmMain::current(), KobReadFailureMessage(path, read),
-                                lang("frmKOBCondensedReport.Caption"), platform::PromptIcon::Warning);
+    platform::prompts().message(owner, KobReadFailureMessage(path, read), lang("frmKOBCondensedReport.Caption"),
+                                platform::PromptIcon::Warning);
 }
 
 void logWarnings(const QString &path, const QStringList &warnings)
@@ -108,8 +108,7 @@ void OpenKOBReportFile()
         return;
 
     // A new file replaces the report: nothing of the previous one stays.
-    report.cbCompensation->setCurrentIndex(-1);
-    report.flushAllTap();
+    report.ClearShownReport();
     KobReport = KobReportData{};
 
     g_shownFilePath.clear();
@@ -120,7 +119,7 @@ void OpenKOBReportFile()
         report.PlotKOBCurves();
         ProcessInProgress = false;
         frmProcessProgress::instance().hide();
-        showReadFailure(path, read);
+        showReadFailure(path, read, main);
         setStatus("frmMain.stBar1.Panels.Text.Ready");
         return;
     }
@@ -162,10 +161,15 @@ void ExportKOBReportFile(bool fromOpenDialog)
         path = g_shownFilePath.isEmpty() ? ReopenKOBTestFile() : g_shownFilePath;
     if (path.isEmpty())
         return;
+    // The questions belong to the window the command came from: the report
+    // window stays in front of the main window while they are asked.
+    QWidget *owner = frmMain::current();
+    if (!fromOpenDialog && frmKOBCondensedReport::isLoaded())
+        owner = &frmKOBCondensedReport::instance();
     setStatus("frmMain.stBar1.Panels.Text.ConversionProgress");
     KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {
-        showReadFailure(path, read);
+        showReadFailure(path, read, owner);
         setStatus("frmMain.stBar1.Panels.Text.ExcelFailed");
         return;
     }
@@ -175,13 +179,14 @@ void ExportKOBReportFile(bool fromOpenDialog)
     // export of the file it shows carries its compensation.
     const bool withCompensation = !fromOpenDialog && frmKOBCondensedReport::isLoaded() && path == g_shownFilePath;
     setStatus("frmMain.stBar1.Panels.Text.CreatingExcelReport");
-    const kob::KobExcelExportResult result = ExportKOBReportToExcel(read.Read.Report, path, withCompensation);
+    const kob::KobExcelExportResult result =
+        ExportKOBReportToExcel(read.Read.Report, path, withCompensation, owner);
     if (frmMain *main = frmMain::current())
         main->setStatusText(GetLangText(result.statusKey()));
 }
 
 kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, const QString &filePath,
-                                                 bool withWindowCompensation)
+                                                 bool withWindowCompensation, QWidget *owner)
 {
     kob::KobExcelExportInput input =
         kob::KobExcelExportInputFor(report, lang("frmKOBCondensedReport.txtInsulationRes.Text"));
@@ -199,7 +204,7 @@ kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, co
                 row.CompensatedResistance = window.lbWindingCompTest[r]->text();
         }
     }
-    return kob::ExportKOBReportToExcel(input, frmMain::current());
+    return kob::ExportKOBReportToExcel(input, owner);
 }
 
 void RebuildKOBReportForKnee(const QString &kneeType)

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // "KOB  test Files": asks for a file; a cancel changes nothing. A chosen file
 // is read whole (and closed); a file that cannot be read or is no KOB report
 // is named in a message and leaves the report emptied and hidden. Otherwise
@@ -19,8 +21,9 @@ void OpenKOBReportFile();
 // The Excel export: a file from the open dialog (fromOpenDialog: the main
 // menu) or else the file the report window shows, read again whole. The
 // workbook holds that file's data only; the report window's own export adds
-// the compensation it shows. The loaded report and its window stay as they
-// are; the status bar ends on what happened to the workbook.
+// the compensation it shows, and asks its questions over the report window.
+// The loaded report and its window stay as they are; the status bar ends on
+// what happened to the workbook.
 void ExportKOBReportFile(bool fromOpenDialog);
 
 // The main menu's rebuild of the loaded report for another knee standard.
@@ -30,10 +33,11 @@ void RebuildKOBReportForKnee(const QString &kneeType);
 void StoreKneeTypePicked(const QString &kneeType);
 
 // Fills the workbook from a KOB report read from filePath and offers to save
-// it. withWindowCompensation: the report window shows that very file, and its
-// compensation text and compensated column go into the workbook.
+// it, the questions owned by owner. withWindowCompensation: the report window
+// shows that very file, and its compensation text and compensated column go
+// into the workbook.
 kob::KobExcelExportResult ExportKOBReportToExcel(const KobReportData &report, const QString &filePath,
-                                                 bool withWindowCompensation);
+                                                 bool withWindowCompensation, QWidget *owner);
 
 // The file the report window shows; empty when none.
 QString KobReportShownFilePath();

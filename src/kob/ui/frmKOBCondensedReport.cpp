@@ -11,6 +11,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -41,9 +42,28 @@ namespace {
 
 QPointer<frmKOBCondensedReport> g_instance;
 
+// Height of the graph (twips): at full size, and the least it is given when
+// the window must fit a smaller screen.
+constexpr int kGraphHeight = 6600;
+constexpr int kGraphMinimumHeight = 2400;
+
 // Axis range of the full-size graph while there is no curve.
 constexpr double kFullScaleMin = 1;
 constexpr double kFullScaleMax = 2000;
+
+// The cursor read-out before a cursor has been moved.
+const QString kReadOutCurrent = QStringLiteral("0 mA");
+const QString kReadOutVolts = QStringLiteral("0 Volts");
+
+// The graph asks for no more than its smallest height, so that the report
+// is laid out to the height of its window (word-wrapped headings make the
+// layout size it from what its parts ask for) and the graph gets the room
+// that is left.
+class ReportGraph : public platform::GraphControl {
+public:
+    using GraphControl::GraphControl;
+    QSize sizeHint() const override { return QSize(GraphControl::sizeHint().width(), minimumHeight()); }
+};
 
 QString lang(const char *key)
 {
@@ -128,11 +148,13 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     buildTapTable(frKOBReport);
     buildGraph(frKOBReport);
     VScroll1->setWidget(frKOBReport);
-    // As tall as the report when the screen allows: no scrolling needed.
-    const int wanted = frKOBReport->sizeHint().height() + menuBar->sizeHint().height() + 4;
+    // As tall as the report with its graph at full height. Shown, the window
+    // is made to fit its screen (ShowModalOwned): the graph then gives up
+    // height, down to its smallest, before the report has to scroll.
+    const int wanted = frKOBReport->minimumSizeHint().height() + TwipsToPixels(kGraphHeight - kGraphMinimumHeight, dpi)
+        + menuBar->sizeHint().height() + 4;
     const QScreen *screen = this->screen();
-    const int available = screen ? screen->availableGeometry().height() - 60 : wanted;
-    resize(width(), std::max(TwipsToPixels(9000, dpi), std::min(wanted, available)));
+    resize(width(), screen ? std::min(wanted, screen->availableGeometry().height()) : wanted);
 
     SetCompensationReport(CompensationDevice::KOB, this);
 }
@@ -352,9 +374,10 @@ void frmKOBCondensedReport::buildTapTable(QWidget *parent)
 void frmKOBCondensedReport::buildGraph(QWidget *parent)
 {
     const int dpi = LogicalDpiOf(this);
-    CWGraph1 = new platform::GraphControl(parent, KobTapCount, KobTapCount);
+    CWGraph1 = new ReportGraph(parent, KobTapCount, KobTapCount);
     CWGraph1->setObjectName(QStringLiteral("CWGraph1"));
-    CWGraph1->setMinimumHeight(TwipsToPixels(6600, dpi));
+    CWGraph1->setMinimumHeight(TwipsToPixels(kGraphMinimumHeight, dpi));
+    CWGraph1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CWGraph1->setAxisLog(platform::GraphAxis::X, true);
     CWGraph1->setAxisLog(platform::GraphAxis::Y, true);
     CWGraph1->setAxisRange(platform::GraphAxis::X, kFullScaleMin, kFullScaleMax);
@@ -366,7 +389,7 @@ void frmKOBCondensedReport::buildGraph(QWidget *parent)
     connect(CWGraph1, &platform::GraphControl::clicked, this, &frmKOBCondensedReport::CWGraph1_Click);
     connect(CWGraph1, &platform::GraphControl::doubleClicked, this, &frmKOBCondensedReport::CWGraph1_DblClick);
     connect(CWGraph1, &platform::GraphControl::cursorChanged, this, &frmKOBCondensedReport::CWGraph1_CursorChange);
-    parent->layout()->addWidget(CWGraph1);
+    static_cast<QVBoxLayout *>(parent->layout())->addWidget(CWGraph1, 1);  // takes the room left
 
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("frCursor"));
@@ -379,8 +402,8 @@ void frmKOBCondensedReport::buildGraph(QWidget *parent)
                           QStringLiteral("***Double-click on graph for full size graph."));
     lbUnZoom->hide();
     lbCurseur = namedLabel(row, QStringLiteral("lbCurseur"), QStringLiteral("Cursors:"));
-    lbCurrent = namedLabel(row, QStringLiteral("lbCurrent"), QStringLiteral("0 mA"));
-    lbVolts = namedLabel(row, QStringLiteral("lbVolts"), QStringLiteral("0 Volts"));
+    lbCurrent = namedLabel(row, QStringLiteral("lbCurrent"), kReadOutCurrent);
+    lbVolts = namedLabel(row, QStringLiteral("lbVolts"), kReadOutVolts);
     lbCurrent->setMinimumWidth(TwipsToPixels(1400, dpi));
     lbVolts->setMinimumWidth(TwipsToPixels(1400, dpi));
     h->addWidget(ckZoom);
@@ -431,6 +454,9 @@ void frmKOBCondensedReport::FillKOBCondensedReportHeader()
     txtVoltageRating->setText(h.VoltageRating);
     txtPosition->setText(h.Position);
     lbKneeType[1]->setText(h.KneeType);
+    // A text longer than its box shows its start, as it is read.
+    for (const auto &boxAndStandIn : printStandIns())
+        boxAndStandIn.first->setCursorPosition(0);
 }
 
 void frmKOBCondensedReport::TreatVisibleTestTexte()
@@ -449,6 +475,15 @@ void frmKOBCondensedReport::flushAllTap()
             (*column)[r]->clear();
     for (int r = 1; r <= 10; ++r)
         lbTapTest[r]->setStyleSheet(QString());
+}
+
+void frmKOBCondensedReport::ClearShownReport()
+{
+    cbCompensation->setCurrentIndex(-1);
+    flushAllTap();
+    lbTexteCompensedTemp[1]->clear();
+    lbCurrent->setText(kReadOutCurrent);
+    lbVolts->setText(kReadOutVolts);
 }
 
 void frmKOBCondensedReport::FillKOBCondensedReportTaps()
@@ -637,7 +672,7 @@ void frmKOBCondensedReport::mnPrint_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, mnPrint->text());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    QString failure;
+    platform::PrintResult result;
     try {
         // Both put the window back on leaving, also after a failure: the
         // layout snapshot the places and visibility, the print layout the
@@ -646,23 +681,21 @@ void frmKOBCondensedReport::mnPrint_Click()
         const KobReportPrintLayout printLayout(*this);
         // The whole report, whatever part of it is scrolled into view; the
         // graph is drawn by itself into its place.
-        failure = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
+        result = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {
             platform::RenderWidgetPage(painter, *frKOBReport, page);
             const double scale = platform::WidgetPageScale(painter, *frKOBReport, page);
             const QRect g(CWGraph1->mapTo(frKOBReport, QPoint(0, 0)), CWGraph1->size());
             CWGraph1->renderTo(painter, QRectF(page.topLeft() + QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale));
         });
     } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+        result.failure = platform::PrintResult::Failure::PrinterError;
+        result.reason = QString::fromLocal8Bit(e.what());
     }
-    if (failure.isEmpty())
+    if (result.ok())
         return;
-    QString where = choice.printer->outputFileName();
-    if (where.isEmpty())
-        where = choice.printer->printerName();
     platform::prompts().message(this,
                                 lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
-                                    + QDir::toNativeSeparators(where) + QStringLiteral("\n") + failure,
+                                    + PrintFailureText(result, choice.printer->printerName()),
                                 windowTitle(), platform::PromptIcon::Warning);
 }
 

@@ -108,6 +108,11 @@ public:
     void TreatVisibleTestTexte();
     // Empties rows 1 to 10 of the tap table (headings stay).
     void flushAllTap();
+    // Before another file is shown: nothing of the last one stays on the
+    // screen or the printed page. The rows (compensated column included),
+    // the compensation combo's text, the compensated temperature and the
+    // cursor read-out are emptied; the header is refilled by the caller.
+    void ClearShownReport();
     // Compensated winding resistance of every row in use, from the dialog's
     // Tk, Ts and Tm.
     void FillKOBBasicReportConpensedResistance();

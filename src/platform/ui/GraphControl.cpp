@@ -349,12 +349,38 @@ void GraphControl::applyRange(GraphAxis which)
     AxisState &s = state(which);
     const AxisSpan span = shownSpan(which);
     if (auto *linear = qobject_cast<QValueAxis *>(s.axis)) {
-        const double step = NiceTickStep(span.max - span.min, 8);
+        const double step = tickStep(which);
         linear->setTickInterval(step);
         linear->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(step)));
     }
     s.axis->setRange(span.min, span.max);
     placeCursors();
+}
+
+double GraphControl::tickStep(GraphAxis which) const
+{
+    const AxisSpan span = shownSpan(which);
+    constexpr int maxTicks = 8;
+    return state(which).wholeNumbers ? WholeNumberTickStep(span.max - span.min, maxTicks)
+                                     : NiceTickStep(span.max - span.min, maxTicks);
+}
+
+QStringList GraphControl::axisTickLabels(GraphAxis which) const
+{
+    QStringList labels;
+    if (state(which).log)
+        return labels;
+    const double step = tickStep(which);
+    const int decimals = TickDecimals(step);
+    for (double value : LinearTickValues(shownSpan(which), step))
+        labels << QString::asprintf("%.*f", decimals, value);
+    return labels;
+}
+
+void GraphControl::setAxisWholeNumbers(GraphAxis axis, bool wholeNumbers)
+{
+    state(axis).wholeNumbers = wholeNumbers;
+    applyRange(axis);
 }
 
 void GraphControl::setAxisMinimum(GraphAxis axis, double value)

@@ -29,6 +29,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -89,6 +90,13 @@ public:
     QString axisCaption(GraphAxis axis) const { return state(axis).caption; }
     void setAxisLog(GraphAxis axis, bool log);
     bool axisLog(GraphAxis axis) const { return state(axis).log; }
+    // A linear axis of whole numbers (tap numbers): labelled at whole
+    // numbers only, without decimals, however far it is zoomed in.
+    void setAxisWholeNumbers(GraphAxis axis, bool wholeNumbers);
+    bool axisWholeNumbers(GraphAxis axis) const { return state(axis).wholeNumbers; }
+    // The labels a linear axis shows now, lowest first (empty for a log
+    // axis, whose labels are its decades).
+    QStringList axisTickLabels(GraphAxis axis) const;
 
     void setTrackMode(GraphTrackMode mode);
     GraphTrackMode trackMode() const { return m_trackMode; }
@@ -122,6 +130,7 @@ private:
         double max = 10;
         QString caption;
         bool log = false;
+        bool wholeNumbers = false;
         QAbstractAxis *axis = nullptr;
     };
     struct Plot {
@@ -148,6 +157,7 @@ private:
 
     void rebuildAxis(GraphAxis axis);
     void applyRange(GraphAxis axis);
+    double tickStep(GraphAxis axis) const;
     void refreshSeries(Plot &plot);
     void placeCursors();
     QPointF chartPosition(const QPointF &viewportPos) const;

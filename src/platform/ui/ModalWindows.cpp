@@ -1,10 +1,15 @@
 #include "platform/ui/ModalWindows.h"
 
 #include "platform/EventWaits.h"
+#include "platform/WindowFit.h"
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -42,7 +47,94 @@ private:
     QPointer<QEventLoop> m_loop;
 };
 
+bool frameKnown(const QWidget *window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
+// The frame the window system puts around a window: as measured once it
+// has been shown, else what a title bar and thin borders take.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frameKnown(window))
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    const int border = 4;
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border;
+    return QMargins(border, title, border, border);
+}
+
+// At each showing: back where the window was when it hid, the inside placed
+// (not the frame), then whole on its screen.
+class PlaceKeeper : public QObject {
+public:
+    explicit PlaceKeeper(QWidget *window)
+        : QObject(window), m_shown(window->isVisible())
+    {
+        setObjectName(QString::fromLatin1(kName));
+        window->installEventFilter(this);
+    }
+    static constexpr const char *kName = "parvanePlaceWhenShown";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        if (event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Show) {
+            QRect placed = window->geometry();
+            if (m_known)
+                placed.moveTopLeft(m_place);
+            fitOnScreen(window, placed);
+            if (!frameKnown(window)) {
+                // The first showing guesses the frame; once the window
+                // system has framed the window it is fitted again with the
+                // frame it really has.
+                QTimer::singleShot(kFramedAfterMs, window, [window] {
+                    if (window->isVisible() && frameKnown(window))
+                        fitOnScreen(window, window->geometry());
+                });
+            }
+            m_shown = true;
+        } else if (event->type() == QEvent::Move && !window->isVisible() && m_known) {
+            m_place = window->geometry().topLeft();  // placed by the program while hidden
+        } else if (event->type() == QEvent::Hide && m_shown && !window->isMinimized()) {
+            // (A window never shown yet has no place of its own.)
+            m_place = window->geometry().topLeft();
+            m_known = true;
+            m_shown = false;
+        }
+        return false;
+    }
+
+private:
+    static void fitOnScreen(QWidget *window, QRect placed)
+    {
+        if (const QScreen *screen = window->screen())
+            placed = FitWindowOnScreen(placed, frameOf(window), screen->availableGeometry());
+        if (placed != window->geometry())
+            window->setGeometry(placed);
+    }
+
+    static constexpr int kFramedAfterMs = 150;
+    QPoint m_place;
+    bool m_known = false;
+    bool m_shown;
+};
+
 } // namespace
+
+void PlaceWhenShown(QWidget *window)
+{
+    if (!window || window->findChild<PlaceKeeper *>(QString::fromLatin1(PlaceKeeper::kName), Qt::FindDirectChildrenOnly))
+        return;
+    new PlaceKeeper(window);
+}
 
 void ShowModalOwned(QWidget *window, QWidget *owner)
 {
@@ -57,6 +149,7 @@ void ShowModalOwned(QWidget *window, QWidget *owner)
         modalRunner()(window, owner);
         return;
     }
+    PlaceWhenShown(window);
     if (owner && window->parentWidget() != owner)
         window->setParent(owner, window->windowFlags() | Qt::Window);
     const Qt::WindowModality previous = window->windowModality();

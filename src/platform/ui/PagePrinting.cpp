@@ -1,10 +1,13 @@
 #include "platform/ui/PagePrinting.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMoveEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -48,30 +51,95 @@ void deliverPendingGeometry(QWidget *widget)
 
 } // namespace
 
-QString PaintPages(QPagedPaintDevice &device, int pageCount, const PagePainter &paintPage)
+QString PrintResult::languageKey() const
 {
-    if (pageCount <= 0)
-        return QString();
+    switch (failure) {
+    case Failure::None: break;
+    case Failure::NotOpened: return QStringLiteral("PagePrinting.NotOpened");
+    case Failure::PageRefused: return QStringLiteral("PagePrinting.PageRefused");
+    case Failure::PrinterError: return QStringLiteral("PagePrinting.PrinterError");
+    case Failure::FileNotWritten: return QStringLiteral("PagePrinting.FileNotWritten");
+    }
+    return QString();
+}
+
+namespace {
+
+PrintResult failed(PrintResult::Failure failure)
+{
+    PrintResult result;
+    result.failure = failure;
+    return result;
+}
+
+PrintResult paintOn(QPagedPaintDevice &device, int pageCount, const PagePainter &paintPage)
+{
+    using Failure = PrintResult::Failure;
     QPainter painter;
     if (!painter.begin(&device))
-        return QStringLiteral("The printer could not be opened.");
+        return failed(Failure::NotOpened);
     const QRectF page(0, 0, device.width(), device.height());
     for (int i = 0; i < pageCount; ++i) {
         if (i > 0 && !device.newPage()) {
             painter.end();
-            return QStringLiteral("The printer refused a new page.");
+            return failed(Failure::PageRefused);
         }
         painter.save();
         paintPage(painter, i, page);
         painter.restore();
         if (printerFailed(device)) {
             painter.end();
-            return QStringLiteral("The printer reported an error.");
+            return failed(Failure::PrinterError);
         }
     }
     if (!painter.end() || printerFailed(device))
-        return QStringLiteral("The printer reported an error.");
-    return QString();
+        return failed(Failure::PrinterError);
+    return PrintResult();
+}
+
+// The printer's pages, as its own PDF output would lay them out, into a
+// PDF written through a SafeFileWriter.
+PrintResult paintToFile(QPrinter &printer, int pageCount, const PagePainter &paintPage)
+{
+    PrintResult result;
+    result.file = printer.outputFileName();
+    SafeFileWriter file(result.file);
+    if (file.open()) {
+        {
+            QPdfWriter pdf(file.device());
+            pdf.setResolution(printer.resolution());
+            QPageLayout layout = printer.pageLayout();
+            if (printer.fullPage())
+                layout.setMargins(QMarginsF());
+            pdf.setPageLayout(layout);
+            pdf.setPdfVersion(printer.pdfVersion());
+            pdf.setTitle(printer.docName());
+            pdf.setCreator(printer.creator());
+            result = paintOn(pdf, pageCount, paintPage);
+            result.file = file.path();
+        }
+        if (!result.ok()) {
+            file.discard();
+            return result;
+        }
+        if (file.commit())
+            return result;
+    }
+    result.failure = PrintResult::Failure::FileNotWritten;
+    result.reason = file.errorString();
+    return result;
+}
+
+} // namespace
+
+PrintResult PaintPages(QPagedPaintDevice &device, int pageCount, const PagePainter &paintPage)
+{
+    if (pageCount <= 0)
+        return PrintResult();
+    auto *printer = dynamic_cast<QPrinter *>(&device);
+    if (printer && !printer->outputFileName().isEmpty())
+        return paintToFile(*printer, pageCount, paintPage);
+    return paintOn(device, pageCount, paintPage);
 }
 
 void PrepareWidgetForRendering(QWidget &widget)
@@ -120,7 +188,7 @@ void RenderWidgetPage(QPainter &painter, QWidget &widget, const QRectF &page)
     painter.restore();
 }
 
-QString PrintWidgetCopies(QPagedPaintDevice &device, QWidget &widget, int copies)
+PrintResult PrintWidgetCopies(QPagedPaintDevice &device, QWidget &widget, int copies)
 {
     return PaintPages(device, copies,
                       [&widget](QPainter &painter, int, const QRectF &page) { RenderWidgetPage(painter, widget, page); });

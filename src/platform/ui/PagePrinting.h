@@ -19,11 +19,37 @@ namespace platform {
 // pageIndex counts from 0.
 using PagePainter = std::function<void(QPainter &painter, int pageIndex, const QRectF &page)>;
 
-// Paints pageCount pages on device, a new page between two. Returns "" when
-// every page went out, otherwise what failed (the device could not be opened,
-// a new page was refused, the printer reported an error). No page count, no
-// output.
-QString PaintPages(QPagedPaintDevice &device, int pageCount, const PagePainter &paintPage);
+// How a print went. The texts shown for each failure are the language files'
+// keys "PagePrinting.<failure>" (see languageKey), followed for a file by its
+// path and the system's reason.
+struct PrintResult {
+    enum class Failure {
+        None,
+        NotOpened,       // the printer could not be opened
+        PageRefused,     // the printer refused a new page
+        PrinterError,    // the printer reported an error
+        FileNotWritten,  // printing to a file: the file could not be written
+    };
+    Failure failure = Failure::None;
+    QString file;    // FileNotWritten: the file the pages were to go to
+    QString reason;  // FileNotWritten: the system's reason ("No space left on device")
+
+    bool ok() const { return failure == Failure::None; }
+    explicit operator bool() const { return !ok(); }  // true when something failed
+    // "PagePrinting.NotOpened" and so on; empty when nothing failed.
+    QString languageKey() const;
+};
+
+// Paints pageCount pages on device, a new page between two. No page count,
+// no output.
+//
+// A printer whose output is a file (print to PDF) writes through a
+// temporary file beside it (SafeFileWriter), which replaces the file only
+// when every page was painted, the painter ended cleanly and every write,
+// the flush and the rename succeeded; otherwise no file of that name is
+// left (an earlier one stays as it was) and the result names the file and
+// the system's reason.
+PrintResult PaintPages(QPagedPaintDevice &device, int pageCount, const PagePainter &paintPage);
 
 // Lays out a window that may never have been shown, so that it paints as it
 // would on the screen: styles, layouts and the sizes of every child.
@@ -38,7 +64,7 @@ void RenderWidgetPage(QPainter &painter, QWidget &widget, const QRectF &page);
 double WidgetPageScale(QPainter &painter, const QWidget &widget, const QRectF &page);
 
 // Prints the widget's inside area once per copy, one page each (0 copies:
-// nothing). Returns "" or what failed, as PaintPages.
-QString PrintWidgetCopies(QPagedPaintDevice &device, QWidget &widget, int copies);
+// nothing), as PaintPages.
+PrintResult PrintWidgetCopies(QPagedPaintDevice &device, QWidget &widget, int copies);
 
 } // namespace platform

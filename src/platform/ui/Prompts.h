@@ -22,6 +22,13 @@ struct FileDialogRequest {
     QString fileName;       // proposed name (save) or last name (open)
     QString filter;         // Qt filter text, e.g. "Test files (*.txt *.TXT)"
     QString defaultSuffix;  // save only, without the dot
+    // The dialog shows the filter's name only, not its patterns (for patterns
+    // that are no help to read, such as "*.[jJ][pP][gG]").
+    bool hideFilterPatterns = false;
+    // Save only: the dialog asks before it returns the name of an existing
+    // file. False when the program decides itself what an existing name
+    // leads to (and asks its own question when it will replace the file).
+    bool confirmOverwrite = true;
 };
 
 // The printer the user chose, set up for one copy: the caller prints its

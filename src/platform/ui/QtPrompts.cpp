@@ -79,26 +79,46 @@ std::unique_ptr<QFileDialog> QtPrompts::makeFolderDialog(QWidget *parent, const 
     return dialog;
 }
 
-QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
+std::unique_ptr<QFileDialog> QtPrompts::makeOpenFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QString start = startFolderOf(request.startFolder);
     if (!request.fileName.isEmpty())
         start = QDir(start).filePath(request.fileName);
-    return QFileDialog::getOpenFileName(shownOwner(parent), request.title, start, request.filter);
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, start, request.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, request.hideFilterPatterns);
+    return dialog;
+}
+
+QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeOpenFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().first();
+}
+
+std::unique_ptr<QFileDialog> QtPrompts::makeSaveDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, startFolderOf(request.startFolder),
+                                                request.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+    return dialog;
 }
 
 QString QtPrompts::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QFileDialog dialog(shownOwner(parent), request.title, startFolderOf(request.startFolder), request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makeSaveDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 QString QtPrompts::browseFolder(QWidget *parent, const QString &startFolder, const QString &title)

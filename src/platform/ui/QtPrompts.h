@@ -25,6 +25,11 @@ public:
     static std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text, const QString &title,
                                                        PromptIcon icon, QMessageBox::StandardButtons buttons,
                                                        QMessageBox::StandardButton defaultButton);
+    // The open dialog openFile() runs, not yet shown.
+    static std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget *parent, const FileDialogRequest &request);
+    // The save dialog saveFile() runs, not yet shown: it confirms replacing
+    // an existing file only when the request asks it to.
+    static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const FileDialogRequest &request);
     // The folder picker browseFolder() runs, not yet shown.
     static std::unique_ptr<QFileDialog> makeFolderDialog(QWidget *parent, const QString &startFolder,
                                                          const QString &title);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 
 namespace {
@@ -91,16 +92,18 @@ QString LogoPicturePath;
 
 QString LogoPictureFilter()
 {
-    // Letter classes: file names are case-sensitive here, and pictures come
-    // as .jpg, .JPG, .Jpg...
-    return QStringLiteral("Image Files (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[bB][mM][pP])");
+    // Every format the picture reader reads, whatever the letter case of the
+    // extension (file names are case-sensitive here).
+    return PictureFilter(GetLangText(QStringLiteral("frmMain.cdOpenLogo.Caption")),
+                         QImageReader::supportedImageFormats());
 }
 
 bool SelectLogoPictureFile(QWidget *owner)
 {
     platform::FileDialogRequest request;
-    request.title = QStringLiteral("Image Files");
+    request.title = GetLangText(QStringLiteral("frmMain.cdOpenLogo.Caption"));
     request.filter = LogoPictureFilter();
+    request.hideFilterPatterns = true;
     const QString chosen = platform::prompts().openFile(owner, request);
     if (chosen.isEmpty())
         return true;
@@ -108,13 +111,25 @@ bool SelectLogoPictureFile(QWidget *owner)
 
     const QString logoPath = LogoWritePath();
     const LogoImportResult result = ImportLogoPicture(chosen, logoPath);
-    if (result.status == LogoImportStatus::Imported)
+    QString text;
+    switch (result.status) {
+    case LogoImportStatus::Imported:
         return false;
-    const bool notRead = result.status == LogoImportStatus::PictureNotRead;
-    const QString text =
-        notRead ? GetLangText(QStringLiteral("frmProcessLogo.MsgPictureNotRead"))
-                : GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved"));
-    platform::prompts().message(owner, text + QLatin1Char(' ') + QDir::toNativeSeparators(notRead ? chosen : logoPath),
-                                QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    case LogoImportStatus::PictureNotRead:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureNotRead")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen);
+        break;
+    case LogoImportStatus::PictureTooLarge:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen) +
+               QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height());
+        break;
+    case LogoImportStatus::LogoNotWritten:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(logoPath);
+        break;
+    }
+    platform::prompts().message(owner, text, QString(), platform::PromptIcon::Critical, QMessageBox::Ok,
+                                QMessageBox::Ok);
     return true;
 }

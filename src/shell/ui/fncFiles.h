@@ -35,12 +35,15 @@ QString ZEVTestFileFilter();
 // Full path of the picture last chosen as company logo; empty until then.
 extern QString LogoPicturePath;
 
-// Asks for a JPEG or bitmap picture (any letter case of the extension) and
-// makes it the company logo at its own pixel size (LogoWritePath). True when
+// Asks for a picture of any format the picture reader reads (any letter case
+// of the extension) and makes it the company logo (LogoWritePath), at its own
+// pixel size up to LogoMaxPixelSide and reduced to it when larger. True when
 // no new logo was written: the user cancelled (nothing shown), or the picture
-// could not be read or the logo not written (a message says which, and the
-// earlier logo stays). False when the new logo is in place.
+// could not be read, was too large to read or the logo could not be written
+// (a message says which, and the earlier logo stays). False when the new logo
+// is in place.
 bool SelectLogoPictureFile(QWidget *owner = nullptr);
 
-// The open dialog's filter for logo pictures.
+// The logo dialog's filter in the current language: "Image Files (JPEG, PNG,
+// BMP, GIF, ...)" and the patterns, which the dialog does not show.
 QString LogoPictureFilter();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -226,6 +227,15 @@ void frmCompensedResistanceSetting::closeEvent(QCloseEvent *event)
     emptyReportCombos();
     hide();
     event->accept();
+}
+
+void frmCompensedResistanceSetting::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;  // back from minimised: the focus stays where the user left it
+    txtTS->setFocus(Qt::OtherFocusReason);
+    txtTS->selectAll();
 }
 
 void OpenCompensationDialog(CompensationDevice device)

@@ -98,6 +98,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;  // Form_Unload
+    // Every opening starts in the Ts box with its text selected, so that
+    // what the user types replaces it (the button clicked last time keeps
+    // no focus).
+    void showEvent(QShowEvent *event) override;
     void reject() override;                        // Escape: as Cancel
 
 private:

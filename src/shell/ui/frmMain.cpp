@@ -379,11 +379,8 @@ bool frmMain::CheckIfDirectoryExist()
             BrowseForFolder(this, QString(), QStringLiteral("Please select a folder:"));
         if (parent.isEmpty()) {
             const QMessageBox::StandardButton again = platform::prompts().message(
-                this,
-                QStringLiteral("No folder was selected for data storage.\n\n"
-                               "Retry to select one, or Cancel to quit the program."),
-                QString(), platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel,
-                QMessageBox::Retry);
+                this, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")), QString(),
+                platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
             if (again == QMessageBox::Retry)
                 continue;
             return false;

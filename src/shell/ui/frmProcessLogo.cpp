@@ -175,8 +175,11 @@ void frmProcessLogo::cmdLoad_Click()
     Label3->show();
     Image1->setScaledContents(false);
     m_logoPath = FindLogoFile();
-    const QImage logo = ReadPicture(m_logoPath);
-    if (logo.isNull() && !m_logoPath.isEmpty())
+    const PictureRead read = ReadLogoPicture(m_logoPath);
+    const QImage &logo = read.image;
+    if (read.status == PictureReadStatus::TooLarge)
+        qCWarning(lcLogo) << "The company logo is too large to read:" << m_logoPath << read.fullSize;
+    else if (logo.isNull() && !m_logoPath.isEmpty())
         qCWarning(lcLogo) << "The company logo cannot be read:" << m_logoPath;
     m_sourcePicture = logo;
     const QPixmap pixmap = QPixmap::fromImage(logo);

@@ -112,3 +112,23 @@ void frmProcessProgress::SetPositionForm()
                                             tw(mainOuter.height()), tw(ownOuter.width()), tw(ownOuter.height()));
     move(TwipsToPixels(pos.x(), dpi), TwipsToPixels(pos.y(), dpi));
 }
+
+BusyScope::BusyScope()
+    : m_outer(!ProcessInProgress)
+{
+    if (!m_outer)
+        return;
+    ProcessInProgress = true;
+    frmProcessProgress &busy = frmProcessProgress::instance();
+    busy.SetPositionForm();
+    busy.show();
+}
+
+BusyScope::~BusyScope()
+{
+    if (!m_outer)
+        return;
+    ProcessInProgress = false;
+    if (frmProcessProgress::isLoaded())
+        frmProcessProgress::instance().hide();
+}

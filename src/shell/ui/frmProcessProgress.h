@@ -44,3 +44,18 @@ public slots:
 private:
     frmProcessProgress();
 };
+
+// Busy for the life of the scope: sets the busy flag and shows the busy
+// window centred on the main window; at the end of the scope, also on an early
+// return, clears the flag and hides the window again. A scope inside another
+// leaves both to the outer one.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool m_outer = false;  // this scope set the flag
+};

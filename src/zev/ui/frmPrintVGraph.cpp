@@ -128,6 +128,7 @@ void frmPrintVGraph::buildWindow()
     at(CWGraph1, 600, 4100, 11040, 9900);
     CWGraph1->setAxisCaption(platform::GraphAxis::X, QStringLiteral("TAP #"));
     CWGraph1->setAxisCaption(platform::GraphAxis::Y, QStringLiteral("Ohms"));
+    CWGraph1->setAxisWholeNumbers(platform::GraphAxis::X, true);  // tap numbers
 
     resize(TwipsToPixels(kWidth, LogicalDpiOf(this)), TwipsToPixels(kHeight, LogicalDpiOf(this)));
 }
@@ -154,7 +155,7 @@ void frmPrintVGraph::Plot(const ZevVGraphData &data)
     CWGraph1->setAxisRange(platform::GraphAxis::Y, data.YMin, data.YMax);
 }
 
-QString frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header,
+platform::PrintResult frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header,
                                     const QString &channel, const QString &graphCaption, int copies)
 {
     const platform::PrintLayoutRestorer restore(*this);

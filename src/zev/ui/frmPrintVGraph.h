@@ -4,6 +4,7 @@
 // inside area of 8.5 x 10 inches. The V-graph plots on it whenever it plots
 // itself; printing copies the header and prints one page per copy.
 
+#include "platform/ui/PagePrinting.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -30,7 +31,7 @@ public:
     void Plot(const ZevVGraphData &data);
     // Header values, the channel name and the graph caption, then `copies`
     // pages. Returns "" or what failed; the layout is restored either way.
-    QString PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header, const QString &channel,
+    platform::PrintResult PrintCopies(QPagedPaintDevice &device, const ZevWorkingCopy::Header &header, const QString &channel,
                         const QString &graphCaption, int copies);
 
     platform::GraphControl *CWGraph1 = nullptr;

@@ -300,7 +300,7 @@ void frmPrintZEVBasicReport::fitTexts()
     FitLabelFont(lbTotalTime, kCellPt, 4.5);
 }
 
-QString frmPrintZEVBasicReport::PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies)
+platform::PrintResult frmPrintZEVBasicReport::PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies)
 {
     const platform::PrintLayoutRestorer restore(*this);
     const int pageCount = ZevPrintPageCount(source.report.TapCount);

@@ -6,6 +6,7 @@
 // and prints its image once per page of every copy; afterwards its layout is
 // put back as it was, whatever happened.
 
+#include "platform/ui/PagePrinting.h"
 #include "zev/ZevPrintPages.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -38,7 +39,7 @@ public:
     // Prints every page of the report `copies` times, pages collated (1, 2,
     // 1, 2). Returns "" or what failed; the pages already printed stay, the
     // rest are not printed. The window's layout is restored in either case.
-    QString PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies);
+    platform::PrintResult PrintReport(QPagedPaintDevice &device, const ZevPrintSource &source, int copies);
 
     // Header values and table headings copied from the report.
     void CopyReport(const ZevPrintSource &source);

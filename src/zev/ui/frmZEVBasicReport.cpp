@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/fncFiles.h"
 #include "shell/ui/frmProcessLogo.h"
@@ -29,10 +30,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,11 @@ constexpr int kLeftCaption = 200, kLeftCaptionWidth = 2900, kLeftValue = 3150, k
 constexpr int kRightCaption = 5450, kRightCaptionWidth = 2850, kRightValue = 8350, kRightValueWidth = 2200;
 constexpr int kFrameWidth = 10700;
 constexpr int kWindowHeight = 10725;
+
+// No text of the window is smaller than this (points).
+constexpr double kSmallestReadable = 8.0;
+// Room a table cell keeps beside its text (pixels).
+constexpr int kCellPadding = 8;
 
 QLabel *caption(QWidget *parent, const char *text, bool boxed = false)
 {
@@ -137,7 +148,8 @@ void frmZEVBasicReport::buildWindow()
     connect(mnuOk, &QAction::triggered, this, &frmZEVBasicReport::mnuOk_Click);
 
     scrollArea = new QScrollArea(this);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the table has widened past the window.
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setWidgetResizable(false);
     frResistance = new QWidget;
     frResistance->setObjectName(QStringLiteral("frResistance"));
@@ -273,6 +285,7 @@ int frmZEVBasicReport::CheckNumberOfTAPInFiles() const
 
 void frmZEVBasicReport::LoadReport(const ZevReportData &report)
 {
+    m_loading = true;
     m_report = report;
     m_copy.Fill(report);
     showHeader();
@@ -280,8 +293,10 @@ void frmZEVBasicReport::LoadReport(const ZevReportData &report)
     showCells();
     TreatVisibleTAPTexte();
     ApplyZEVTempCompensation();
-    ArrangeZEVBasicReportTable();
+    m_loading = false;
+    ArrangeZEVBasicReportTable();  // once, with every cell in place
     scrollArea->verticalScrollBar()->setValue(0);
+    scrollArea->horizontalScrollBar()->setValue(0);
 }
 
 void frmZEVBasicReport::showHeader()
@@ -315,6 +330,25 @@ void frmZEVBasicReport::showCells()
             tapTable->item(i, c)->setText(m_copy.cell(i, ZevWorkingCopy::Column(c)));
     tapTable->setUpdatesEnabled(true);
     m_filling = false;
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+        measureColumn(c);
+}
+
+void frmZEVBasicReport::measureColumn(int column)
+{
+    const QFontMetricsF metrics(tableFontAt(baseFontSize()));
+    QString widest;
+    double width = -1;
+    const int rows = std::clamp(m_copy.TapCount, 0, int(ZevWorkingCopy::RowCount));
+    for (int i = 0; i < rows; ++i) {
+        const QString text = tapTable->item(i, column)->text();
+        const double w = metrics.horizontalAdvance(text);
+        if (w > width) {
+            width = w;
+            widest = text;
+        }
+    }
+    m_widestCell[size_t(column)] = widest;
 }
 
 void frmZEVBasicReport::cellEdited(QTableWidgetItem *item)
@@ -322,6 +356,9 @@ void frmZEVBasicReport::cellEdited(QTableWidgetItem *item)
     if (m_filling)
         return;
     m_copy.setCell(item->row(), ZevWorkingCopy::Column(item->column()), item->text());
+    // An edited text is shown whole too.
+    measureColumn(item->column());
+    ArrangeZEVBasicReportTable();
 }
 
 QString frmZEVBasicReport::cellText(int row, ZevWorkingCopy::Column column) const
@@ -400,7 +437,10 @@ void frmZEVBasicReport::FillZEVBasicReportConpensedResistance()
             tapTable->item(i, c)->setText(copy.cell(i, c));
         }
     m_filling = false;
-    fitTableFont();
+    measureColumn(ZevWorkingCopy::CompensatedA);
+    measureColumn(ZevWorkingCopy::CompensatedB);
+    if (!m_loading)
+        ArrangeZEVBasicReportTable();
 }
 
 void frmZEVBasicReport::ApplyZEVTempCompensation()
@@ -427,7 +467,7 @@ void frmZEVBasicReport::ApplyZEVTempCompensation()
 void frmZEVBasicReport::ArrangeZEVBasicReportTable()
 {
     const int dpi = LogicalDpiOf(this);
-    const ZevTableLayout t = ArrangeZEVTable(ZevTableConstants::Screen());
+    const ZevTableLayout t = WidenZevColumns(ArrangeZEVTable(ZevTableConstants::Screen()), fitTableTexts(dpi));
     lbTexteCHANA->setGeometry(TwipsToPixelRect(t.GroupA, dpi));
     lbTexteCHANB->setGeometry(TwipsToPixelRect(t.GroupB, dpi));
     for (int k = 0; k < 8; ++k)
@@ -453,72 +493,146 @@ void frmZEVBasicReport::ArrangeZEVBasicReportTable()
     const int right = TwipsToPixels(t.cell(ZevTableLayout::Columns - 1, 0).right(), dpi);
     tapTable->setGeometry(left, top, right - left, bottom - top);
     tapTable->setVisible(shown > 0);
-    frResistance->resize(TwipsToPixels(kFrameWidth, dpi), bottom + TwipsToPixels(300, dpi));
+    // A table widened past the frame widens it; the window then scrolls
+    // sideways.
+    frResistance->resize(std::max(TwipsToPixels(kFrameWidth, dpi), right + TwipsToPixels(200, dpi)),
+                         bottom + TwipsToPixels(300, dpi));
+    // The window grows to show the whole width when its screen has the room.
+    const int wanted = frResistance->width() + scrollArea->verticalScrollBar()->sizeHint().width() + 4;
+    if (width() < wanted) {
+        const QScreen *shownOn = screen();
+        const int room = shownOn ? shownOn->availableGeometry().width() - TwipsToPixels(600, dpi) : wanted;
+        const int grown = std::min(wanted, room);
+        if (grown > width())
+            resize(grown, height());
+    }
     fitHeaderTexts();
-    fitTableFont();
 }
 
-// The columns have fixed widths: the cells' font is made smaller (and
-// narrower) until the longest text shown in each column fits.
-void frmZEVBasicReport::fitTableFont()
+double frmZEVBasicReport::baseFontSize() const
 {
-    QFont font = this->font();
-    font.setStretch(QFont::SemiCondensed);
-    const double base = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
-    font.setPointSizeF(base);
-    constexpr int padding = 8;
-    QStringList longest;
-    const QFontMetricsF baseMetrics(font);
-    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
-        QString widest;
-        double width = -1;
-        for (int i = 0; i < std::min(m_copy.TapCount, int(ZevWorkingCopy::RowCount)); ++i) {
-            const QString &text = tapTable->item(i, c)->text();
-            const double w = baseMetrics.horizontalAdvance(text);
-            if (w > width) {
-                width = w;
-                widest = text;
-            }
-        }
-        longest << widest;
-    }
-    // Start from the size the widths give, then step down until all fit.
-    double ratio = 1;
-    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
-        const double w = baseMetrics.horizontalAdvance(longest[c]);
-        if (w > 0)
-            ratio = std::min(ratio, (tapTable->columnWidth(c) - padding) / w);
-    }
-    double size = std::floor(base * std::min(1.0, ratio + 0.05) * 2) / 2;
-    for (; size > 6.0; size -= 0.5) {
-        font.setPointSizeF(size);
-        const QFontMetricsF metrics(font);
+    return font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
+}
+
+QFont frmZEVBasicReport::tableFontAt(double points) const
+{
+    QFont f = font();
+    f.setStretch(QFont::SemiCondensed);
+    f.setPointSizeF(points);
+    return f;
+}
+
+// The table's texts at a readable size. The cells take the largest size,
+// from the window's own down to kSmallestReadable, at which the widest text
+// of every column fits; the eight column headings likewise (one size for
+// all, wrapped inside their boxes), and the total-time caption on its own.
+// What does not fit even at the smallest size makes its column wider: the
+// twips each column needs are returned (0 where the constant width does).
+std::array<int, ZevTableLayout::Columns> frmZEVBasicReport::fitTableTexts(int dpi)
+{
+    const ZevTableLayout plain = ArrangeZEVTable(ZevTableConstants::Screen());
+    std::array<int, ZevTableLayout::Columns> widthPx{};
+    for (int c = 0; c < ZevTableLayout::Columns; ++c)
+        widthPx[size_t(c)] = TwipsToPixelRect(plain.cell(c, 0), dpi).width();
+    const double base = baseFontSize();
+    const auto sizes = [base] {
+        std::vector<double> out;
+        for (double size = std::floor(base * 2) / 2; size > kSmallestReadable; size -= 0.5)
+            out.push_back(size);
+        out.push_back(kSmallestReadable);
+        return out;
+    }();
+
+    // Cells.
+    const auto cellNeed = [this](const QFontMetricsF &metrics, int column) {
+        const QString &text = m_widestCell[size_t(column)];
+        return text.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(text))) + kCellPadding;
+    };
+    double cellSize = kSmallestReadable;
+    for (double size : sizes) {
+        const QFontMetricsF metrics(tableFontAt(size));
         bool fits = true;
-        for (int c = 0; c < ZevWorkingCopy::ColumnCount && fits; ++c)
-            fits = metrics.horizontalAdvance(longest[c]) <= tapTable->columnWidth(c) - padding;
-        if (fits)
+        for (int c = 0; c < ZevTableLayout::Columns && fits; ++c)
+            fits = cellNeed(metrics, c) <= widthPx[size_t(c)];
+        if (fits) {
+            cellSize = size;
             break;
+        }
     }
-    font.setPointSizeF(std::max(size, 6.0));
-    if (tapTable->font() != font)
-        tapTable->setFont(font);
+    const QFont cellFont = tableFontAt(cellSize);
+    if (tapTable->font() != cellFont)
+        tapTable->setFont(cellFont);
+    std::array<int, ZevTableLayout::Columns> needed{};
+    {
+        const QFontMetricsF metrics(cellFont);
+        for (int c = 0; c < ZevTableLayout::Columns; ++c) {
+            const int need = cellNeed(metrics, c);
+            if (need > widthPx[size_t(c)])
+                needed[size_t(c)] = PixelsToTwips(need + 1, dpi);
+        }
+    }
+
+    // Headings: the text wrapped inside the box, frame excluded.
+    const auto headingFits = [](QLabel *label, const QFont &font, int width, int height) {
+        const int margin = 2 * label->margin() + 2 * label->frameWidth() + 2;
+        const QRectF room(0, 0, std::max(1, width - margin), std::max(1, height - margin));
+        const QRectF need = QFontMetricsF(font).boundingRect(room, int(Qt::TextWordWrap | Qt::AlignCenter),
+                                                             label->text());
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    const auto headingFont = [](QLabel *label, double size) {
+        QFont f = label->font();
+        f.setPointSizeF(size);
+        return f;
+    };
+    // Width a heading needs at its font, from its column's width up.
+    const auto widenFor = [&](QLabel *label, const QFont &font, int width, int height) {
+        int w = width;
+        while (!headingFits(label, font, w, height) && w < width + 600)
+            w += 2;
+        return w;
+    };
+    const int headerHeight = TwipsToPixelRect(plain.Headers[0], dpi).height();
+    double headingSize = kSmallestReadable;
+    for (double size : sizes) {
+        bool fits = true;
+        for (int k = 0; k < 8 && fits; ++k)
+            fits = headingFits(columnHeaders[size_t(k)], headingFont(columnHeaders[size_t(k)], size),
+                               widthPx[size_t(k)], headerHeight);
+        if (fits) {
+            headingSize = size;
+            break;
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        QLabel *heading = columnHeaders[size_t(k)];
+        const QFont font = headingFont(heading, headingSize);
+        if (heading->font() != font)
+            heading->setFont(font);
+        const int w = widenFor(heading, font, widthPx[size_t(k)], headerHeight);
+        if (w > widthPx[size_t(k)])
+            needed[size_t(k)] = std::max(needed[size_t(k)], PixelsToTwips(w + 1, dpi));
+    }
+    const QRect totalBox = TwipsToPixelRect(plain.TotalTimeBorder, dpi).adjusted(1, 1, -1, -1);
+    double totalSize = kSmallestReadable;
+    for (double size : sizes)
+        if (headingFits(lbTotalTime, headingFont(lbTotalTime, size), totalBox.width(), totalBox.height())) {
+            totalSize = size;
+            break;
+        }
+    const QFont totalFont = headingFont(lbTotalTime, totalSize);
+    if (lbTotalTime->font() != totalFont)
+        lbTotalTime->setFont(totalFont);
+    const int totalWidth = widenFor(lbTotalTime, totalFont, totalBox.width(), totalBox.height());
+    if (totalWidth > totalBox.width())
+        needed[8] = std::max(needed[8], PixelsToTwips(totalWidth + 2 + 1, dpi));
+    return needed;
 }
 
 void frmZEVBasicReport::fitHeaderTexts()
 {
     const double base = QFont().pointSizeF() > 0 ? QFont().pointSizeF() : 9.0;
-    // One size for the eight column headers: the smallest any of them needs.
-    double headerSize = base;
-    for (QLabel *l : columnHeaders) {
-        FitLabelFont(l, base);
-        headerSize = std::min(headerSize, l->font().pointSizeF());
-    }
-    for (QLabel *l : columnHeaders) {
-        QFont f = l->font();
-        f.setPointSizeF(headerSize);
-        l->setFont(f);
-    }
-    for (QLabel *l : {lbTexteCHANA, lbTexteCHANB, lbTotalTime})
+    for (QLabel *l : {lbTexteCHANA, lbTexteCHANB})
         FitLabelFont(l, base);
     for (QLabel *l : {lbTexteFileName[0], lbTexteDate[0], lbTexteInstrumentSN[0], lbTexteCompany[0],
                       lbTexteDesignator[0], lbTexteXFRSerialNumber[0], lbTexteTemperature[0], lbTexteStation[0],
@@ -562,6 +676,9 @@ void frmZEVBasicReport::mnuSave_Click()
     request.startFolder = ZevTestFilePath.isEmpty() ? QString() : QFileInfo(ZevTestFilePath).absolutePath();
     request.filter = QStringLiteral("ZEV (*.zev *.ZEV)");
     request.defaultSuffix = QStringLiteral("zev");
+    // The rule below decides what an existing name leads to: the dialog
+    // must not ask about replacing a file the save will not replace.
+    request.confirmOverwrite = false;
     const QString chosen = platform::prompts().saveFile(this, request);
     if (chosen.isEmpty())
         return;  // cancelled: nothing changes
@@ -571,10 +688,10 @@ void frmZEVBasicReport::mnuSave_Click()
     if (QFileInfo(target).fileName() == QLatin1String("*.zev"))
         return;
     if (sameFile(ZevTestFilePath, target)) {
-        // The current test file is never replaced: a copy beside it.
+        // The current test file is never replaced: a copy beside it, unasked.
         target = MakeUniqueZEVFileName(ZevTestFilePath, target);
-    } else if (target != chosen && FileExistsByDir(target)) {
-        // (The save dialog has asked about the name it returned.)
+    } else if (FileExistsByDir(target)) {
+        // Another file would be replaced: asked here, once.
         const auto answer = platform::prompts().message(
             this, GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite")) + QLatin1Char('\n') + target,
             windowTitle(), platform::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -592,6 +709,7 @@ void frmZEVBasicReport::mnuSave_Click()
     }
     ZevTestFilePath = target;
     lbTexteFileName[1]->setText(QFileInfo(target).fileName());
+    fitHeaderTexts();  // the new name at the size it needs, not the last one's
 }
 
 void frmZEVBasicReport::mnuBasicReport_Click()
@@ -601,15 +719,15 @@ void frmZEVBasicReport::mnuBasicReport_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    const QString error = PrintZEVBasicReport(*choice.printer, choice.copies);
-    if (!error.isEmpty())
+    const platform::PrintResult result = PrintZEVBasicReport(*choice.printer, choice.copies);
+    if (result)
         platform::prompts().message(this,
                                     GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + error,
+                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
                                     windowTitle(), platform::PromptIcon::Warning);
 }
 
-QString frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
+platform::PrintResult frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
 {
     TranslateFrmPrintZEVBasicReport();
     ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};

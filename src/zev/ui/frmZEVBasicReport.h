@@ -9,11 +9,14 @@
 // V-graph and the save read them. The table is laid out in twips by
 // ArrangeZEVTable and converted to pixels once.
 
+#include "platform/ui/PagePrinting.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "zev/ZevReportData.h"
+#include "zev/ZevTableLayout.h"
 #include "zev/ZevWorkingCopy.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <array>
 
@@ -56,12 +59,14 @@ public:
     void ApplyZEVTempCompensation();
     // Recomputes the compensated cells from the dialog's Tk, Ts and Tm.
     void FillZEVBasicReportConpensedResistance();
-    // Places the header boxes and every row of the tap table.
+    // Places the header boxes and every row of the tap table, its texts at
+    // a readable size (never below 8 pt): a column whose text needs more
+    // room than its width widens, and the report then scrolls sideways.
     void ArrangeZEVBasicReportTable();
 
     // Prints the report as shown on device, `copies` times (33 taps a page).
     // Returns "" or what failed.
-    QString PrintZEVBasicReport(QPagedPaintDevice &device, int copies);
+    platform::PrintResult PrintZEVBasicReport(QPagedPaintDevice &device, int copies);
 
     // The report as shown, edits included.
     ZevWorkingCopy workingCopy() const;
@@ -152,11 +157,17 @@ private:
     void cellEdited(QTableWidgetItem *item);
     void openVGraph(ZevWorkingCopy::Channel channel);
     void fitHeaderTexts();
-    void fitTableFont();
+    std::array<int, ZevTableLayout::Columns> fitTableTexts(int dpi);
+    double baseFontSize() const;
+    QFont tableFontAt(double points) const;
+    // The widest text (at the window's font) of a column over the rows in use.
+    void measureColumn(int column);
 
     ZevReportData m_report;
     ZevWorkingCopy m_copy;
+    std::array<QString, ZevWorkingCopy::ColumnCount> m_widestCell{};
     bool m_filling = false;
+    bool m_loading = false;  // LoadReport lays the table out once, at its end
 };
 
 // Sets the window's texts from the language file (creating it on first use).

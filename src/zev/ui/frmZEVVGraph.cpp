@@ -7,6 +7,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
@@ -135,6 +136,7 @@ void frmZEVVGraph::buildWindow()
     at(CWGraph1, 200, 3850, 10400, 5200);
     CWGraph1->setAxisCaption(platform::GraphAxis::X, QStringLiteral("TAP#"));
     CWGraph1->setAxisCaption(platform::GraphAxis::Y, QStringLiteral("Ohms"));
+    CWGraph1->setAxisWholeNumbers(platform::GraphAxis::X, true);  // tap numbers
     CWGraph1->setCursorSnap(1, platform::CursorSnap::NearestPoint);
     CWGraph1->setCursorColor(1, QColor(200, 0, 0));
     CWGraph1->setCursorVisible(1, false);
@@ -184,6 +186,12 @@ void frmZEVVGraph::ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Cha
     fields.Notes = lbTexteNotes[1];
     ShowZevHeader(fields, h);
 
+    // Nothing of the channel shown before stays: the zoom ends with the
+    // full view of the new channel, and the read-out follows its cursor.
+    ckZoom->setChecked(false);
+    lbUnZoom->hide();
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+
     VGraphChannel = channel == ZevWorkingCopy::Channel::A ? QStringLiteral("A") : QStringLiteral("B");
     // Caption: the winding of the second row, or of the first when the
     // report has one tap only (a hidden row is never used).
@@ -226,7 +234,10 @@ void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkin
         CWGraph1->setCursorVisible(1, true);
         CWGraph1_CursorChange(1, first.x(), first.y());
     } else {
+        // A channel without any value: no cursor, and no read-out of one.
         CWGraph1->setCursorVisible(1, false);
+        lbVolts->clear();
+        lbCurrent->setText(GetLangText(QStringLiteral("frmZEVVGraph.lbCurrent")));
     }
 }
 
@@ -272,15 +283,15 @@ void frmZEVVGraph::mnuPrint_Click()
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
     if (!choice)
         return;  // cancelled: nothing printed, nothing said
-    const QString error = PrintGraph(*choice.printer, choice.copies);
-    if (!error.isEmpty())
+    const platform::PrintResult result = PrintGraph(*choice.printer, choice.copies);
+    if (result)
         platform::prompts().message(this,
                                     GetLangText(QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + error,
+                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
                                     windowTitle(), platform::PromptIcon::Warning);
 }
 
-QString frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
+platform::PrintResult frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
 {
     TranslateFrmPrintVGraph();
     ZevWorkingCopy::Header header;
@@ -296,6 +307,11 @@ QString frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
     header.Operator = lbTexteOperator[1]->text();
     header.Notes = lbTexteNotes[1]->text();
     return frmPrintVGraph::instance().PrintCopies(device, header, lbCHAN->text(), CWGraph1->caption(), copies);
+}
+
+void frmZEVVGraph::reject()
+{
+    close();  // Escape closes like the close box: the window goes
 }
 
 void frmZEVVGraph::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 // Opened from the report window's "V-Graph" menu, modal over it; it draws
 // the cells as they are at that moment, edits included.
 
+#include "platform/ui/PagePrinting.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -31,11 +32,13 @@ public:
 
     void Form_Load();
 
-    // Header copied from the report, the channel plotted, the window
-    // translated and shown modal over owner (only brought to the front when
-    // already shown).
+    // Header copied from the report, the channel plotted in the full view
+    // (zoom ended), the window translated and shown modal over owner (only
+    // brought to the front when already shown).
     void ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel, QWidget *owner);
-    // Plots the channel and sets the axes (also used without showing).
+    // Plots the channel, sets the axes and puts the cursor on the first
+    // point with its read-out; a channel without any value leaves no cursor
+    // and an empty read-out (also used without showing).
     void SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel);
 
     // "A" or "B": the channel shown; empty before the first one.
@@ -67,6 +70,8 @@ public:
     QAction *mnuPrint = nullptr;
 
 public slots:
+    // Escape: closes the window like its close box (the window goes).
+    void reject() override;
     void ckZoom_Click();
     void CWGraph1_Click();
     void CWGraph1_DblClick();
@@ -78,7 +83,7 @@ public slots:
 public:
     // The printed copy filled from this window and printed `copies` times on
     // device. Returns "" or what failed.
-    QString PrintGraph(QPagedPaintDevice &device, int copies);
+    platform::PrintResult PrintGraph(QPagedPaintDevice &device, int copies);
 
 public:
     // Fits the captions into their boxes (after a translation).

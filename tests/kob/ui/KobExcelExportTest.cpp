@@ -2,6 +2,7 @@
 #include "ZipEntries.h"
 #include "kob/ui/KobExcelExport.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "ScriptedPrompts.h"
 #include "shell/fncLangageFiles.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -519,6 +521,35 @@ TEST_F(KobExcelExportFlow, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(prompts.asked()[2].icon, platform::PromptIcon::Warning);
     EXPECT_TRUE(prompts.asked()[2].text.startsWith(QString::fromUtf8("Le rapport Excel n'a pas pu")));
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A save onto a full disk, the failure injected at each step of the write:
+// the message names the file and the system's reason, the old file keeps its
+// bytes and nothing else is left in the folder.
+TEST_F(KobExcelExportFlow, ASaveOntoAFullDiskNamesTheReason)
+{
+    const QString target = out("report.xlsx");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous report");
+    }
+    for (const platform::FileWriteStep step : {platform::FileWriteStep::Open, platform::FileWriteStep::Write,
+                                               platform::FileWriteStep::Flush, platform::FileWriteStep::Commit}) {
+        SCOPED_TRACE(int(step));
+        ScriptedPrompts prompts;
+        prompts.queueButton(QMessageBox::Yes);
+        prompts.queueSaveFile(target);
+        const platform::ScopedFileWriteFault full(step, ENOSPC);
+        const auto result = ExportKOBReportToExcel(sampleInput());
+        EXPECT_EQ(result.outcome, Outcome::SaveFailed);
+        ASSERT_EQ(prompts.messages().size(), 2);
+        const QString message = prompts.messages()[1];
+        EXPECT_EQ(message, GetLangText(QStringLiteral("fncExcelReport.MessageBox_SaveFailed.Caption")) + "\n" + target
+                               + ": " + qt_error_string(ENOSPC));
+        EXPECT_EQ(fileBytes(target), "previous report");
+        EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xlsx"});
+    }
 }
 
 TEST_F(KobExcelExportFlow, NameWithoutSuffixGetsItAndReplacingIsConfirmed)

@@ -165,3 +165,37 @@ TEST_F(KobReportExport, StatusBarSaysWhatHappened)
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("TMP2.xlsx")));
 }
+
+TEST_F(KobReportExport, QuestionsAreAskedOverTheWindowTheCommandCameFrom)
+{
+    const QString shown = writeFile(QStringLiteral("shown.txt"),
+                                    kobFile({{QStringLiteral("X1-X2"), "", "30.00", "", "1.25000", 3}}));
+    open(shown);
+    frmKOBCondensedReport &w = report();
+
+    // The report window's Excel: the save question and the save dialog are
+    // the report's, so the main window never comes in front of it.
+    prompts.clear();
+    prompts.queueButton(QMessageBox::Yes);
+    prompts.queueSaveFile(dir.filePath(QStringLiteral("window.xlsx")));
+    w.mnExcel->trigger();
+    ASSERT_EQ(prompts.asked().size(), 2);
+    for (const platform::RecordedPrompt &asked : prompts.asked())
+        EXPECT_EQ(asked.parent.data(), &w) << asked.text.toStdString();
+
+    // The shown file gone: the failure is told over the report window too.
+    ASSERT_TRUE(QFile::remove(shown));
+    prompts.clear();
+    w.mnExcel->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].parent.data(), &w);
+
+    // The main menu's Excel: over the main window.
+    prompts.clear();
+    prompts.queueOpenFile(writeFile(QStringLiteral("other.txt"), kobFile({{QStringLiteral("X4-X5"), "", "", "", "", 3}})));
+    prompts.queueButton(QMessageBox::No);
+    main->mnExcel_Click();
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked()[1].kind, platform::RecordedPrompt::Kind::Message);
+    EXPECT_EQ(prompts.asked()[1].parent.data(), main.get());
+}

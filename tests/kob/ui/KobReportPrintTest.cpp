@@ -7,6 +7,7 @@
 #include "QStringPrint.h"
 
 #include "kob/ui/KobReportPrintLayout.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/ui/PagePrinting.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace kobtest;
 
@@ -148,6 +150,39 @@ TEST_F(KobReportPrint, AFailureIsNamedAndTheWindowPutBack)
     EXPECT_EQ(changes(before, windowState(w)), QStringList());
 }
 
+// Printing to a file on a full disk, the failure injected at each step of the
+// write: the message names the file and the system's reason, no broken file
+// is left (an earlier printout keeps its pages) and the window is put back.
+TEST_F(KobReportPrint, APrintToAFullDiskSaysSoAndLeavesNoBrokenFile)
+{
+    frmKOBCondensedReport &w = showSample();
+    const QStringList before = windowState(w);
+    const QString path = pdf(QStringLiteral("report.pdf"));
+    prompts.queuePdfPrinter(path, 1);
+    w.mnPrint->trigger();
+    ASSERT_EQ(PdfPageCount(path), 1);
+    for (const platform::FileWriteStep step :
+         {platform::FileWriteStep::Write, platform::FileWriteStep::Flush, platform::FileWriteStep::Commit}) {
+        SCOPED_TRACE(int(step));
+        prompts.clear();
+        prompts.queuePdfPrinter(path, 3);
+        {
+            const platform::ScopedFileWriteFault full(step, ENOSPC);
+            w.mnPrint->trigger();
+        }
+        ASSERT_EQ(prompts.messages().size(), 1);
+        const QString message = prompts.messages()[0];
+        EXPECT_TRUE(message.startsWith(GetLangText(QStringLiteral("frmKOBCondensedReport.msgBox.PrintFailed"))));
+        EXPECT_TRUE(message.contains(GetLangText(QStringLiteral("PagePrinting.FileNotWritten"))));
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(message.endsWith(qt_error_string(ENOSPC))) << message.toStdString();
+        EXPECT_EQ(PdfPageCount(path), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("report.pdf")});
+        EXPECT_EQ(changes(before, windowState(w)), QStringList());
+    }
+}
+
 TEST_F(KobReportPrint, CancelEndsSilentlyAndAReportWithoutRowsIsNotPrinted)
 {
     frmKOBCondensedReport &w = showSample();
@@ -191,4 +226,36 @@ TEST_F(KobReportPrint, PrintLayoutShowsTheBoxesAsLabelsOnTheWindowColour)
         EXPECT_FALSE(w.CWGraph1->isHidden());
     }
     EXPECT_EQ(changes(before, windowState(w)), QStringList());
+}
+
+TEST_F(KobReportPrint, ANewFileShowsAndPrintsNothingOfTheLastOne)
+{
+    frmKOBCondensedReport &w = showSample();
+    w.cbCompensation_Click(1);  // copper, Ts 75
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    dialog.txtTS->setText(QStringLiteral("75"));
+    dialog.cmdOK->click();
+    ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    emit w.CWGraph1->cursorChanged(2, 123.25, 45.5);
+    ASSERT_EQ(w.lbCurrent->text(), KobCursorCurrentText(123.25));
+
+    open(writeFile(QStringLiteral("next.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
+    ASSERT_EQ(&report(), &w);
+    EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
+    EXPECT_EQ(w.cbCompensation->currentText(), QString());
+    EXPECT_EQ(w.lbTexteCompensedTemp[1]->text(), QString());
+    EXPECT_EQ(w.lbCurrent->text(), QStringLiteral("0 mA"));  // as before any cursor moved
+    EXPECT_EQ(w.lbVolts->text(), QStringLiteral("0 Volts"));
+
+    w.show();
+    platform::PrepareWidgetForRendering(w);
+    const QString path = pdf(QStringLiteral("next.pdf"));
+    prompts.queuePdfPrinter(path, 1);
+    w.mnPrint->trigger();
+    ASSERT_EQ(PdfPageCount(path), 1);
+    const QString text = pdfText(path);
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext not installed";
+    EXPECT_FALSE(text.contains(QStringLiteral("75C"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1.491"))) << text.toStdString();
 }

@@ -4,8 +4,12 @@
 
 #include "KobReportFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -175,6 +179,59 @@ TEST_F(KobReportWindow, CompensationOfTheWindingColumn)
     open(writeFile(QStringLiteral("d.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "2.00000", 3}})));
     EXPECT_EQ(w.lbWindingCompTest[1]->text(), QString());
     EXPECT_EQ(w.cbCompensation->currentText(), QString());
+}
+
+TEST_F(KobReportWindow, LongHeaderTextsShowTheirStart)
+{
+    const QByteArray notes = "Tap changer serviced, contacts cleaned and oil filtered before this test, "
+                             "see the maintenance report of the bay for the list of parts replaced; secondary "
+                             "terminal box resealed, all taps measured again after the repair of the wiring";
+    QByteArray bytes = kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}});
+    ASSERT_TRUE(bytes.contains("Notes:           none"));
+    bytes.replace("Notes:           none", "Notes:           " + notes);
+    ASSERT_TRUE(bytes.contains("Station:         West 1"));
+    bytes.replace("Station:         West 1", "Station:         West 1 " + QByteArray(120, 'x'));
+    open(writeFile(QStringLiteral("notes.txt"), bytes));
+    frmKOBCondensedReport &w = report();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.txtNotes->text(), QString::fromLatin1(notes));
+    ASSERT_GT(w.txtNotes->fontMetrics().horizontalAdvance(w.txtNotes->text()), w.txtNotes->width());
+    for (QLineEdit *box : {w.txtNotes, w.txtStation}) {
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+        // The caret, and so the text shown, at the start of the box.
+        EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4)
+            << box->objectName().toStdString();
+    }
+}
+
+TEST_F(KobReportWindow, ShownItFitsItsScreenWithNothingCutOff)
+{
+    std::vector<Tap> taps;
+    for (const char *name : {"X1-X2", "X1-X3", "X1-X4", "X1-X5", "X2-X3", "X2-X4", "X2-X5", "X3-X4", "X3-X5", "X4-X5"})
+        taps.push_back({QString::fromLatin1(name), "20.00", "18.00", "25.00", "0.12500", 20});
+    open(writeFile(QStringLiteral("ten.txt"), kobFile(taps)));
+    frmKOBCondensedReport &w = report();
+
+    // Shown as the program shows it (the modal display ends when it hides).
+    SetModalRunner(nullptr);
+    bool checked = false;
+    QTimer::singleShot(0, &w, [&] {
+        QCoreApplication::processEvents();
+        const QRect available = w.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(w.frameGeometry()));
+        // Its height is the screen's to use: the report needs no scrolling,
+        // and the row of the zoom box and the read-out lies whole in view.
+        EXPECT_FALSE(w.VScroll1->verticalScrollBar()->isVisible());
+        QWidget *row = w.ckZoom->parentWidget();
+        const int top = row->mapTo(w.VScroll1->viewport(), QPoint(0, 0)).y();
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top + row->height(), w.VScroll1->viewport()->height());
+        checked = true;
+        w.mnOk->trigger();
+    });
+    ShowModalOwned(&w, main.get());
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)

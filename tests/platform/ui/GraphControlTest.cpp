@@ -141,6 +141,14 @@ TEST(GraphControl, AxesReadBackWhatWasSetAndLogAxesShowWholeDecades)
     graph.setAxisRange(GraphAxis::X, 1, 1);
     graph.setAxisLog(GraphAxis::X, false);
     EXPECT_EQ(graph.shownSpan(GraphAxis::X), (AxisSpan{0, 2}));
+
+    // Labels: halves on a plain axis, whole numbers on an axis of them.
+    graph.setAxisRange(GraphAxis::X, 1, 3);
+    EXPECT_EQ(graph.axisTickLabels(GraphAxis::X), QStringList({"1.0", "1.5", "2.0", "2.5", "3.0"}));
+    graph.setAxisWholeNumbers(GraphAxis::X, true);
+    EXPECT_EQ(graph.axisTickLabels(GraphAxis::X), QStringList({"1", "2", "3"}));
+    graph.setAxisLog(GraphAxis::X, true);
+    EXPECT_TRUE(graph.axisTickLabels(GraphAxis::X).isEmpty());  // decades, drawn by the log axis
 }
 
 TEST(GraphControl, RendersPlotsAndCursorsAlsoWhenNeverShown)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,51 @@ TEST_F(CompensationDialogTest, OkRefreshesTheVisibleZevReportOtherwiseKobAndKeep
     EXPECT_EQ(kob.combo->count(), 2);
     EXPECT_EQ(zev.picks + kob.picks, 0);  // set by the program, not picked by the user
     EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+TEST_F(CompensationDialogTest, EachOpeningStartsInTheTsBoxSoThatTypingReplacesIt)
+{
+    // Shown for real (without a modal loop). Keys go to the widget that has
+    // the dialog's focus.
+    SetModalRunner([](QWidget *window, QWidget *) { window->show(); });
+    const auto type = [](const QString &keys) {
+        for (const QChar c : keys) {
+            QWidget *target = dialog().focusWidget();
+            ASSERT_NE(target, nullptr);
+            QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+    };
+    const auto pressEnter = [] {
+        QWidget *target = dialog().focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    kob.values = {"1.5 ohm"};
+    kob.combo->setCurrentIndex(1);  // copper
+
+    // First opening: Ts typed, then the button clicked (which takes the focus).
+    OpenCompensationDialog(CompensationDevice::KOB);
+    EXPECT_EQ(dialog().focusWidget(), dialog().txtTS);
+    type("75");
+    dialog().cmdOK->setFocus(Qt::MouseFocusReason);
+    dialog().cmdOK->click();
+    ASSERT_FALSE(dialog().isVisible());
+    EXPECT_EQ(kob.compensated, QStringList({"1.789 ohm"}));
+
+    // Second opening: typing replaces Ts, and Enter uses it.
+    OpenCompensationDialog(CompensationDevice::KOB);
+    EXPECT_EQ(dialog().focusWidget(), dialog().txtTS);
+    EXPECT_EQ(dialog().txtTS->selectedText(), "75");
+    type("20");
+    EXPECT_EQ(dialog().txtTS->text(), "20");
+    pressEnter();
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(kob.refreshes, 2);
+    EXPECT_EQ(kob.compensated, QStringList({"1.471 ohm"}));  // 1.5 x (234.5 + 20) / (234.5 + 25)
 }
 
 TEST_F(CompensationDialogTest, OkRefusesTkPlusTmOfZeroWithAMessage)

@@ -6,14 +6,23 @@
 #include "ShellFixture.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/ui/QtPrompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/ui/fncFiles.h"
 #include "shell/ui/frmProcessLogo.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -21,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -82,7 +92,9 @@ protected:
         lang.write(QStringLiteral("en.lng"),
                    "frmProcessLogo.lbMsgSucces.Caption,Company logo imported successfully\r\n"
                    "frmProcessLogo.MsgPictureNotRead,Picture not read:\r\n"
-                   "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n");
+                   "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n"
+                   "frmProcessLogo.MsgPictureTooLarge,Picture too large:\r\n"
+                   "frmMain.cdOpenLogo.Caption,Image Files\r\n");
         SetLanguage(QStringLiteral("ENGLISH"));
         platform::setAppDataFolder(appData.path());
         frmMain::hooks().CompanyLogo = [this] { InsertCompanyLogo(main.get()); };
@@ -138,6 +150,8 @@ TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
     EXPECT_EQ(dialog.file.title, QStringLiteral("Image Files"));
     EXPECT_TRUE(dialog.file.filter.contains(QStringLiteral("*.[jJ][pP][gG]")));
     EXPECT_TRUE(dialog.file.filter.contains(QStringLiteral("*.[bB][mM][pP]")));
+    EXPECT_TRUE(dialog.file.filter.contains(QStringLiteral("*.[pP][nN][gG]")));
+    EXPECT_TRUE(dialog.file.hideFilterPatterns);
     EXPECT_EQ(prompts.messages(), QStringList{SuccessText});
     EXPECT_EQ(prompts.asked().at(1).title, SuccessText);
     EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Warning);
@@ -190,6 +204,103 @@ TEST_F(LogoTest, UnreadablePictureSaysSoAndKeepsTheOldLogo)
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40));
     EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 195, 1080, 1080));
+}
+
+// A picture past what one read may take is told as too large, with its size,
+// never as unreadable.
+TEST_F(LogoTest, TooLargePictureSaysSoAndKeepsTheOldLogo)
+{
+    programLogo(40, 40);
+    // The start of a Windows bitmap of 20000 x 20000 pixels (1.2 GB).
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(54, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(20000, header.data() + 18);
+    qToLittleEndian<qint32>(20000, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(24, header.data() + 28);
+    const QString huge = QDir(pictures.path()).filePath(QStringLiteral("poster.bmp"));
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header);
+    f.close();
+
+    prompts.queueOpenFile(huge);
+    main->mnCLogo_Click();
+
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Picture too large: ") + QDir::toNativeSeparators(huge) +
+                                              QString::fromUtf8(" (20000 \xC3\x97 20000)")});
+    EXPECT_EQ(prompts.asked().last().icon, platform::PromptIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
+    EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp")));
+}
+
+// The logo dialog in each language: its title and file-type box from the
+// language file, the types by name (no patterns shown), and every format the
+// picture reader reads is offered, in any letter case, and imports.
+TEST_F(LogoTest, LogoDialogSpeaksTheUsersLanguageAndOffersEveryFormatThatImports)
+{
+    platform::setProgramFolder(testenv::binFolder());
+    struct Case {
+        const char *language;
+        const char *title;
+    } const cases[] = {
+        {"ENGLISH", "Image Files"},
+        {"FRANCAIS", "Fichiers image"},
+        {"POLISH", "Pliki obraz\xC3\xB3w"},
+    };
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(QString::fromLatin1(c.language));
+        prompts.clear();
+        main->mnCLogo_Click();  // cancelled
+        ASSERT_EQ(prompts.asked().size(), 1);
+        const platform::FileDialogRequest request = prompts.asked().at(0).file;
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(request.title, title);
+        EXPECT_TRUE(request.hideFilterPatterns);
+
+        // What the file-type box shows: the name, the formats by name.
+        auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, request);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 1);
+        const QString shown = types->itemText(0);
+        EXPECT_TRUE(shown.startsWith(title + QStringLiteral(" (JPEG, PNG, BMP"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('*'))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('['))) << shown.toStdString();
+
+        // The dialog's patterns take every readable format, in any letter case.
+        const QStringList patterns = dialog->nameFilters().value(0).section(QLatin1Char('('), -1).chopped(1).split(
+            QLatin1Char(' '));
+        const auto offered = [&](const QString &fileName) {
+            return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &pattern) {
+                return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(fileName)
+                    .hasMatch();
+            });
+        };
+        for (const QByteArray &suffix : readable) {
+            EXPECT_TRUE(offered(QStringLiteral("logo.") + QString::fromLatin1(suffix))) << suffix.constData();
+            EXPECT_TRUE(offered(QStringLiteral("LOGO.") + QString::fromLatin1(suffix.toUpper()))) << suffix.constData();
+        }
+        EXPECT_FALSE(offered(QStringLiteral("notes.txt")));
+    }
+    // Each of them imports (those Qt can also write, to make one).
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const QByteArray &suffix : readable) {
+        if (!writable.contains(suffix))
+            continue;
+        const QString path = picture(QStringLiteral("logo.") + QString::fromLatin1(suffix.toUpper()), 60, 30,
+                                     suffix.constData());
+        EXPECT_EQ(ImportLogoPicture(path, LogoWritePath()).status, LogoImportStatus::Imported) << suffix.constData();
+    }
+    platform::setProgramFolder(lang.folder());
+    SetLanguage(QStringLiteral("ENGLISH"));
 }
 
 TEST_F(LogoTest, UnwritableFolderSaysSoAndKeepsTheOldLogo)
@@ -367,6 +478,48 @@ TEST_F(LogoTest, Screenshot)
         QCoreApplication::processEvents();
         EXPECT_TRUE(kob.window->grab().save(QDir(folder).filePath(QStringLiteral("logo-%1.png").arg(
             QString::fromLatin1(language).toLower()))));
+
+        // The logo dialog, as "Company Logo insert" opens it, its file-type
+        // box opened.
+        prompts.clear();
+        main->mnCLogo_Click();
+        ASSERT_EQ(prompts.asked().size(), 1);
+        platform::FileDialogRequest request = prompts.asked().at(0).file;
+        request.startFolder = pictures.path();
+        picture(QStringLiteral("company.png"), 80, 40, "png");
+        picture(QStringLiteral("COMPANY.JPG"), 80, 40, "jpg");
+        picture(QStringLiteral("notes.txt"), 8, 8, "bmp");
+        auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, request);
+        dialog->resize(760, 460);
+        dialog->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        const QString name = QStringLiteral("logo-dialog-%1.png").arg(QString::fromLatin1(language).toLower());
+        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath(name)));
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            types->showPopup();
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            // The open list is a window of its own: take the screen.
+            const QPixmap all = QApplication::primaryScreen()->grabWindow(0);
+            if (!all.isNull())
+                all.copy(dialog->frameGeometry().adjusted(0, 0, 0, 200)).save(QDir(folder).filePath(QStringLiteral("logo-dialog-types-%1.png").arg(
+                    QString::fromLatin1(language).toLower())));
+            types->hidePopup();
+        }
+        dialog->hide();
+
+        // The message of a picture too large to read.
+        const auto box = platform::QtPrompts::makeMessageBox(
+            nullptr,
+            GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) +
+                QStringLiteral(" /home/user/Pictures/poster.png (40000 \u00D7 30000)"),
+            QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        box->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(
+            QStringLiteral("logo-too-large-%1.png").arg(QString::fromLatin1(language).toLower()))));
     }
     platform::setProgramFolder(lang.folder());
 }

@@ -8,6 +8,7 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/WidgetLayoutSnapshot.h"
@@ -32,6 +33,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -211,19 +215,20 @@ TEST_F(ZevPrintTest, PrintedPageLayoutIsTheSameBeforeAndAfterAlsoWhenPrintingFai
     EXPECT_EQ(PdfPageCount(pdf(QStringLiteral("ok.pdf"))), 2);
     EXPECT_EQ(platform::WidgetLayoutSnapshot(page).differences(before), QStringList());
 
-    // A printer that cannot be opened: a message says what failed.
+    // A file that cannot be written: a message says what failed, and where.
     prompts.queuePdfPrinter(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     report().mnuBasicReport_Click();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith(
         GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))));
-    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("could not be opened")));
+    EXPECT_TRUE(prompts.messages()[0].contains(GetLangText(QStringLiteral("PagePrinting.FileNotWritten"))));
+    EXPECT_TRUE(prompts.messages()[0].contains(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))));
     EXPECT_EQ(platform::WidgetLayoutSnapshot(page).differences(before), QStringList());
 
     // A printer that fails after the first page, with the page laid out
     // for one row: the rest is not printed and the layout comes back.
     FailingPdfWriter failing(pdf(QStringLiteral("failing.pdf")), 1);
-    EXPECT_FALSE(report().PrintZEVBasicReport(failing, 3).isEmpty());
+    EXPECT_EQ(report().PrintZEVBasicReport(failing, 3).failure, platform::PrintResult::Failure::PageRefused);
     EXPECT_EQ(platform::WidgetLayoutSnapshot(page).differences(before), QStringList());
     EXPECT_TRUE(page.isHidden());
 }
@@ -249,8 +254,11 @@ TEST_F(ZevPrintTest, VGraphPrintsOnePagePerCopyAndPutsTheZoomHintBack)
         EXPECT_FALSE(graph.lbUnZoom->isHidden());
     }
     EXPECT_GT(curvePixels(pdf(QStringLiteral("graph-1.pdf"))), 20);
-    // The other channel plotted afterwards is the one printed next.
+    // The other channel plotted afterwards is the one printed next; its
+    // command ends the zoom of the last one.
     report().mnuVGraphB_Click();
+    EXPECT_TRUE(graph.lbUnZoom->isHidden());
+    graph.ckZoom->click();
     prompts.queuePdfPrinter(pdf(QStringLiteral("graph-b.pdf")));
     graph.mnuPrint_Click();
     EXPECT_GT(curvePixels(pdf(QStringLiteral("graph-b.pdf"))), 20);
@@ -276,6 +284,51 @@ TEST_F(ZevPrintTest, VGraphPrintsOnePagePerCopyAndPutsTheZoomHintBack)
     EXPECT_FALSE(graph.lbUnZoom->isHidden());
     EXPECT_EQ(platform::WidgetLayoutSnapshot(copy).differences(copyBefore), QStringList());
     EXPECT_TRUE(copy.isHidden());
+}
+
+// Printing the report's pages or the V-graph to a file on a full disk, the
+// failure injected at each step of the write: a message names the file and
+// the system's reason, and no broken file is left (an earlier printout of
+// that name keeps its pages).
+TEST_F(ZevPrintTest, APrintToAFullDiskSaysSoAndLeavesNoBrokenFile)
+{
+    open(40);
+    report().mnuVGraphA_Click();
+    struct Print {
+        const char *what;
+        const char *headKey;
+        std::function<void()> run;
+    } prints[] = {
+        {"report pages", "frmZEVBasicReport.MessageBox_PrintFailed", [] { report().mnuBasicReport_Click(); }},
+        {"V-graph", "frmZEVVGraph.MessageBox_PrintFailed", [] { frmZEVVGraph::instance().mnuPrint_Click(); }},
+    };
+    const platform::FileWriteStep steps[] = {platform::FileWriteStep::Write, platform::FileWriteStep::Flush,
+                                             platform::FileWriteStep::Commit};
+    for (const Print &print : prints) {
+        const QString path = pdf(QStringLiteral("%1.pdf").arg(QLatin1String(print.what)));
+        prompts.queuePdfPrinter(path);
+        print.run();
+        const int pages = PdfPageCount(path);
+        ASSERT_GE(pages, 1) << print.what;
+        for (const platform::FileWriteStep step : steps) {
+            SCOPED_TRACE(::testing::Message() << print.what << ", step " << int(step));
+            prompts.clear();
+            prompts.queuePdfPrinter(path, 2);
+            {
+                const platform::ScopedFileWriteFault full(step, ENOSPC);
+                print.run();
+            }
+            ASSERT_EQ(prompts.messages().size(), 1);
+            const QString message = prompts.messages()[0];
+            EXPECT_TRUE(message.startsWith(GetLangText(QString::fromLatin1(print.headKey)))) << message.toStdString();
+            EXPECT_TRUE(message.contains(GetLangText(QStringLiteral("PagePrinting.FileNotWritten"))));
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+            EXPECT_TRUE(message.endsWith(qt_error_string(ENOSPC))) << message.toStdString();
+            EXPECT_EQ(PdfPageCount(path), pages);  // the earlier printout, whole
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden).size(),
+                      &print == &prints[0] ? 1 : 2);
+        }
+    }
 }
 
 // ---- Company logo ----------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "ZevFileFixtures.h"
 
 #include "ScriptedPrompts.h"
+#include "TextFit.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
@@ -15,17 +17,25 @@
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "zev/ui/frmZEVBasicReport.h"
+#include "text/CFile.h"
+#include "zev/ui/frmPrintVGraph.h"
 #include "zev/ui/frmZEVVGraph.h"
 
 #include <QCheckBox>
+#include <QChart>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <ostream>
 
@@ -269,6 +279,71 @@ TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
     EXPECT_EQ(ZevTestFilePath, before);
 }
 
+// The program's own rule decides what an existing name leads to, so the save
+// dialog never asks about replacing: the shown file gets a copy beside it
+// without a question; another existing file is asked about once, here.
+TEST_F(ZevReportWindowTest, OnlyTheProgramAsksAboutReplacingAndOnlyWhenItWillReplace)
+{
+    const QString path = copyOf("2-18.zev");
+    const QByteArray original = zevfixture::readBytes(path);
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+
+    prompts.queueSaveFile(path);
+    report().mnuSave_Click();
+    ASSERT_EQ(prompts.asked().size(), 1);  // the dialog, and no question
+    EXPECT_EQ(prompts.asked()[0].kind, platform::RecordedPrompt::Kind::SaveFile);
+    EXPECT_FALSE(prompts.asked()[0].file.confirmOverwrite);
+    EXPECT_EQ(zevfixture::readBytes(path), original);
+    EXPECT_EQ(QFileInfo(ZevTestFilePath).fileName(), QStringLiteral("2-18(1).zev"));
+
+    const QString other = file("other.zev", {QStringLiteral("keep")});
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        prompts.clear();
+        prompts.queueSaveFile(other);
+        prompts.queueButton(answer);
+        report().mnuSave_Click();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_Overwrite"))));
+        EXPECT_EQ(zevfixture::readBytes(other) == "keep\r\n", answer == QMessageBox::No);
+    }
+    EXPECT_EQ(ZevTestFilePath, other);
+}
+
+// A save onto a full disk, the failure injected at each step of the write:
+// a message names the file and the system's reason; no new or emptied file
+// is left, an earlier file of that name keeps its bytes, and the window keeps
+// the name of the file it showed.
+TEST_F(ZevReportWindowTest, ASaveOntoAFullDiskSaysSoAndChangesNothing)
+{
+    const QString path = copyOf("2-18.zev");
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+    const QString other = file("other.zev", {QStringLiteral("keep")});
+    const platform::FileWriteStep steps[] = {platform::FileWriteStep::Open, platform::FileWriteStep::Write,
+                                             platform::FileWriteStep::Flush, platform::FileWriteStep::Commit};
+    for (const platform::FileWriteStep step : steps) {
+        for (const QString &target : {dir.filePath(QStringLiteral("new.zev")), other}) {
+            SCOPED_TRACE(::testing::Message() << "step " << int(step) << " " << target.toStdString());
+            const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            prompts.clear();
+            prompts.queueSaveFile(target);
+            prompts.queueButton(QMessageBox::Yes);  // replacing the other file
+            {
+                const platform::ScopedFileWriteFault full(step, ENOSPC);
+                report().mnuSave_Click();
+            }
+            ASSERT_FALSE(prompts.messages().isEmpty());
+            const QString message = prompts.messages().back();
+            EXPECT_TRUE(message.startsWith(GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_SaveFailed"))));
+            EXPECT_TRUE(message.contains(target));
+            EXPECT_TRUE(message.endsWith(qt_error_string(ENOSPC))) << message.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+            EXPECT_EQ(zevfixture::readBytes(other), QByteArray("keep\r\n"));
+            EXPECT_EQ(ZevTestFilePath, path);
+            EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("2-18.zev"));
+        }
+    }
+}
+
 TEST_F(ZevReportWindowTest, VGraphOfAChannel)
 {
     ASSERT_TRUE(OpenZEVReportFile(copyOf("1-17.zev"), nullptr));
@@ -300,4 +375,129 @@ TEST_F(ZevReportWindowTest, VGraphOfAChannel)
     g.CWGraph1_CursorChange(1, 3, 0.0123456);
     EXPECT_EQ(g.lbVolts->text(), QStringLiteral("12.346mohm"));
     EXPECT_EQ(g.lbCurrent->text(), QStringLiteral("Tap# 3"));
+}
+
+TEST_F(ZevReportWindowTest, EachChannelCommandShowsOnlyItsOwnChannel)
+{
+    // Channel B was not measured on any tap.
+    QStringList lines = zevfixture::headerLines();
+    for (int k = 1; k <= 3; ++k)
+        lines << CFile::ZevDataLine(QString::number(k), QStringLiteral("H1-H2"),
+                                    QStringLiteral("%1.201 mOhm").arg(798 + k), QString::number(k),
+                                    QStringLiteral("X1-X0"), QStringLiteral("OFF"), QStringLiteral("1000"),
+                                    QStringLiteral("5sec"), QStringLiteral("00:00:05"));
+    lines << QString(136, QLatin1Char('-'));
+    ASSERT_TRUE(OpenZEVReportFile(file("boff.zev", lines), nullptr));
+
+    report().mnuVGraphA_Click();
+    frmZEVVGraph *g = &frmZEVVGraph::instance();
+    EXPECT_EQ(g->lbVolts->text(), QStringLiteral("799.201mohm"));
+    EXPECT_EQ(g->lbCurrent->text(), QStringLiteral("Tap# 1"));
+    g->ckZoom->click();
+    g->CWGraph1->setAxisRange(platform::GraphAxis::X, 1.5, 2.5);
+
+    // Channel B straight after channel A, then again after Escape.
+    for (const bool escapeFirst : {false, true}) {
+        SCOPED_TRACE(escapeFirst);
+        if (escapeFirst) {
+            report().mnuVGraphA_Click();
+            frmZEVVGraph::instance().reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        report().mnuVGraphB_Click();
+        g = &frmZEVVGraph::instance();
+        EXPECT_EQ(g->VGraphChannel, QStringLiteral("B"));
+        EXPECT_TRUE(g->data().isEmpty());
+        EXPECT_FALSE(g->CWGraph1->cursorVisible(1));
+        EXPECT_EQ(g->lbVolts->text(), QString());
+        EXPECT_EQ(g->lbCurrent->text(), QStringLiteral("Tap#"));
+        // The zoom of channel A ended with it.
+        EXPECT_FALSE(g->ckZoom->isChecked());
+        EXPECT_TRUE(g->lbUnZoom->isHidden());
+        EXPECT_EQ(g->CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
+    }
+}
+
+TEST_F(ZevReportWindowTest, TapAxisIsLabelledWithWholeTapNumbers)
+{
+    ASSERT_TRUE(OpenZEVReportFile(file("three.zev", zevfixture::uploadedLines(3)), nullptr));
+    report().mnuVGraphA_Click();
+    frmZEVVGraph &g = frmZEVVGraph::instance();
+    EXPECT_DOUBLE_EQ(g.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
+    EXPECT_DOUBLE_EQ(g.CWGraph1->axisMaximum(platform::GraphAxis::X), 3.0);
+    // Labels at 1, 2 and 3 only (ticks every 1 from 0, no decimals), on the
+    // window and on its printed copy, as Qt Charts draws them; also when
+    // zoomed in between two taps.
+    const auto expectTapLabels = [](platform::GraphControl *graph, const char *where) {
+        const auto axes = graph->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1) << where;
+        const auto *x = qobject_cast<const QValueAxis *>(axes[0]);
+        ASSERT_NE(x, nullptr) << where;
+        EXPECT_EQ(x->tickType(), QValueAxis::TicksDynamic) << where;
+        EXPECT_DOUBLE_EQ(x->tickAnchor(), 0.0) << where;
+        EXPECT_DOUBLE_EQ(x->tickInterval(), 1.0) << where;
+        EXPECT_EQ(x->labelFormat(), QStringLiteral("%.0f")) << where;
+    };
+    expectTapLabels(g.CWGraph1, "window");
+    expectTapLabels(frmPrintVGraph::instance().CWGraph1, "printed copy");
+    g.CWGraph1->setAxisRange(platform::GraphAxis::X, 1.2, 2.9);
+    expectTapLabels(g.CWGraph1, "zoomed");
+}
+
+TEST_F(ZevReportWindowTest, TableTextsStayReadableAndWhole)
+{
+    // Wide values in every column, compensated in copper.
+    QStringList lines = zevfixture::headerLines();
+    for (int k = 1; k <= 4; ++k)
+        lines << CFile::ZevDataLine(QStringLiteral("1%1_AB").arg(k), QStringLiteral("H1-H2-H3"),
+                                    QStringLiteral("12345.678 mOhm"), QStringLiteral("2%1_CD").arg(k),
+                                    QStringLiteral("X1-X0-X2"), QStringLiteral("98765.432 \u00B5Ohm"),
+                                    QStringLiteral("1000"), QStringLiteral("5sec"), QStringLiteral("100:59:59"));
+    lines << QString(136, QLatin1Char('-'));
+    const QString path = file("Substation7-T1-after-repair.zev", lines);
+    platform::setProgramFolder(QString());  // the built program's language files
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QString::fromLatin1(language));
+        ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+        pickCopper("75", "25");
+        frmZEVBasicReport &w = report();
+        QTableWidget *table = w.tapTable;
+        EXPECT_GE(table->font().pointSizeF(), 8.0);
+        const QFontMetrics metrics(table->font());
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+            for (int row = 0; row < 4; ++row) {
+                const QString text = table->item(row, c)->text();
+                EXPECT_LE(metrics.horizontalAdvance(text) + 6, table->columnWidth(c))
+                    << "column " << c << " \"" << text.toStdString() << "\"";
+            }
+        // Headings: readable and whole, each over its column.
+        for (int k = 0; k < 8; ++k) {
+            QLabel *heading = w.columnHeaders[size_t(k)];
+            EXPECT_GE(heading->font().pointSizeF(), 8.0) << heading->text().toStdString();
+            EXPECT_EQ(textfit::TextMisfit(heading, heading->text()), QString());
+            EXPECT_EQ(heading->geometry().left(), table->geometry().left() + table->columnViewportPosition(k));
+            EXPECT_EQ(heading->width(), table->columnWidth(k)) << heading->text().toStdString();
+        }
+        EXPECT_GE(w.lbTotalTime->font().pointSizeF(), 8.0);
+        EXPECT_EQ(textfit::TextMisfit(w.lbTotalTime, w.lbTotalTime->text()), QString());
+        // The report's frame holds the widened table: the window scrolls sideways to it.
+        EXPECT_GE(w.frResistance->width(), table->geometry().right());
+    }
+    SetLanguage(QStringLiteral("ENGLISH"));
+}
+
+TEST_F(ZevReportWindowTest, FileNameAfterASaveIsShownAtTheSizeItNeeds)
+{
+    platform::setProgramFolder(QString());
+    ASSERT_TRUE(OpenZEVReportFile(file("Substation7-T1-repair.zev", zevfixture::uploadedLines(3)), nullptr));
+    QLabel *name = report().lbTexteFileName[1];
+    const double base = QFont().pointSizeF();
+    EXPECT_GE(name->font().pointSizeF(), 8.0);
+    ASSERT_LT(name->font().pointSizeF(), base);  // a long name: smaller, still readable
+
+    prompts.queueSaveFile(dir.filePath(QStringLiteral("s.zev")));
+    report().mnuSave_Click();
+    ASSERT_EQ(name->text(), QStringLiteral("s.zev"));
+    EXPECT_EQ(name->font().pointSizeF(), base);
 }
