@@ -8,7 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
+  # The tests read back printed PDFs (poppler) and saved workbooks (openpyxl).
   poppler-utils
+  python3-openpyxl
   locales
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
@@ -26,9 +28,11 @@ if [[ "${PARVANE_WANT_FUZZ:-}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi
 
+# One query for all of them: the check runs before every build.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qx "$p install ok installed" <<<"$installed"; then
     missing+=("$p")
   fi
 done

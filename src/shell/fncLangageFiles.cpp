@@ -13,6 +13,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -129,10 +132,51 @@ QString ReadLangFileValue(const QString &key, const QString &filePath)
 
 namespace {
 
-// The texts of the selected language: read once per language, from its file,
-// its "oem-" file and the English file.
+std::filesystem::path fileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// What a file looked like when it was read: a file edited, replaced, made or
+// removed since shows in its size or modification time. Plain stats of the
+// file, without the time-zone work of QFileInfo's times.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        if (path.isEmpty())
+            return stamp;
+        const std::filesystem::path file = fileSystemPath(path);
+        std::error_code error;
+        stamp.size = std::filesystem::file_size(file, error);  // fails for a missing file or a folder
+        if (error)
+            return FileStamp();
+        stamp.modified = std::filesystem::last_write_time(file, error);
+        if (error)
+            return FileStamp();
+        stamp.exists = true;
+        return stamp;
+    }
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The texts of the selected language, from its file, its "oem-" file and the
+// English file. Read again when the language or the program folder changes,
+// or when one of the three files has changed on disk since it was read, so
+// a language file edited while the program runs takes effect at the next
+// lookup.
 struct LangTable {
-    QString source;  // the files the table was read from
+    QString source;  // the language file and program folder the table was read for
+    QString basePath, oemPath, englishPath;
+    FileStamp baseStamp, oemStamp, englishStamp;
     QHash<QString, QString> base, oem, english;
 };
 
@@ -147,22 +191,35 @@ QString fileBeside(const QString &name)
     return QDir(platform::programFolder()).filePath(name);
 }
 
+bool filesChangedSince(const LangTable &table)
+{
+    return FileStamp::of(table.basePath) != table.baseStamp || FileStamp::of(table.oemPath) != table.oemStamp ||
+           (!table.englishPath.isEmpty() && FileStamp::of(table.englishPath) != table.englishStamp);
+}
+
 const LangTable &currentTable()
 {
     LangTable &table = langTable();
     const QString source = LangFilePath + QLatin1Char('\n') + platform::programFolder();
-    if (table.source != source) {
-        table = LangTable();
-        table.source = source;
-        if (!LangFilePath.isEmpty()) {
-            table.base = ReadLangFile(LangFilePath);
-            const QString oemPath = fileBeside(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
-            if (FileExists(oemPath))
-                table.oem = ReadLangFile(oemPath);
-            const QString englishPath = fileBeside(QStringLiteral("en.lng"));
-            if (QFileInfo(englishPath) != QFileInfo(LangFilePath))
-                table.english = ReadLangFile(englishPath);
-        }
+    if (table.source == source && (LangFilePath.isEmpty() || !filesChangedSince(table)))
+        return table;
+    table = LangTable();
+    table.source = source;
+    if (LangFilePath.isEmpty())
+        return table;
+    // Stamps before reading: a change while reading shows at the next lookup.
+    table.basePath = LangFilePath;
+    table.baseStamp = FileStamp::of(table.basePath);
+    table.base = ReadLangFile(table.basePath);
+    table.oemPath = fileBeside(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
+    table.oemStamp = FileStamp::of(table.oemPath);
+    if (FileExists(table.oemPath))
+        table.oem = ReadLangFile(table.oemPath);
+    const QString englishPath = fileBeside(QStringLiteral("en.lng"));
+    if (QFileInfo(englishPath) != QFileInfo(LangFilePath)) {
+        table.englishPath = englishPath;
+        table.englishStamp = FileStamp::of(englishPath);
+        table.english = ReadLangFile(englishPath);
     }
     return table;
 }

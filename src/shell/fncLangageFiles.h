@@ -5,8 +5,10 @@
 // "polish.lng"), with an optional override file named "oem-" followed by the
 // base file's name. Each useful line is "key,value"; only the first comma
 // separates. "\n" in a value becomes CR LF. The files of a language are read
-// once, at the first lookup after the language (or the program folder) was
-// selected; selecting a language reads them again.
+// at the first lookup after the language (or the program folder) was
+// selected, and kept; a lookup reads them again when one of them has changed
+// on disk (size or modification time), so an edited language file takes
+// effect at the next lookup without a restart.
 
 #include <QByteArray>
 #include <QHash>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -145,6 +147,35 @@ TEST(LangSet, SelectsFileAndOverrideByLanguage)
     // An edited file takes effect at the next lookup.
     fx.write(QStringLiteral("en.lng"), "k,edited\r\n");
     EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("edited"));
+}
+
+// The texts are kept between lookups; a file edited, made or removed while
+// the program runs takes effect at the next lookup all the same.
+TEST(LangSet, FilesChangedOnDiskTakeEffectAtTheNextLookup)
+{
+    LangFixture fx;
+    fx.write(QStringLiteral("fr.lng"), "k,avant\r\n");
+    fx.write(QStringLiteral("en.lng"), "e,english\r\n");
+    SetLanguage(QStringLiteral("FRANCAIS"));
+    EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("avant"));
+    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("english"));
+
+    // Same size: only the modification time tells the edit.
+    fx.write(QStringLiteral("fr.lng"), "k,apres\r\n");
+    QFile edited(fx.path(QStringLiteral("fr.lng")));
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(edited.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    edited.close();
+    EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("apres"));
+
+    fx.write(QStringLiteral("oem-fr.lng"), "k,oem\r\n");
+    EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("oem"));
+    fx.remove(QStringLiteral("oem-fr.lng"));
+    EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("apres"));
+
+    // The English file stands in for keys the French file lacks.
+    fx.write(QStringLiteral("en.lng"), "e,edited english\r\n");
+    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("edited english"));
 }
 
 TEST(LangSet, UnknownNameWithNothingSelectedFallsBackToEnglish)

@@ -8,11 +8,14 @@
 #include "TextFit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
 #include "shell/fncLangageFiles.h"
 #include "shell/mdShellGlobals.h"
+#include "shell/ui/fncFiles.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
+#include "shell/ui/frmGeneralSetting.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "text/CFile.h"
 #include "zev/ui/frmPrintVGraph.h"
@@ -60,6 +63,7 @@ protected:
         frmZEVVGraph::unload();
         frmZEVBasicReport::unload();
         frmCompensedResistanceSetting::unload();
+        frmGeneralSetting::unload();
         SetModalRunner(nullptr);
         QLocale::setDefault(QLocale());
         platform::setProgramFolder(QString());
@@ -129,6 +133,55 @@ TEST_F(ZevReportWindowTest, DamagedFilesGiveAMessageAndNoReport)
     }
     EXPECT_TRUE(modal.isEmpty());
     EXPECT_TRUE(ZevTestFilePath.isEmpty());
+}
+
+// The main menu's "ZEV test Files": the open dialog through the prompts, the
+// chosen file into the report, modal over its owner; a cancel or a file that
+// cannot be opened leaves the report and its path as they were.
+TEST_F(ZevReportWindowTest, OpenCommandAsksForAFileAndKeepsTheShownOneWhenAnOpenFails)
+{
+    testenv::resetSettings();
+    QWidget owner;
+    QList<QWidget *> owners;
+    SetModalRunner([&](QWidget *window, QWidget *by) {
+        modal.append(window);
+        owners.append(by);
+    });
+
+    OpenZEVTestFileCommand(&owner);  // cancelled
+    ASSERT_EQ(prompts.asked().size(), 1);
+    const platform::RecordedPrompt &dialog = prompts.asked()[0];
+    EXPECT_EQ(dialog.kind, platform::RecordedPrompt::Kind::OpenFile);
+    EXPECT_EQ(dialog.file.filter, ZEVTestFileFilter());
+    // No data folder known yet: the dialog starts in the program folder's.
+    EXPECT_EQ(dialog.file.startFolder, QDir(testenv::binFolder()).filePath(QStringLiteral("ZEV/Files")));
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_TRUE(ZevTestFilePath.isEmpty());
+
+    const QString good = copyOf("1-17.zev");
+    prompts.queueOpenFile(good);
+    OpenZEVTestFileCommand(&owner);
+    ASSERT_EQ(modal.size(), 1);
+    EXPECT_EQ(modal[0], &report());
+    EXPECT_EQ(owners[0], &owner);
+    EXPECT_EQ(ZevTestFilePath, good);
+    EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Parvane"), QStringLiteral("FileTransfert"), QStringLiteral("ZEV")),
+              dir.path() + QLatin1Char('/'));
+
+    // A damaged file, then one that has gone: each is named in a message, and
+    // the report and the path stay those of the file shown.
+    const QStringList full = zevfixture::uploadedLines(2);
+    for (const QString &bad : {file("short.zev", full.mid(0, 9)), dir.filePath(QStringLiteral("missing.zev"))}) {
+        prompts.clear();
+        prompts.queueOpenFile(bad);
+        OpenZEVTestFileCommand(&owner);
+        ASSERT_EQ(prompts.messages().size(), 1) << bad.toStdString();
+        EXPECT_TRUE(prompts.messages()[0].contains(bad)) << bad.toStdString();
+        EXPECT_EQ(ZevTestFilePath, good);
+        EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
+    }
+    EXPECT_EQ(modal.size(), 1);
 }
 
 TEST_F(ZevReportWindowTest, RowCountsOfSmallAndLargeFiles)
