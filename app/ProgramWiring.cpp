@@ -2,7 +2,7 @@
 
 #include "device/ui/frmUploadDevice.h"
 #include "kob/ui/KobReportCommands.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/frmZEVBasicReport.h"

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     frmUploadDevice *window = frmUploadDeviceIfLoaded();
     const int written = window ? window->machine().run().UploadSuccessCount : 0;
-    const int ticks = mdStateMachine::MinimumRunTicks(kob ? DeviceFamily::Kob : DeviceFamily::Zev, files);
+    const int ticks = upload::MinimumRunTicks(kob ? DeviceFamily::Kob : DeviceFamily::Zev, files);
     const double least = ticks * frmUploadDevice::TickIntervalMs / 1000.0;
     std::printf("%s upload of %d files: %d written, %.3f s measured; least the %d ms tick allows: %d ticks = %.3f s "
                 "(measured/least %.3f)\n",

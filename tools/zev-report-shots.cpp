@@ -7,8 +7,8 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/ui/ModalWindows.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
 #include "text/CFile.h"
 #include "text/Windows1252.h"
 #include "zev/ui/frmZEVBasicReport.h"

@@ -1,7 +1,7 @@
 #include "ProgramHome.h"
 
 #include "platform/SettingsStore.h"
-#include "shell/fncDataFolders.h"
+#include "shell/DataFolders.h"
 
 #include <QDir>
 #include <QFile>

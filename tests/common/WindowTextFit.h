@@ -7,7 +7,7 @@
 #include "TextFit.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QWidget>
 #include <functional>

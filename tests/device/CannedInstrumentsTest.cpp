@@ -1,7 +1,7 @@
 // The canned instruments of parvane-instrument-sim send replies that the
 // upload accepts and turns into complete test files.
 
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 #include "device/protocol/LinkFrames.h"
 #include "device/upload/TestFileSink.h"
 #include "formats/kob/KobReplyDecoder.h"

@@ -4,7 +4,7 @@
 #include "UploadFrameFixtures.h"
 
 #include "device/link/CSerialCom.h"
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 #include "device/protocol/LinkFrames.h"
 
 #include <gtest/gtest.h>

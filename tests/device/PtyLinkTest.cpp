@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "device/link/CSerialCom.h"
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 #include "device/protocol/LinkFrames.h"
 #include "sim/InstrumentSimulator.h"
 

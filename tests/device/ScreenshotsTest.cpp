@@ -104,7 +104,7 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
         device.fileCount = 2;
         writer.succeed = [](const WrittenJob &) { return false; };
         FakeView view;
-        mdStateMachine::UploadStateMachine machine(device, writer, view);
+        upload::UploadStateMachine machine(device, writer, view);
         machine.StartUpload();
         for (int i = 0; i < 200 && machine.run().UploadState != RunState::Idle; ++i) {
             device.tick();

@@ -5,8 +5,8 @@
 #include "TestEnvironment.h"
 #include "UploadFakes.h"
 
-#include "device/link/mdKobZevCom.h"
-#include "device/upload/mdStateMachine.h"
+#include "device/link/InstrumentLink.h"
+#include "device/upload/UploadStateMachine.h"
 #include "device/upload/TestFileSink.h"
 #include "platform/SettingsStore.h"
 #include "sim/InstrumentSimulator.h"
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace mdStateMachine;
+using namespace upload;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace uploadfakes;
-using namespace mdStateMachine;
+using namespace upload;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "UploadFrameFixtures.h"
 
 #include "device/link/UploadLink.h"
-#include "device/upload/mdStateMachine.h"
+#include "device/upload/UploadStateMachine.h"
 #include "device/upload/UploadInterfaces.h"
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -308,7 +308,7 @@ public:
 
 class FakeView : public IUploadView {
 public:
-    const mdStateMachine::UploadStateMachine *machine = nullptr;  // whose run the display shows
+    const upload::UploadStateMachine *machine = nullptr;  // whose run the display shows
     bool transfertShown = false, deviceFrame = false, getFiles = false, stop = false, timer = true;
     int endProcess = 0, updates = 0;
     QStringList progressTexts;  // distinct successive progress texts

@@ -7,7 +7,7 @@
 
 #include "device/ui/frmUploadDevice.h"
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QFile>
 #include <QPushButton>

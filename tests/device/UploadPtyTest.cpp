@@ -7,7 +7,7 @@
 #include "UploadGoldenFrames.h"
 #include "WriterTestSupport.h"
 
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 #include "device/ui/frmUploadDevice.h"
 #include "device/upload/TestFileSink.h"
 #include "platform/SettingsStore.h"
@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace mdStateMachine;
+using namespace upload;
 
 namespace {
 

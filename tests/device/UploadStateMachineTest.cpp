@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace uploadfakes;
-using namespace mdStateMachine;
+using namespace upload;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace uploadfakes;
-using namespace mdStateMachine;
+using namespace upload;
 
 namespace {
 

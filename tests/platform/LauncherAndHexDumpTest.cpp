@@ -1,8 +1,8 @@
 #include "QStringPrint.h"
 
-#include "platform/CreateProcessModule.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/ProgramFolder.h"
-#include "text/HexDumpModule.h"
+#include "text/HexDump.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "ScriptedPrompts.h"
 
 #include "platform/FileExists.h"
-#include "platform/fncFiles.h"
-#include "shell/ui/modFiles.h"
+#include "platform/FolderTests.h"
+#include "shell/ui/FolderBrowser.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // selected as the program folder for the test's lifetime.
 
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QByteArray>
 #include <QDir>

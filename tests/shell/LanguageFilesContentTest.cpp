@@ -10,7 +10,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <gtest/gtest.h>
 

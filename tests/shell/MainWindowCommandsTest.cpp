@@ -2,8 +2,8 @@
 
 #include "platform/EventWaits.h"
 #include "platform/ui/ModalWindows.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/ui/fncTranslateShell.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ui/ShellTranslators.h"
 
 #include <QAction>
 #include <QCheckBox>

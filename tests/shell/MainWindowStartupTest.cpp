@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/QtPrompts.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
-#include "shell/mdShellGlobals.h"
-#include "shell/ui/fncFiles.h"
+#include "shell/ShellState.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmGeneralSetting.h"
 
 #include <QDir>

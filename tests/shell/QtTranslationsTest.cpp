@@ -5,7 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ui/QtPrompts.h"
 #include "shell/QtTranslations.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

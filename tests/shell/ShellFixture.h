@@ -10,7 +10,7 @@
 #include "platform/EventWaits.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ModalWindows.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/ShellState.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 #include "WindowTextFit.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QFont>
 #include <QFontInfo>

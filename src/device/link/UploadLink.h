@@ -1,6 +1,6 @@
 #pragma once
 // The instrument link as the upload sees it. The program's link is
-// KobZevLink (mdKobZevCom.h); tests plug in fakes.
+// KobZevLink (InstrumentLink.h); tests plug in fakes.
 
 #include <QByteArray>
 #include <QString>

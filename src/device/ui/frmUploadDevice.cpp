@@ -1,11 +1,11 @@
 #include "device/ui/frmUploadDevice.h"
 
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 #include "device/upload/TestFileSink.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +56,7 @@ QFont boldArial(double points)
 
 frmUploadDevice::frmUploadDevice(IUploadLink &link, IUploadWriter &writer, QWidget *parent)
     : QDialog(parent), m_link(link),
-      m_machine(std::make_unique<mdStateMachine::UploadStateMachine>(link, writer, *this))
+      m_machine(std::make_unique<upload::UploadStateMachine>(link, writer, *this))
 {
     setObjectName(QStringLiteral("frmUploadDevice"));
     buildControls();

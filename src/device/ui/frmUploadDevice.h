@@ -4,7 +4,7 @@
 // the run's state into its controls.
 
 #include "device/link/UploadLink.h"
-#include "device/upload/mdStateMachine.h"
+#include "device/upload/UploadStateMachine.h"
 #include "device/upload/UploadInterfaces.h"
 
 #include <QDialog>
@@ -46,7 +46,7 @@ public:
     // The translated texts of the window (see TranslateFrmUploadDevice).
     void ApplyTranslation();
 
-    mdStateMachine::UploadStateMachine &machine() { return *m_machine; }
+    upload::UploadStateMachine &machine() { return *m_machine; }
     bool timerEnabled() const { return m_timerEnabled; }
     bool unloadRequested() const { return m_unloadRequested; }
 
@@ -92,7 +92,7 @@ private:
     void buildControls();
 
     IUploadLink &m_link;
-    std::unique_ptr<mdStateMachine::UploadStateMachine> m_machine;
+    std::unique_ptr<upload::UploadStateMachine> m_machine;
     bool m_timerEnabled = false;
     bool m_inStep = false;
     bool m_unloadRequested = false;

@@ -2,7 +2,7 @@
 
 #include "formats/kob/KobReportFileWriter.h"
 #include "formats/zev/ZevTestFileWriter.h"
-#include "shell/fncDataFolders.h"
+#include "shell/DataFolders.h"
 
 QString TestFileSink::DataFolder(DeviceFamily family)
 {

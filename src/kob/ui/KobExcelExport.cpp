@@ -7,7 +7,7 @@
 #include "platform/ui/Prompts.h"
 #include "platform/XlsxTemplate.h"
 #include "platform/FileExists.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

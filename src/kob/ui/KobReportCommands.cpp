@@ -4,9 +4,9 @@
 #include "kob/ui/frmKOBCondensedReport.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
-#include "shell/ui/fncFiles.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessProgress.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ui/PrintFailureText.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/CompensedResistance.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
 #include "shell/ui/ShellPictures.h"
 #include "text/StringUtils.h"
 

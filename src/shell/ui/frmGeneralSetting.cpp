@@ -4,9 +4,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/fncDataFolders.h"
+#include "shell/DataFolders.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/modFiles.h"
+#include "shell/ui/FolderBrowser.h"
 
 #include <QDir>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "shell/ui/frmMain.h"
 
-#include "platform/CreateProcessModule.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/EventWaits.h"
 #include "platform/FileExists.h"
 #include "platform/ProgramFolder.h"
@@ -8,14 +8,14 @@
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/fncDataFolders.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
-#include "shell/ui/fncTranslateShell.h"
+#include "shell/DataFolders.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
+#include "shell/ui/ShellTranslators.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmProcessProgress.h"
-#include "shell/ui/modFiles.h"
+#include "shell/ui/FolderBrowser.h"
 #include "shell/ui/ShellPictures.h"
 
 #include <QAction>

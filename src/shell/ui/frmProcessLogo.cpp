@@ -3,8 +3,8 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/ui/fncFiles.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "text/StringUtils.h"
 
 #include <QCoreApplication>

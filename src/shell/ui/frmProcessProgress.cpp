@@ -1,7 +1,7 @@
 #include "shell/ui/frmProcessProgress.h"
 
 #include "platform/ui/WidgetTwips.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/ShellState.h"
 #include "shell/ui/frmMain.h"
 
 #include <QFrame>

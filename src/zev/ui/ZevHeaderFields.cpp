@@ -1,6 +1,6 @@
 #include "zev/ui/ZevHeaderFields.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 #include "shell/ui/frmProcessLogo.h"
 
 #include <QLabel>

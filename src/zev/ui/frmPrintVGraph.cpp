@@ -4,7 +4,7 @@
 #include "platform/ui/PagePrinting.h"
 #include "platform/ui/WidgetLayoutSnapshot.h"
 #include "platform/ui/WidgetTwips.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 #include "shell/ui/ShellPictures.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/PrintedPageStyle.h"

@@ -8,7 +8,7 @@
 #include "FuzzTargets.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
 
-#include "device/link/CCommBuffCirculaire.h"
+#include "device/link/ReceiveRing.h"
 
 #include <cstring>
 #include <memory>
@@ -62,7 +62,7 @@ QByteArray patternBlock(std::uint16_t size, int start)
 int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
 {
     FuzzInput in(data, size);
-    static auto ring = std::make_unique<CCommBuffCirculaire>();
+    static auto ring = std::make_unique<ReceiveRing>();
     ring->flushPutIndexBuffer();
     Queue model;
     bool overrun = false;
@@ -76,7 +76,7 @@ int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
             const QByteArray chunk = op == 0 ? in.bytes(in.byte()) : patternBlock(in.word(), operations);
             ring->PutDataOnBuffer(chunk);
             model.append(chunk);
-            if (model.size() > CCommBuffCirculaire::LastSlot)
+            if (model.size() > ReceiveRing::LastSlot)
                 overrun = true;
             break;
         }
@@ -109,9 +109,9 @@ int FuzzReceiveRing(const std::uint8_t *data, std::size_t size)
             break;
         }
         const qint32 unread = ring->GetNumberOfNewByteInCircularBuffer();
-        FUZZ_EXPECT(unread >= 0 && unread <= CCommBuffCirculaire::LastSlot, "unread count within the ring");
-        FUZZ_EXPECT(ring->putIndex() >= 0 && ring->putIndex() <= CCommBuffCirculaire::LastSlot, "put index in range");
-        FUZZ_EXPECT(ring->getIndex() >= 0 && ring->getIndex() <= CCommBuffCirculaire::LastSlot, "get index in range");
+        FUZZ_EXPECT(unread >= 0 && unread <= ReceiveRing::LastSlot, "unread count within the ring");
+        FUZZ_EXPECT(ring->putIndex() >= 0 && ring->putIndex() <= ReceiveRing::LastSlot, "put index in range");
+        FUZZ_EXPECT(ring->getIndex() >= 0 && ring->getIndex() <= ReceiveRing::LastSlot, "get index in range");
         if (!overrun)
             FUZZ_EXPECT(unread == model.size(), "unread count matches what was put");
     }

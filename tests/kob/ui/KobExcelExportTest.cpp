@@ -4,7 +4,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFileWriter.h"
 #include "ScriptedPrompts.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 #include <QFile>

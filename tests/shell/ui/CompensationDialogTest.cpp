@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/ModalWindows.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
 #include <QApplication>

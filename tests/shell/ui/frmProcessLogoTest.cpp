@@ -9,8 +9,8 @@
 #include "platform/ui/QtPrompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/ui/fncFiles.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmProcessLogo.h"
 
 #include <QApplication>

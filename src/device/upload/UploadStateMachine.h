@@ -7,7 +7,7 @@
 // and every wait is a count of ticks.
 
 #include "device/link/UploadLink.h"
-#include "device/upload/mdVarGlobalUpload.h"
+#include "device/upload/UploadRun.h"
 #include "device/upload/UploadInterfaces.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@
 #include <QString>
 #include <functional>
 
-namespace mdStateMachine {
+namespace upload {
 
 // Bounds of the waits and retries.
 constexpr qint16 HeaderChecksBeforeSkip = 40;  // the 41st short check gives the file up
@@ -112,4 +112,4 @@ private:
 // (waits at their values after identification).
 int MinimumRunTicks(DeviceFamily family, int files);
 
-} // namespace mdStateMachine
+} // namespace upload

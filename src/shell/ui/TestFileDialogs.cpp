@@ -1,13 +1,13 @@
-#include "shell/ui/fncFiles.h"
+#include "shell/ui/TestFileDialogs.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
-#include "platform/fncFiles.h"
+#include "platform/FolderTests.h"
 #include "platform/ui/Prompts.h"
 #include "shell/LogoImage.h"
-#include "shell/fncDataFolders.h"
-#include "shell/fncLangageFiles.h"
-#include "shell/mdShellGlobals.h"
+#include "shell/DataFolders.h"
+#include "shell/LanguageFiles.h"
+#include "shell/ShellState.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"
 

@@ -1,6 +1,6 @@
-#include "device/upload/mdStateMachine.h"
+#include "device/upload/UploadStateMachine.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lcUpload, "parvane.upload", QtInfoMsg)
 
-namespace mdStateMachine {
+namespace upload {
 
 namespace {
 
@@ -693,4 +693,4 @@ void UploadStateMachine::stateSkip()
     cleanUp();
 }
 
-} // namespace mdStateMachine
+} // namespace upload

@@ -1,4 +1,4 @@
-#include "text/HexDumpModule.h"
+#include "text/HexDump.h"
 
 
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include "shell/QtTranslations.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fncFiles.h"
+#include "platform/FolderTests.h"
 
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // The state of an upload run: one value, owned by the upload state machine
-// (mdStateMachine.h), which the upload window reads after every step.
+// (UploadStateMachine.h), which the upload window reads after every step.
 
 #include "device/protocol/LinkFrames.h"
 

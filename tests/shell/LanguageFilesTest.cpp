@@ -1,6 +1,6 @@
 #include "LangFixture.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Receive ring buffer: wrap at 100001 slots, peek, unread count, flush.
 
-#include "device/link/CCommBuffCirculaire.h"
+#include "device/link/ReceiveRing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ QByteArray bytes(std::initializer_list<int> values)
 }
 
 // The ring is 100 kB: keep it off the stack.
-std::unique_ptr<CCommBuffCirculaire> makeRing()
+std::unique_ptr<ReceiveRing> makeRing()
 {
-    return std::make_unique<CCommBuffCirculaire>();
+    return std::make_unique<ReceiveRing>();
 }
 
 } // namespace
 
-TEST(CCommBuffCirculaire, PutThenGetInOrderAndCount)
+TEST(ReceiveRing, PutThenGetInOrderAndCount)
 {
     auto ring = makeRing();
     EXPECT_EQ(ring->GetNumberOfNewByteInCircularBuffer(), 0);
@@ -39,10 +39,10 @@ TEST(CCommBuffCirculaire, PutThenGetInOrderAndCount)
     EXPECT_EQ(ring->GetNumberOfNewByteInCircularBuffer(), 0);
 }
 
-TEST(CCommBuffCirculaire, WrapsAfterSlot100000)
+TEST(ReceiveRing, WrapsAfterSlot100000)
 {
     auto ring = makeRing();
-    ASSERT_EQ(CCommBuffCirculaire::Capacity, 100001);
+    ASSERT_EQ(ReceiveRing::Capacity, 100001);
     QByteArray fill(100001, 'a');
     fill[100000] = 'z';
     ring->PutDataOnBuffer(fill);
@@ -53,7 +53,7 @@ TEST(CCommBuffCirculaire, WrapsAfterSlot100000)
     EXPECT_EQ(ring->PeekDataBuffer(1), bytes({'b'}));
 }
 
-TEST(CCommBuffCirculaire, ReadAcrossTheEnd)
+TEST(ReceiveRing, ReadAcrossTheEnd)
 {
     auto ring = makeRing();
     // Move both indices to slot 100000, then put 6 bytes: 1 at the end, 5 from slot 0.
@@ -68,7 +68,7 @@ TEST(CCommBuffCirculaire, ReadAcrossTheEnd)
     EXPECT_EQ(ring->getIndex(), 5);
 }
 
-TEST(CCommBuffCirculaire, OverReadReturnsOldSlotsAndFlushKeepsBytes)
+TEST(ReceiveRing, OverReadReturnsOldSlotsAndFlushKeepsBytes)
 {
     auto ring = makeRing();
     ring->PutDataOnBuffer(bytes({9, 8, 7}));

@@ -1,6 +1,6 @@
-#include "shell/fncDataFolders.h"
+#include "shell/DataFolders.h"
 
-#include "platform/fncFiles.h"
+#include "platform/FolderTests.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>

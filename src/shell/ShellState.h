@@ -1,5 +1,6 @@
 #pragma once
-// Program-wide state of the application shell.
+// Program-wide state of the application shell that windows of several parts
+// read.
 
 #include <QString>
 
@@ -8,9 +9,7 @@
 extern QString KneeType;
 // Busy flag: long operations set it; the busy window animates while it is set.
 extern bool ProcessInProgress;
-// The KOB report file chosen in the open dialog, and its open file number.
+// The KOB report file chosen in the open dialog.
 extern QString KobTestFilePath;
-extern int KobTestFileNumber;
-// The ZEV test file chosen in the open dialog or last saved, and its number.
+// The ZEV test file chosen in the open dialog or last saved.
 extern QString ZevTestFilePath;
-extern int ZevTestFileNumber;

@@ -1,4 +1,4 @@
-#include "platform/CreateProcessModule.h"
+#include "platform/ProgramLauncher.h"
 
 #include "platform/ProgramFolder.h"
 

@@ -1,7 +1,7 @@
-#include "shell/ui/modFiles.h"
+#include "shell/ui/FolderBrowser.h"
 
 #include "platform/ui/Prompts.h"
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 
 #include <QDir>
 

@@ -7,7 +7,7 @@
 // variable PARVANE_SERIAL_PORTS is set to a non-empty list of paths separated
 // by ':', that list replaces the system's port scan.
 
-#include "device/link/CCommBuffCirculaire.h"
+#include "device/link/ReceiveRing.h"
 #include "device/link/CSerialCom.h"
 #include "device/link/UploadLink.h"
 
@@ -125,7 +125,7 @@ private:
     void sendByteByByte(const QByteArray &frame);
 
     std::unique_ptr<CSerialCom> mDriver;
-    std::unique_ptr<CCommBuffCirculaire> mRing;
+    std::unique_ptr<ReceiveRing> mRing;
     ProbeFilter mFilter;
     bool mDataReceived = false;
     bool mDeviceConnected = false;

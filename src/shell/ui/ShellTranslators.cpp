@@ -1,6 +1,6 @@
-#include "shell/ui/fncTranslateShell.h"
+#include "shell/ui/ShellTranslators.h"
 
-#include "shell/fncLangageFiles.h"
+#include "shell/LanguageFiles.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"

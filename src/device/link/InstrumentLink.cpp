@@ -1,4 +1,4 @@
-#include "device/link/mdKobZevCom.h"
+#include "device/link/InstrumentLink.h"
 
 #include "device/link/LinkTrace.h"
 #include "device/protocol/LinkFrames.h"
@@ -59,7 +59,7 @@ QStringList ListSerialPorts()
 }
 
 KobZevLink::KobZevLink()
-    : mDriver(std::make_unique<CSerialCom>()), mRing(std::make_unique<CCommBuffCirculaire>())
+    : mDriver(std::make_unique<CSerialCom>()), mRing(std::make_unique<ReceiveRing>())
 {
     mDriver->setReceiver([this](const QByteArray &data) { ReceiveChunk(data); });
 }

@@ -10,13 +10,13 @@
 
 #include <array>
 
-class CCommBuffCirculaire
+class ReceiveRing
 {
 public:
     static constexpr qint32 Capacity = 100001;   // slots 0 to 100000
     static constexpr qint32 LastSlot = Capacity - 1;
 
-    CCommBuffCirculaire();
+    ReceiveRing();
 
     // Both indices back to 0; the bytes themselves stay where they are.
     void flushPutIndexBuffer();

@@ -1,15 +1,15 @@
-#include "device/link/CCommBuffCirculaire.h"
+#include "device/link/ReceiveRing.h"
 
 
-CCommBuffCirculaire::CCommBuffCirculaire() = default;
+ReceiveRing::ReceiveRing() = default;
 
-void CCommBuffCirculaire::flushPutIndexBuffer()
+void ReceiveRing::flushPutIndexBuffer()
 {
     mPutIndex = 0;
     mGetIndex = 0;
 }
 
-void CCommBuffCirculaire::PutDataOnBuffer(const QByteArray &data)
+void ReceiveRing::PutDataOnBuffer(const QByteArray &data)
 {
     for (char byte : data) {
         mBuffer[static_cast<size_t>(mPutIndex)] = byte;
@@ -17,7 +17,7 @@ void CCommBuffCirculaire::PutDataOnBuffer(const QByteArray &data)
     }
 }
 
-QByteArray CCommBuffCirculaire::GetDataOnBuffer(qint32 nbbyte)
+QByteArray ReceiveRing::GetDataOnBuffer(qint32 nbbyte)
 {
     QByteArray result;
     if (nbbyte < 1)
@@ -30,7 +30,7 @@ QByteArray CCommBuffCirculaire::GetDataOnBuffer(qint32 nbbyte)
     return result;
 }
 
-QByteArray CCommBuffCirculaire::PeekDataBuffer(qint32 nbbyte) const
+QByteArray ReceiveRing::PeekDataBuffer(qint32 nbbyte) const
 {
     QByteArray result;
     if (nbbyte < 1)
@@ -44,7 +44,7 @@ QByteArray CCommBuffCirculaire::PeekDataBuffer(qint32 nbbyte) const
     return result;
 }
 
-qint32 CCommBuffCirculaire::GetNumberOfNewByteInCircularBuffer() const
+qint32 ReceiveRing::GetNumberOfNewByteInCircularBuffer() const
 {
     return (mPutIndex - mGetIndex + Capacity) % Capacity;
 }

@@ -1,9 +1,6 @@
-#include "shell/mdShellGlobals.h"
-
+#include "shell/ShellState.h"
 
 QString KneeType;
 bool ProcessInProgress = false;
 QString KobTestFilePath;
-int KobTestFileNumber = 0;
 QString ZevTestFilePath;
-int ZevTestFileNumber = 0;
