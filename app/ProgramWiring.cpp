@@ -4,7 +4,7 @@
 #include "kob/ui/KobReportCommands.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/CompanyLogo.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -24,6 +24,12 @@ void ConnectProgramWindows()
     // "KOB  test Files", the Excel export, the knee-standard rebuilds and
     // the knee-method boxes; the KOB report's translator.
     ConnectKOBReportCommands();
+    // Opening a KOB report file first hides the ZEV report.
+    hooks.KOBFiles = [openKob = hooks.KOBFiles] {
+        HideZEVBasicReport();
+        if (openKob)
+            openKob();
+    };
 
     // "ZEV test Files" and "ZEV basic report": the ZEV report, modal over the
     // main window; the translators of the report and its graph.

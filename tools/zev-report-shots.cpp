@@ -91,10 +91,10 @@ int main(int argc, char **argv)
         SetLanguage(QString::fromLatin1(l.name));
         if (!OpenZEVReportFile(path, nullptr))
             return 1;
-        frmZEVBasicReport &report = frmZEVBasicReport::instance();
+        frmZEVBasicReport &report = platform::SingleWindow<frmZEVBasicReport>::get();
         report.grab().save(out.filePath(QStringLiteral("zev-report-%1.png").arg(QLatin1String(l.tag))));
         report.mnuVGraphA_Click();
-        frmZEVVGraph &graph = frmZEVVGraph::instance();
+        frmZEVVGraph &graph = platform::SingleWindow<frmZEVVGraph>::get();
         graph.grab().save(out.filePath(QStringLiteral("zev-vgraph-%1.png").arg(QLatin1String(l.tag))));
         graph.ckZoom->click();
         graph.grab().save(out.filePath(QStringLiteral("zev-vgraph-zoom-%1.png").arg(QLatin1String(l.tag))));

@@ -5,6 +5,16 @@
 
 #include <QDir>
 
+namespace {
+// The shown data folder of each family: KOB, ZEV.
+QString g_shownFolders[2];
+
+QString &shownFolder(const QString &family)
+{
+    return g_shownFolders[family == QLatin1String("ZEV") ? 1 : 0];
+}
+} // namespace
+
 QString DataFolderLabel(const QString &parent, const QString &family, bool finalSeparator)
 {
     QString label = parent + QLatin1Char('/') + family + QStringLiteral("/Files");
@@ -42,4 +52,14 @@ QString UserDataFolder(const QString &family)
 bool SaveUserDataFolder(const QString &family, const QString &parent)
 {
     return platform::SaveSetting(SettingsApp, UserDataFolderSection, family, parent);
+}
+
+QString ShownDataFolder(const QString &family)
+{
+    return shownFolder(family);
+}
+
+void SetShownDataFolder(const QString &family, const QString &folder)
+{
+    shownFolder(family) = folder;
 }

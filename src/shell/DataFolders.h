@@ -26,3 +26,9 @@ QString DataFolderLabel(const QString &parent, const QString &family, bool final
 // folder). Returns false, with the folder that failed, when a folder could
 // not be created.
 bool CreateFamilyFolders(const QString &parent, const QString &family, QString *failedFolder = nullptr);
+
+// The data folder of a family ("KOB" or "ZEV") as the program shows it: set
+// at start-up and by the settings window, shown by that window, and the
+// folder the test-file open dialogs start in. Empty until set.
+QString ShownDataFolder(const QString &family);
+void SetShownDataFolder(const QString &family, const QString &folder);

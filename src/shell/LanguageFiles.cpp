@@ -312,6 +312,16 @@ void RegisterTranslator(const QString &windowName, std::function<void()> transla
     translators().push_back({windowName, std::move(translate)});
 }
 
+void TranslateWindow(const QString &windowName)
+{
+    std::function<void()> translate;
+    for (const Translator &t : translators())
+        if (t.window == windowName)
+            translate = t.translate;  // a copy: the translator may register others
+    if (translate)
+        translate();
+}
+
 void UnregisterTranslator(const QString &windowName)
 {
     auto &list = translators();

@@ -41,7 +41,10 @@ void SetLanguage(const QString &language);
 // Base file name of a language name ("en.lng" ...), empty for an unknown name.
 QString LanguageFileOf(const QString &language);
 
-// Translators of the program's windows. SetLanguage runs them in the fixed
+// Translators of the program's windows. A translator gives its window the
+// texts of the current language when the window exists, and does nothing
+// (in particular, makes no window) when it does not: a window is translated
+// when it is made (TranslateWindow). SetLanguage runs them in the fixed
 // order of the known windows (frmCompensedResistanceSetting,
 // frmKOBCondensedReport, frmProcessProgress, frmUploadDevice,
 // frmZEVBasicReport, frmAbout, frmZEVVGraph, frmMain, frmGeneralSetting),
@@ -49,6 +52,8 @@ QString LanguageFileOf(const QString &language);
 // replaces its translator.
 void RegisterTranslator(const QString &windowName, std::function<void()> translate);
 void UnregisterTranslator(const QString &windowName);
+// Runs the translator registered for the window of that name, if any.
+void TranslateWindow(const QString &windowName);
 // Called by SetLanguage after the translators: unloads the upload window.
 void SetUploadWindowUnloader(std::function<void()> unload);
 // Called by SetLanguage with false before the translators and true after:

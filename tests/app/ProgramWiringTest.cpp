@@ -54,15 +54,15 @@ namespace {
 void unloadProgramWindows()
 {
     UnloadFrmUploadDevice();
-    frmPrintVGraph::unload();
-    frmZEVVGraph::unload();
-    frmPrintZEVBasicReport::unload();
-    frmZEVBasicReport::unload();
+    platform::SingleWindow<frmPrintVGraph>::unload();
+    platform::SingleWindow<frmZEVVGraph>::unload();
+    platform::SingleWindow<frmPrintZEVBasicReport>::unload();
+    platform::SingleWindow<frmZEVBasicReport>::unload();
     frmKOBCondensedReport::unload();
-    frmCompensedResistanceSetting::unload();
-    frmProcessLogo::unload();
-    frmAbout::unload();
-    frmGeneralSetting::unload();
+    platform::SingleWindow<frmCompensedResistanceSetting>::unload();
+    platform::SingleWindow<frmProcessLogo>::unload();
+    platform::SingleWindow<frmAbout>::unload();
+    platform::SingleWindow<frmGeneralSetting>::unload();
     delete frmMain::current();
 }
 
@@ -271,6 +271,9 @@ TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheU
     frmUploadDevice &upload = frmUploadDeviceInstance();
     TitleRecorder uploadTitles;
     upload.installEventFilter(&uploadTitles);
+    // Two report windows made before the switch (as after opening a file).
+    QPointer<QWidget> zevReport = &platform::SingleWindow<frmZEVBasicReport>::get();
+    QPointer<QWidget> kobReport = &frmKOBCondensedReport::instance();
 
     trigger("mnuFrancais");
 
@@ -280,17 +283,19 @@ TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheU
     EXPECT_TRUE(uploadTitles.titles.contains(uploadCaption)) << uploadTitles.titles.join(" | ").toStdString();
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
 
-    // The report windows, loaded by the switch, carry the French captions.
-    using Window = QWidget *(*)();
-    const std::pair<const char *, Window> reports[] = {
-        {"frmKOBCondensedReport", []() -> QWidget * { return &frmKOBCondensedReport::instance(); }},
-        {"frmZEVBasicReport", []() -> QWidget * { return &frmZEVBasicReport::instance(); }},
-        {"frmZEVVGraph", []() -> QWidget * { return &frmZEVVGraph::instance(); }},
+    const auto caption = [](const char *window) {
+        return GetLangText(QLatin1String(window) + QStringLiteral(".Caption"));
     };
-    for (const auto &[name, window] : reports) {
-        const QString caption = GetLangText(QLatin1String(name) + QStringLiteral(".Caption"));
-        EXPECT_EQ(window()->windowTitle(), caption) << name;
-    }
+    // The report windows that exist carry the French captions.
+    ASSERT_TRUE(zevReport && kobReport);
+    EXPECT_EQ(zevReport->windowTitle(), caption("frmZEVBasicReport"));
+    EXPECT_EQ(kobReport->windowTitle(), caption("frmKOBCondensedReport"));
+    // The switch makes no window; one made later is made in French.
+    EXPECT_FALSE(platform::SingleWindow<frmZEVVGraph>::isLoaded());
+    EXPECT_FALSE(platform::SingleWindow<frmAbout>::isLoaded());
+    EXPECT_EQ(platform::SingleWindow<frmZEVVGraph>::get().windowTitle(), caption("frmZEVVGraph"));
+    platform::SingleWindow<frmZEVBasicReport>::unload();
+    EXPECT_EQ(platform::SingleWindow<frmZEVBasicReport>::get().windowTitle(), caption("frmZEVBasicReport"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/WidgetTwips.h"
 #include "shell/ui/frmAbout.h"
+#include "shell/ui/BusyScope.h"
 #include "shell/ui/frmProcessProgress.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ TEST(BusyWindow, DotsCycle)
 
 TEST(BusyWindow, TicksStepTheDotsOnlyWhileBusy)
 {
-    frmProcessProgress &w = frmProcessProgress::instance();
+    frmProcessProgress &w = platform::SingleWindow<frmProcessProgress>::get();
     EXPECT_EQ(w.tmrProgress->interval(), 50);
     EXPECT_TRUE(w.tmrProgress->isActive());
     w.lbPoint->setText(QStringLiteral("..."));
@@ -50,15 +51,15 @@ TEST(BusyWindow, AScopeIsBusyUntilItEndsAndAnInnerScopeLeavesItToTheOuter)
     {
         BusyScope outer;
         EXPECT_TRUE(ProcessInProgress);
-        EXPECT_TRUE(frmProcessProgress::instance().isVisible());
+        EXPECT_TRUE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
         {
             BusyScope inner;
         }
         EXPECT_TRUE(ProcessInProgress);
-        EXPECT_TRUE(frmProcessProgress::instance().isVisible());
+        EXPECT_TRUE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
     }
     EXPECT_FALSE(ProcessInProgress);
-    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+    EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
 }
 
 TEST(BusyWindow, HalvesRoundToEven)
@@ -86,7 +87,7 @@ TEST(BusyWindow, CentredOnTheMainWindow)
 TEST_F(ShellTest, BusyWindowIsCentredOnTheMainWindow)
 {
     main->setGeometry(150, 120, 600, 400);
-    frmProcessProgress &w = frmProcessProgress::instance();
+    frmProcessProgress &w = platform::SingleWindow<frmProcessProgress>::get();
     const int dpi = LogicalDpiOf(&w);
     EXPECT_EQ(w.width(), TwipsToPixels(4320, dpi));
     EXPECT_EQ(w.height(), TwipsToPixels(885, dpi));
@@ -129,7 +130,7 @@ TEST(AboutBox, NarrowLogoCentredOnTextWidth)
 
 TEST(AboutBox, WindowPlacesItsControlsFromTheLayout)
 {
-    frmAbout &w = frmAbout::instance();
+    frmAbout &w = platform::SingleWindow<frmAbout>::get();
     const int dpi = LogicalDpiOf(&w);
     const AboutLayout &l = w.layoutTwips();
     EXPECT_EQ(l.picLogo.width(), PixelsToTwips(383, dpi));
@@ -145,7 +146,7 @@ TEST(AboutBox, WindowPlacesItsControlsFromTheLayout)
     EXPECT_FALSE(w.isVisible());
     w.setAddressText(QStringLiteral("line 1\r\nline 2"));
     EXPECT_EQ(w.lbAddress->toPlainText(), QStringLiteral("line 1\nline 2"));
-    frmAbout::unload();
+    platform::SingleWindow<frmAbout>::unload();
 }
 
 TEST(Twips, Conversion)

@@ -109,7 +109,7 @@ TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
 TEST_F(Commands, ClosingTheMainWindowEndsAWaitAndTheProgram)
 {
     main->show();
-    frmProcessProgress &busy = frmProcessProgress::instance();
+    frmProcessProgress &busy = platform::SingleWindow<frmProcessProgress>::get();
     ProcessInProgress = true;
     busy.show();
     QTimer::singleShot(20, main.get(), [this] { main->close(); });
@@ -129,7 +129,7 @@ TEST_F(Commands, ClosingTheMainWindowEndsAWaitAndTheProgram)
 TEST_F(Commands, ModalWindowReturnsWhenHiddenAndWhenTheProgramEnds)
 {
     SetModalRunner(nullptr);  // the real modal display
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     QTimer::singleShot(20, &w, [&w] { w.btOk->click(); });
     ShowModalOwned(&w, main.get());
     EXPECT_FALSE(w.isVisible());
@@ -161,7 +161,7 @@ TEST_F(Commands, LanguageSwitchStoresTheNameAndRetranslates)
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnuFrancais"))->text(), QString::fromUtf8("Français"));
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnuPolish"))->text(), QStringLiteral("Polski"));
     EXPECT_TRUE(main->menuEntry(QStringLiteral("mnLangue"))->isVisible());
-    EXPECT_EQ(frmAbout::instance().windowTitle(), QStringLiteral("A propos"));
+    EXPECT_EQ(platform::SingleWindow<frmAbout>::get().windowTitle(), QStringLiteral("A propos"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 
     main->menuEntry(QStringLiteral("mnuAnglais"))->trigger();
@@ -195,9 +195,9 @@ TEST_F(Commands, LanguageSwitchUnloadsTheUploadWindowAfterTranslating)
 TEST_F(Commands, AboutIsShownModeless)
 {
     main->menuEntry(QStringLiteral("mnuAbout"))->trigger();
-    EXPECT_TRUE(frmAbout::instance().isVisible());
+    EXPECT_TRUE(platform::SingleWindow<frmAbout>::get().isVisible());
     EXPECT_TRUE(modalShown.isEmpty());
-    frmAbout::instance().hide();
+    platform::SingleWindow<frmAbout>::get().hide();
 }
 
 TEST_F(Commands, ConverterEntryStartsTheConverterInTheProgramFolder)
@@ -230,7 +230,7 @@ TEST_F(Commands, DataFilesPathShowsTheSavedFoldersModal)
     setSetting(QStringLiteral("UserFileTransfert"), QStringLiteral("ZEV"), QStringLiteral("/srv/zev"));
     main->menuEntry(QStringLiteral("mnDataFilesPath"))->trigger();
 
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     ASSERT_EQ(modalShown, QList<QWidget *>{&w});
     EXPECT_EQ(modalOwners, QList<QWidget *>{main.get()});
     EXPECT_EQ(w.txtCurrentKOBFilesPath->text(), data.path() + QStringLiteral("/KOB/Files/"));
@@ -242,8 +242,8 @@ TEST_F(Commands, DataFilesPathWithNoSavedParentShowsTheSuffix)
 {
     platform::DeleteSetting(QStringLiteral("Parvane"), QStringLiteral("UserFileTransfert"), QStringLiteral("KOB"));
     main->mnDataFilesPath_Click();
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentKOBFilesPath->text(), QStringLiteral("/KOB/Files/"));
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentZEVFilesPath->text(), QStringLiteral("/ZEV/Files/"));
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentKOBFilesPath->text(), QStringLiteral("/KOB/Files/"));
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentZEVFilesPath->text(), QStringLiteral("/ZEV/Files/"));
 }
 
 struct ChangeCase {
@@ -264,7 +264,7 @@ TEST_P(ChangeFolder, AsksThenCreatesSavesAndShows)
     if (c.familyFolderExists)
         QDir(chosen.path()).mkdir(family);
     const QString before = setting(QStringLiteral("UserFileTransfert"), family);
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     w.txtCurrentKOBFilesPath->setText(QStringLiteral("old"));
     w.txtCurrentZEVFilesPath->setText(QStringLiteral("old"));
     TranslateFrmGeneralSetting();
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeFolder,
 
 TEST_F(Commands, ChangeFolderCancelledChangesNothing)
 {
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     w.txtCurrentKOBFilesPath->setText(QStringLiteral("old"));
     w.btChangeKOBFilePath->click();
     ASSERT_EQ(prompts.asked().size(), 1);
@@ -311,7 +311,7 @@ TEST_F(Commands, ChangeFolderThatCannotBeCreatedSavesNothing)
     QFile f(notAFolder);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     w.txtCurrentZEVFilesPath->setText(QStringLiteral("old"));
     prompts.queueFolder(notAFolder);
     prompts.queueButton(QMessageBox::Yes);
@@ -328,11 +328,11 @@ TEST_F(Commands, ChangeFolderThatCannotBeCreatedSavesNothing)
 
 TEST_F(Commands, OkHidesTheSettingsWindow)
 {
-    frmGeneralSetting &w = frmGeneralSetting::instance();
+    frmGeneralSetting &w = platform::SingleWindow<frmGeneralSetting>::get();
     w.show();
     w.btOk->click();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(frmGeneralSetting::isLoaded());
+    EXPECT_TRUE(platform::SingleWindow<frmGeneralSetting>::isLoaded());
 }
 
 } // namespace

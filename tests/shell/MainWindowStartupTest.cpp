@@ -114,9 +114,9 @@ TEST_F(ShellTest, FirstStartCreatesDataFoldersAndSavesBothKeys)
         EXPECT_TRUE(QFileInfo(QDir(parent).filePath(QString::fromLatin1(sub))).isDir()) << sub;
     EXPECT_EQ(setting(QStringLiteral("UserFileTransfert"), QStringLiteral("KOB")), parent);
     EXPECT_EQ(setting(QStringLiteral("UserFileTransfert"), QStringLiteral("ZEV")), parent);
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentKOBFilesPath->text(), parent + "/KOB/Files");
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentZEVFilesPath->text(), parent + "/ZEV/Files");
-    EXPECT_FALSE(frmGeneralSetting::instance().isVisible());
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentKOBFilesPath->text(), parent + "/KOB/Files");
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentZEVFilesPath->text(), parent + "/ZEV/Files");
+    EXPECT_FALSE(platform::SingleWindow<frmGeneralSetting>::get().isVisible());
 }
 
 TEST_F(ShellTest, FirstStartWithExistingFamilyFoldersCreatesNothing)
@@ -141,8 +141,8 @@ TEST_F(ShellTest, OnlyLastOpenFoldersKnownAsksAndWritesNothing)
     ASSERT_EQ(main->Form_Load(), frmMain::StartupOk);
 
     EXPECT_TRUE(prompts.asked().isEmpty());
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentKOBFilesPath->text(), QStringLiteral("/srv/kobdata/KOB/Files"));
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentZEVFilesPath->text(), QStringLiteral("/srv/zevdata/ZEV/Files"));
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentKOBFilesPath->text(), QStringLiteral("/srv/kobdata/KOB/Files"));
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentZEVFilesPath->text(), QStringLiteral("/srv/zevdata/ZEV/Files"));
     EXPECT_TRUE(setting(QStringLiteral("UserFileTransfert"), QStringLiteral("KOB")).isEmpty());
     EXPECT_TRUE(setting(QStringLiteral("UserFileTransfert"), QStringLiteral("ZEV")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/srv/kobdata")));
@@ -153,7 +153,7 @@ TEST_F(ShellTest, UserKobFolderWithoutZevShowsBareZevSuffix)
     setSetting(QStringLiteral("UserFileTransfert"), QStringLiteral("KOB"), data.path());
     ASSERT_EQ(main->Form_Load(), frmMain::StartupOk);
     EXPECT_TRUE(prompts.asked().isEmpty());
-    EXPECT_EQ(frmGeneralSetting::instance().txtCurrentZEVFilesPath->text(), QStringLiteral("/ZEV/Files"));
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().txtCurrentZEVFilesPath->text(), QStringLiteral("/ZEV/Files"));
 }
 
 TEST_F(ShellTest, CancelledFolderBrowserAsksAgainAndNeverUsesTheRoot)
@@ -327,12 +327,17 @@ TEST_F(ShellTest, StartupTranslatesTheShellWindows)
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnuPolish"))->text(), QStringLiteral("Polski"));
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnBatchConvert"))->text(), QStringLiteral("Batch convert files"));
     EXPECT_TRUE(main->menuEntry(QStringLiteral("mnLangue"))->isVisible());
-    // Translated windows are loaded but stay hidden.
-    ASSERT_TRUE(frmAbout::isLoaded());
-    EXPECT_FALSE(frmAbout::instance().isVisible());
-    EXPECT_EQ(frmAbout::instance().lbSoftwareVersion->text(), QStringLiteral("Software version: 3.13.1"));
-    EXPECT_EQ(frmProcessProgress::instance().lbTexteStatus->text(), QStringLiteral("Process in Progress"));
-    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+    // No other window is made at start-up; each gets the texts of the
+    // language when it is made, hidden.
+    EXPECT_FALSE(platform::SingleWindow<frmAbout>::isLoaded());
+    EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::isLoaded());
+    EXPECT_FALSE(platform::SingleWindow<frmGeneralSetting>::isLoaded());
+    const frmAbout &about = platform::SingleWindow<frmAbout>::get();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.lbSoftwareVersion->text(), QStringLiteral("Software version: 3.13.1"));
+    const frmProcessProgress &busy = platform::SingleWindow<frmProcessProgress>::get();
+    EXPECT_EQ(busy.lbTexteStatus->text(), QStringLiteral("Process in Progress"));
+    EXPECT_FALSE(busy.isVisible());
 }
 
 TEST_F(ShellTest, EmptyLanguageFileShowsKeys)
@@ -344,9 +349,9 @@ TEST_F(ShellTest, EmptyLanguageFileShowsKeys)
     EXPECT_EQ(main->statusText(), QStringLiteral("frmMain.stBar1.Panels.Text.Welcome3.13.1"));
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnFiles"))->text(), QStringLiteral("frmMain.mnfiles.Caption"));
     EXPECT_EQ(main->menuEntry(QStringLiteral("mnTool"))->text(), QStringLiteral("frmMain.mnuTool.Caption"));
-    EXPECT_EQ(frmAbout::instance().lbSoftwareVersion->text(),
+    EXPECT_EQ(platform::SingleWindow<frmAbout>::get().lbSoftwareVersion->text(),
               QStringLiteral("frmAbout.lbSoftwareVersion.Caption 3.13.1"));
-    EXPECT_EQ(frmGeneralSetting::instance().MessageBox_AreYouSureToChange->text(),
+    EXPECT_EQ(platform::SingleWindow<frmGeneralSetting>::get().MessageBox_AreYouSureToChange->text(),
               QStringLiteral("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption"));
 }
 

@@ -3,12 +3,11 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
+#include "shell/DataFolders.h"
 #include "shell/ShellState.h"
 #include "shell/ui/TestFileDialogs.h"
-#include "shell/ui/frmGeneralSetting.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,12 +25,13 @@ protected:
         QDir(data.path()).mkpath("ZEV/Files");
         kobFolder = QDir(data.path()).filePath("KOB/Files");
         zevFolder = QDir(data.path()).filePath("ZEV/Files");
-        frmGeneralSetting::instance().txtCurrentKOBFilesPath->setText(kobFolder);
-        frmGeneralSetting::instance().txtCurrentZEVFilesPath->setText(zevFolder);
+        SetShownDataFolder("KOB", kobFolder);
+        SetShownDataFolder("ZEV", zevFolder);
     }
     void TearDown() override
     {
-        frmGeneralSetting::unload();
+        SetShownDataFolder("KOB", QString());
+        SetShownDataFolder("ZEV", QString());
         KobTestFilePath.clear();
         ZevTestFilePath.clear();
     }
@@ -96,26 +96,23 @@ TEST_F(OpenDialogsTest, CancelChangesNothingAndTheShownReportCanStillBeReopened)
     EXPECT_EQ(ReopenKOBTestFile(), kobFile);
 }
 
-TEST_F(OpenDialogsTest, StartFolderFollowsTheSettingsLabel)
+TEST_F(OpenDialogsTest, StartFolderFollowsTheShownDataFolder)
 {
-    QLabel *kob = frmGeneralSetting::instance().txtCurrentKOBFilesPath;
-    QLabel *zev = frmGeneralSetting::instance().txtCurrentZEVFilesPath;
-
-    kob->setText("");
+    SetShownDataFolder("KOB", "");
     OpenKOBTestFileDialog();
     EXPECT_EQ(lastStart(), QDir::rootPath());
     const QString gone = QDir(data.path()).filePath("gone");
-    kob->setText(gone);
+    SetShownDataFolder("KOB", gone);
     OpenKOBTestFileDialog();
     EXPECT_EQ(lastStart(), gone + "/KOB/Files");
 
-    zev->setText("");
+    SetShownDataFolder("ZEV", "");
     OpenZEVTestFileDialog();
     EXPECT_EQ(lastStart(), QDir(programFolder.folder()).filePath("ZEV/Files"));
     // A ZEV folder that has gone: where the last dialog started.
-    kob->setText(kobFolder);
+    SetShownDataFolder("KOB", kobFolder);
     OpenKOBTestFileDialog();
-    zev->setText(gone);
+    SetShownDataFolder("ZEV", gone);
     OpenZEVTestFileDialog();
     EXPECT_EQ(lastStart(), kobFolder);
 }

@@ -10,6 +10,7 @@
 #include "platform/EventWaits.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ModalWindows.h"
+#include "shell/DataFolders.h"
 #include "shell/ShellState.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
@@ -45,8 +46,11 @@ protected:
     void TearDown() override
     {
         main.reset();
-        frmAbout::unload();
-        frmGeneralSetting::unload();
+        platform::SingleWindow<frmAbout>::unload();
+        platform::SingleWindow<frmGeneralSetting>::unload();
+        platform::SingleWindow<frmProcessProgress>::unload();
+        for (const char *family : {"KOB", "ZEV"})
+            SetShownDataFolder(QLatin1String(family), QString());
         SetModalRunner(nullptr);
         frmMain::setExitHandler(nullptr);
         frmMain::hooks() = frmMainHooks{};

@@ -24,13 +24,13 @@ TEST(ShellWindowTexts, FitTheirWidgetsInEveryLanguage)
     auto main = std::make_unique<frmMain>();
     textfit::ExpectTextsFitInEveryLanguage({
         {"main window", [&] { return textfit::NotOwned(main.get()); }},
-        {"settings", [] { return textfit::NotOwned(&frmGeneralSetting::instance()); }},
-        {"About", [] { return textfit::NotOwned(&frmAbout::instance()); }},
-        {"busy", [] { return textfit::NotOwned(&frmProcessProgress::instance()); }},
+        {"settings", [] { return textfit::NotOwned(&platform::SingleWindow<frmGeneralSetting>::get()); }},
+        {"About", [] { return textfit::NotOwned(&platform::SingleWindow<frmAbout>::get()); }},
+        {"busy", [] { return textfit::NotOwned(&platform::SingleWindow<frmProcessProgress>::get()); }},
     });
     main.reset();
-    frmAbout::unload();
-    frmGeneralSetting::unload();
+    platform::SingleWindow<frmAbout>::unload();
+    platform::SingleWindow<frmGeneralSetting>::unload();
     frmMain::setExitHandler(nullptr);
 }
 

@@ -7,8 +7,8 @@
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
 #include "shell/ui/TestFileDialogs.h"
+#include "shell/ui/BusyScope.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/frmProcessProgress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,14 +34,6 @@ void setStatus(const char *key)
 {
     if (frmMain *main = frmMain::current())
         main->setStatusText(lang(key));
-}
-
-void hideWindowNamed(const QString &name)
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-        if (w->objectName() == name)
-            w->hide();
 }
 
 void showReadFailure(const QString &path, const KobFileRead &read, QWidget *owner)
@@ -97,7 +89,6 @@ void OpenKOBReportFile()
     frmMain *main = frmMain::current();
     if (frmKOBCondensedReport::isLoaded())
         frmKOBCondensedReport::instance().hide();
-    hideWindowNamed(QStringLiteral("frmZEVBasicReport"));
     TranslateFrmKOBCondensedReport();
     frmKOBCondensedReport &report = frmKOBCondensedReport::instance();
     report.lbUnZoom->hide();
@@ -117,8 +108,6 @@ void OpenKOBReportFile()
         report.FillKOBCondensedReportHeader();
         report.TreatVisibleTestTexte();
         report.PlotKOBCurves();
-        ProcessInProgress = false;
-        frmProcessProgress::instance().hide();
         showReadFailure(path, read, main);
         setStatus("frmMain.stBar1.Panels.Text.Ready");
         return;
@@ -131,16 +120,13 @@ void OpenKOBReportFile()
     if (!main || !main->WaitForKneeType())
         return;  // the program is ending
 
-    ProcessInProgress = true;
-    frmProcessProgress &busy = frmProcessProgress::instance();
-    busy.SetPositionForm();
-    busy.show();
-    report.TreatVisibleTestTexte();
-    report.FillKOBCondensedReportTaps();
-    report.ShowFullScale();
-    report.FillKOBCondensedReportHeader();
-    ProcessInProgress = false;
-    busy.hide();
+    {
+        BusyScope busy;
+        report.TreatVisibleTestTexte();
+        report.FillKOBCondensedReportTaps();
+        report.ShowFullScale();
+        report.FillKOBCondensedReportHeader();
+    }
     setStatus("frmMain.stBar1.Panels.Text.Ready");
     ShowModalOwned(&report, main);
 }
@@ -214,17 +200,14 @@ void RebuildKOBReportForKnee(const QString &kneeType)
     frmKOBCondensedReport &report = frmKOBCondensedReport::instance();
     KneeType = kneeType;
     KobReport.KobReportHeader.KneeType = kneeType;
-    ProcessInProgress = true;
-    frmProcessProgress &busy = frmProcessProgress::instance();
-    busy.SetPositionForm();
-    busy.show();
-    report.FillKOBCondensedReportHeader();
-    report.TreatVisibleTestTexte();
-    report.FillKOBCondensedReportTaps();
-    report.ShowFullScale();
-    TranslateFrmKOBCondensedReport();
-    ProcessInProgress = false;
-    busy.hide();
+    {
+        BusyScope busy;
+        report.FillKOBCondensedReportHeader();
+        report.TreatVisibleTestTexte();
+        report.FillKOBCondensedReportTaps();
+        report.ShowFullScale();
+        TranslateFrmKOBCondensedReport();
+    }
     ShowModalOwned(&report, main);
 }
 
@@ -240,5 +223,10 @@ void ConnectKOBReportCommands()
     hooks.ExportExcel = &ExportKOBReportFile;
     hooks.KOBCRKnee = &RebuildKOBReportForKnee;
     hooks.KneeTypePicked = &StoreKneeTypePicked;
-    RegisterTranslator(QStringLiteral("frmKOBCondensedReport"), &TranslateFrmKOBCondensedReport);
+    // A language switch translates the report when it exists; its commands
+    // translate it when they make it.
+    RegisterTranslator(QStringLiteral("frmKOBCondensedReport"), [] {
+        if (frmKOBCondensedReport::isLoaded())
+            TranslateFrmKOBCondensedReport();
+    });
 }

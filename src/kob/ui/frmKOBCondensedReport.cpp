@@ -11,11 +11,11 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/BusyScope.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/frmProcessLogo.h"
-#include "shell/ui/frmProcessProgress.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -574,11 +574,10 @@ void frmKOBCondensedReport::ShowFullScale()
 
 void frmKOBCondensedReport::FillKOBBasicReportConpensedResistance()
 {
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
     const int inUse = KobRowsInUse(KobReport);
     for (int r = 1; r <= inUse; ++r) {
         QString copy = lbWindingResTest[r]->text();
-        lbWindingCompTest[r]->setText(dialog.CalculatedCompensendResistanceRS(copy, QStringLiteral("KOB")));
+        lbWindingCompTest[r]->setText(CompensateReportValue(copy, CompensationDevice::KOB));
     }
 }
 
@@ -647,15 +646,12 @@ void frmKOBCondensedReport::RefreshKOBCondensedReport()
     // The window stays shown and keeps the user's header edits: only the
     // table, the curves and cursors, and the knee label change.
     setStatus("frmMain.stBar1.Panels.Text.ProcessProgress");
-    ProcessInProgress = true;
-    frmProcessProgress &busy = frmProcessProgress::instance();
-    busy.SetPositionForm();
-    busy.show();
-    FillKOBCondensedReportTaps();
-    lbKneeType[1]->setText(KobReport.KobReportHeader.KneeType);
-    TreatVisibleTestTexte();
-    busy.hide();
-    ProcessInProgress = false;
+    {
+        BusyScope busy;
+        FillKOBCondensedReportTaps();
+        lbKneeType[1]->setText(KobReport.KobReportHeader.KneeType);
+        TreatVisibleTestTexte();
+    }
     setStatus("frmMain.stBar1.Panels.Text.Ready");
 }
 
@@ -704,8 +700,7 @@ void frmKOBCondensedReport::closeEvent(QCloseEvent *event)
     // Form_Unload: the window goes, with everything it shows.
     event->accept();
     hide();
-    if (frmCompensedResistanceSetting::isLoaded())
-        frmCompensedResistanceSetting::instance().hide();
+    HideCompensationDialog();
     deleteLater();
 }
 

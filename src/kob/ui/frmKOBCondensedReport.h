@@ -13,7 +13,7 @@
 // or without excitation points, has no curve; a tap without a knee point of
 // the chosen standard has no cursor.
 
-#include "shell/ui/frmCompensedResistanceSetting.h"
+#include "shell/ui/CompensationDialog.h"
 
 #include <QDialog>
 #include <QLocale>

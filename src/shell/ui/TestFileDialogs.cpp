@@ -8,13 +8,11 @@
 #include "shell/DataFolders.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
-#include "shell/ui/frmGeneralSetting.h"
-#include "shell/ui/frmMain.h"
+#include "shell/ui/ProgramMainWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLabel>
 
 namespace {
 
@@ -34,7 +32,7 @@ QString chooseTestFile(const QString &family, const QString &startFolder, const 
     request.title = QStringLiteral("Test");
     request.startFolder = lastStartFolder();
     request.filter = filter;
-    const QString chosen = platform::prompts().openFile(frmMain::current(), request);
+    const QString chosen = platform::prompts().openFile(ProgramMainWindow(), request);
     if (chosen.isEmpty())
         return QString();
     platform::SaveSetting(SettingsApp, QStringLiteral("FileTransfert"), family, GetFolderOfPath(chosen));
@@ -55,7 +53,7 @@ QString ZEVTestFileFilter()
 
 QString OpenKOBTestFileDialog()
 {
-    const QString folder = frmGeneralSetting::instance().txtCurrentKOBFilesPath->text();
+    const QString folder = ShownDataFolder(QStringLiteral("KOB"));
     QString start;
     if (folder.isEmpty())
         start = QDir::rootPath();
@@ -71,7 +69,7 @@ QString OpenKOBTestFileDialog()
 
 QString OpenZEVTestFileDialog()
 {
-    const QString folder = frmGeneralSetting::instance().txtCurrentZEVFilesPath->text();
+    const QString folder = ShownDataFolder(QStringLiteral("ZEV"));
     QString start;  // null: where the last dialog started
     if (folder.isEmpty())
         start = QDir(platform::programFolder()).filePath(QStringLiteral("ZEV/Files"));

@@ -6,13 +6,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QPointer>
 
 #include <cmath>
 #include <initializer_list>
 
 namespace {
-QPointer<frmAbout> g_instance;
 
 qint16 toInt16RoundEven(double v)
 {
@@ -50,25 +48,6 @@ AboutLayout ComputeAboutLayout(int logoWidth, int logoHeight, QRect company, QRe
     });
     l.picLogo.moveLeft((l.outerWidth - l.picLogo.width()) / 2);
     return l;
-}
-
-frmAbout &frmAbout::instance()
-{
-    if (!g_instance) {
-        g_instance = new frmAbout();
-        g_instance->Form_Load();
-    }
-    return *g_instance;
-}
-
-bool frmAbout::isLoaded()
-{
-    return !g_instance.isNull();
-}
-
-void frmAbout::unload()
-{
-    delete g_instance.data();
 }
 
 frmAbout::frmAbout()

@@ -3,6 +3,8 @@
 // version. Modeless. Its load handler stacks the texts under the logo and
 // sizes the window around them (all in twips).
 
+#include "platform/ui/SingleWindow.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -39,12 +41,8 @@ AboutLayout ComputeAboutLayout(int logoWidth, int logoHeight, QRect company = Ab
 class frmAbout : public QWidget {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use (its load
-    // handler runs then).
-    static frmAbout &instance();
-    static bool isLoaded();
-    static void unload();
-
+    // Load handler: runs once when the program-wide window
+    // (platform::SingleWindow<frmAbout>) is made.
     void Form_Load();
 
     // The layout of the last load, twips.
@@ -59,6 +57,7 @@ public:
     void setAddressText(const QString &text);
 
 private:
+    friend class platform::SingleWindow<frmAbout>;
     frmAbout();
     void place(QWidget *w, const QRect &twips);
     AboutLayout m_layout;

@@ -1,11 +1,9 @@
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
-#include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/CompensedResistance.h"
 #include "shell/LanguageFiles.h"
-#include "shell/ShellState.h"
 #include "shell/ui/ShellPictures.h"
 #include "text/StringUtils.h"
 
@@ -13,14 +11,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 
-namespace {
+using platform::SingleWindow;
 
-QPointer<frmCompensedResistanceSetting> g_instance;
-CompensationReport *g_reports[2] = {nullptr, nullptr};
+namespace {
 
 // A box's text becomes the text of the number it starts with.
 void normaliseBox(QLineEdit *box)
@@ -30,48 +26,8 @@ void normaliseBox(QLineEdit *box)
 
 } // namespace
 
-void SetCompensationReport(CompensationDevice device, CompensationReport *report)
-{
-    g_reports[device == CompensationDevice::ZEV ? 1 : 0] = report;
-}
-
-CompensationReport *CompensationReportOf(CompensationDevice device)
-{
-    return g_reports[device == CompensationDevice::ZEV ? 1 : 0];
-}
-
-void SetComboText(QComboBox *combo, const QString &text)
-{
-    if (!combo)
-        return;
-    if (combo->isEditable()) {
-        combo->setEditText(text);
-        return;
-    }
-    combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-frmCompensedResistanceSetting &frmCompensedResistanceSetting::instance()
-{
-    if (!g_instance) {
-        g_instance = new frmCompensedResistanceSetting(nullptr);
-        RegisterTranslator(QStringLiteral("frmCompensedResistanceSetting"), &TranslateFrmCompensedResistanceSetting);
-    }
-    return *g_instance;
-}
-
-bool frmCompensedResistanceSetting::isLoaded()
-{
-    return !g_instance.isNull();
-}
-
-void frmCompensedResistanceSetting::unload()
-{
-    delete g_instance.data();
-}
-
-frmCompensedResistanceSetting::frmCompensedResistanceSetting(QWidget *owner)
-    : QDialog(owner)
+frmCompensedResistanceSetting::frmCompensedResistanceSetting()
+    : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("frmCompensedResistanceSetting"));
     setWindowTitle(QStringLiteral("Compensed Resistance Setting"));
@@ -227,6 +183,7 @@ void frmCompensedResistanceSetting::closeEvent(QCloseEvent *event)
     emptyReportCombos();
     hide();
     event->accept();
+    SingleWindow<frmCompensedResistanceSetting>::forget(this);
 }
 
 void frmCompensedResistanceSetting::showEvent(QShowEvent *event)
@@ -238,21 +195,12 @@ void frmCompensedResistanceSetting::showEvent(QShowEvent *event)
     txtTS->selectAll();
 }
 
-void OpenCompensationDialog(CompensationDevice device)
-{
-    CompensationReport *report = CompensationReportOf(device);
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
-    if (device == CompensationDevice::ZEV)
-        dialog.FillValueZEV();
-    else
-        dialog.FillValueKOB();
-    TranslateFrmCompensedResistanceSetting();
-    ShowModalOwned(&dialog, report ? report->reportWindow() : nullptr);
-}
-
 void TranslateFrmCompensedResistanceSetting()
 {
-    frmCompensedResistanceSetting &w = frmCompensedResistanceSetting::instance();
+    frmCompensedResistanceSetting *window = SingleWindow<frmCompensedResistanceSetting>::ifLoaded();
+    if (!window)
+        return;
+    frmCompensedResistanceSetting &w = *window;
     w.setWindowIcon(AppIcon());
     w.setWindowTitle(GetLangText(QStringLiteral("frmCompensedResistanceSetting.Caption")));
     w.lbTexteTS[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTS.Caption")));

@@ -6,8 +6,9 @@
 //
 //     Rs = R * (Tk + Ts) / (Tk + Tm)
 //
-// A report window takes part through CompensationReport (below), so this
-// dialog knows nothing of the report windows' code. OK refreshes the ZEV
+// A report window takes part through CompensationReport
+// (CompensationReport.h), so this dialog knows nothing of the report
+// windows' code; the report windows use it through CompensationDialog.h. OK refreshes the ZEV
 // report when it is visible, otherwise the KOB report; a Tk + Tm of 0 is
 // refused with a message and the dialog stays open. Cancel, and closing the
 // dialog by its frame, empty the compensation combo of both reports.
@@ -15,6 +16,9 @@
 // Numbers are read from the boxes with TextToNumber and written back with
 // NumberToText ("." whatever the locale); only the compensated values shown
 // follow the user's locale.
+
+#include "platform/ui/SingleWindow.h"
+#include "shell/ui/CompensationReport.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,41 +28,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// What the dialog uses of a report window.
-class CompensationReport {
-public:
-    virtual ~CompensationReport() = default;
-    // The report window itself: owner of the dialog, and its visibility
-    // decides which report OK refreshes.
-    virtual QWidget *reportWindow() = 0;
-    // cbCompensation: entry 0 the aluminium text, entry 1 the copper text,
-    // entry 2 the custom entry the dialog adds. The dialog sets its text
-    // without sending activated(): connect the report's handler to that.
-    virtual QComboBox *compensationCombo() = 0;
-    // txtTemperature: source of Tm, rewritten as Tm followed by "C".
-    virtual QLineEdit *temperatureBox() = 0;
-    // lbTexteCompensedTemp(1): rewritten as Ts followed by "C".
-    virtual QLabel *compensedTempLabel() = 0;
-    // Recomputes the report's compensated column (each value through
-    // frmCompensedResistanceSetting::CalculatedCompensendResistanceRS).
-    virtual void refreshCompensatedColumn() = 0;
-};
-
-enum class CompensationDevice { KOB, ZEV };
-
-// The report window of each kind, set by the window when it is created and
-// cleared (nullptr) when it is destroyed. Absent reports are skipped.
-void SetCompensationReport(CompensationDevice device, CompensationReport *report);
-CompensationReport *CompensationReportOf(CompensationDevice device);
-
 class frmCompensedResistanceSetting : public QDialog {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use. Closing it by
-    // its frame destroys it; the next use creates it with empty boxes.
-    static frmCompensedResistanceSetting &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden on first
+    // use. Closing it by its frame destroys it; the next use makes it again
+    // with empty boxes.
 
     QLineEdit *txtTS = nullptr;
     QLineEdit *txtTK = nullptr;
@@ -105,23 +80,12 @@ protected:
     void reject() override;                        // Escape: as Cancel
 
 private:
-    explicit frmCompensedResistanceSetting(QWidget *owner);
+    friend class platform::SingleWindow<frmCompensedResistanceSetting>;
+    frmCompensedResistanceSetting();
     void FillValue(CompensationReport *report);
     CompensationReport *reportToRefresh() const;
     void emptyReportCombos();
 };
 
-// The compensation combo's command of a report window: fills the dialog from
-// that report, translates it and shows it modal with the report as owner (or
-// brings it to the front when it is already shown).
-void OpenCompensationDialog(CompensationDevice device);
-
-// Sets the dialog's icon and texts from the language file (creating it
-// hidden on first use). Registered with the language switch when the dialog
-// is first created.
+// Sets the dialog's icon and texts from the language file, when it exists.
 void TranslateFrmCompensedResistanceSetting();
-
-// A combo box's text as the dialog sets it: the edit text of an editable
-// combo; otherwise the entry with exactly that text, or none for a text
-// that is no entry ("" included).
-void SetComboText(QComboBox *combo, const QString &text);

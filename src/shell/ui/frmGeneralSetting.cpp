@@ -5,38 +5,16 @@
 #include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/DataFolders.h"
-#include "shell/ui/frmMain.h"
+#include "shell/ui/ProgramMainWindow.h"
 #include "shell/ui/FolderBrowser.h"
 
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
-namespace {
-QPointer<frmGeneralSetting> g_instance;
-} // namespace
-
-frmGeneralSetting &frmGeneralSetting::instance()
-{
-    if (!g_instance)
-        g_instance = new frmGeneralSetting(frmMain::current());
-    return *g_instance;
-}
-
-bool frmGeneralSetting::isLoaded()
-{
-    return !g_instance.isNull();
-}
-
-void frmGeneralSetting::unload()
-{
-    delete g_instance.data();
-}
-
-frmGeneralSetting::frmGeneralSetting(QWidget *owner)
-    : QDialog(owner)
+frmGeneralSetting::frmGeneralSetting()
+    : QDialog(ProgramMainWindow())
 {
     setObjectName(QStringLiteral("frmGeneralSetting"));
     setWindowTitle(QStringLiteral("General Setting"));
@@ -107,10 +85,21 @@ frmGeneralSetting::frmGeneralSetting(QWidget *owner)
     connect(btOk, &QPushButton::clicked, this, &frmGeneralSetting::btOk_Click);
 }
 
+void frmGeneralSetting::Form_Load()
+{
+    ShowDataFolders();
+}
+
+void frmGeneralSetting::ShowDataFolders()
+{
+    txtCurrentKOBFilesPath->setText(ShownDataFolder(QStringLiteral("KOB")));
+    txtCurrentZEVFilesPath->setText(ShownDataFolder(QStringLiteral("ZEV")));
+}
+
 void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
 {
     const QString parent =
-        BrowseForFolder(frmMain::current(), QString(), QStringLiteral("Please select a folder:"));
+        BrowseForFolder(ProgramMainWindow(), QString(), QStringLiteral("Please select a folder:"));
     if (!parent.isEmpty()) {
         const QMessageBox::StandardButton answer =
             platform::prompts().message(this, MessageBox_AreYouSureToChange->text(), QString(),
@@ -121,7 +110,8 @@ void frmGeneralSetting::changeFamilyFolder(const QString &family, QLabel *label)
                 ShowCannotCreateFolder(this, failed);
             } else {
                 SaveUserDataFolder(family, parent);
-                label->setText(DataFolderLabel(UserDataFolder(family), family, true));
+                SetShownDataFolder(family, DataFolderLabel(UserDataFolder(family), family, true));
+                label->setText(ShownDataFolder(family));
             }
         }
     }

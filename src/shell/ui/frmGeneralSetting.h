@@ -1,6 +1,10 @@
 #pragma once
 // The data-folder settings window: shows the KOB and ZEV data folders and
-// lets the user choose another parent folder for either family.
+// lets the user choose another parent folder for either family. The folders
+// themselves are kept by DataFolders (ShownDataFolder): the window only
+// shows and changes them.
+
+#include "platform/ui/SingleWindow.h"
 
 #include <QDialog>
 
@@ -10,11 +14,12 @@ class QPushButton;
 class frmGeneralSetting : public QDialog {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use (owned by the
-    // main window when there is one).
-    static frmGeneralSetting &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden on first
+    // use and owned by the main window when there is one. Its load handler
+    // shows the data folders.
+    void Form_Load();
+    // The labels show the data folders as they are now (ShownDataFolder).
+    void ShowDataFolders();
 
     QLabel *lbKOBFilesPath = nullptr;
     QLabel *lbZEVFilesPath = nullptr;
@@ -34,6 +39,7 @@ public slots:
     void btOk_Click();
 
 private:
-    explicit frmGeneralSetting(QWidget *owner);
+    friend class platform::SingleWindow<frmGeneralSetting>;
+    frmGeneralSetting();
     void changeFamilyFolder(const QString &family, QLabel *label);
 };

@@ -11,12 +11,14 @@
 #include "shell/DataFolders.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "platform/ui/SingleWindow.h"
+#include "shell/Version.h"
+#include "shell/ui/FolderBrowser.h"
+#include "shell/ui/ProgramMainWindow.h"
+#include "shell/ui/ShellPictures.h"
 #include "shell/ui/ShellTranslators.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmGeneralSetting.h"
-#include "shell/ui/frmProcessProgress.h"
-#include "shell/ui/FolderBrowser.h"
-#include "shell/ui/ShellPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,16 +30,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcMain, "parvane.main")
 
-namespace {
+using platform::SingleWindow;
 
-QPointer<frmMain> g_instance;
+namespace {
 
 std::function<void(int)> &exitHandler()
 {
@@ -150,18 +151,91 @@ void showUnableToFindLanguageFiles(QWidget *owner)
                                 platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+// Menu entries of the main window and their keys, in the order they are
+// written. Not translated: the batch-convert entries, "Polski" and the three
+// knee-method boxes.
+const char *const kMainMenuKeys[][2] = {
+    {"mnFiles", "frmMain.mnfiles.Caption"},
+    {"mnView", "frmMain.mnView.Caption"},
+    {"mnTemplate", "frmMain.mnTemplate.Caption"},
+    {"mnPCC", "frmMain.mnPCC.Caption"},
+    {"mnLangue", "frmMain.mnLangue.Caption"},
+    {"mnOpen", "frmMain.mnOpen.Caption"},
+    {"mnKOBFiles", "frmMain.mnKOBFiles.Caption"},
+    {"mnZEVFiles", "frmMain.mnZEVFiles.Caption"},
+    {"mnZEVRefFile", "frmMain.mnZEVRefFile.Caption"},
+    {"mnSave", "frmMain.mnSave.Caption"},
+    {"mnOverriteFile", "frmMain.mnOverriteFile.Caption"},
+    {"mnSaveFile", "frmMain.mnSaveFile.Caption"},
+    {"mnSaveCombFile", "frmMain.mnSaveCombFile.Caption"},
+    {"mnSavetestplan", "frmMain.mnSavetestplan.Caption"},
+    {"mnSTPKOB", "frmMain.mnSTPKOB.Caption"},
+    {"mnSTPZEV", "frmMain.mnSTPZEV.Caption"},
+    {"mnSRF", "frmMain.mnSRF.Caption"},
+    {"mnSRFKOB", "frmMain.mnSRFKOB.Caption"},
+    {"mnSRFZEV", "frmMain.mnSRFZEV.Caption"},
+    {"mnDataFilesPath", "frmMain.mnDataFilesPath.Caption"},
+    {"mnClose", "frmMain.mnClose.Caption"},
+    {"mnUplad", "frmMain.mnUplad.Caption"},
+    {"mnUploadPcDevice", "frmMain.mnUploadPcDevice.Caption"},
+    {"mnGenSetting", "frmMain.mnGenSetting.Caption"},
+    {"mnKOBFP", "frmMain.mnKOBFP.Caption"},
+    {"mnZEVFP", "frmMain.mnZEVFP.Caption"},
+    {"mnZEVRTCV", "frmMain.mnZEVRTCV.Caption"},
+    {"mnDT", "frmMain.mnDT.Caption"},
+    {"mnCom", "frmMain.mnCom.Caption"},
+    {"mnRS232", "frmMain.mnRS232.Caption"},
+    {"mnUSB", "frmMain.mnUSB.Caption"},
+    {"mnExportReport", "frmMain.mnExportReport.Caption"},
+    {"mnExcel", "frmMain.mnExcel.Caption"},
+    {"mnWord", "frmMain.mnWord.Caption"},
+    {"mnPrint", "frmMain.mnPrint.Caption"},
+    {"mnPrinter", "frmMain.mnPrinter.Caption"},
+    {"mnNCopy", "frmMain.mnNCopy.Caption"},
+    {"mnPDF", "frmMain.mnPDF.Caption"},
+    {"mnPrintoutSetting", "frmMain.mnPrintoutSetting.Caption"},
+    {"mnCLogo", "frmMain.mnCLogo.Caption"},
+    {"mnWindingDiag", "frmMain.mnWindingDiag.Caption"},
+    {"mnNotes", "frmMain.mnNotes.Caption"},
+    {"mnKOBCR", "frmMain.mnKOBCR.Caption"},
+    {"mnKOBCRIEEE30", "frmMain.mnKOBCRIEEE30.Caption"},
+    {"mnKOBIEEE45", "frmMain.mnKOBIEEE45.Caption"},
+    {"mnKOBANSIIEC1050", "frmMain.mnKOBANSIIEC1050.Caption"},
+    {"mnKOBER", "frmMain.mnKOBER.Caption"},
+    {"mnKOBERIEEE30", "frmMain.mnKOBERIEEE30.Caption"},
+    {"mnKOBERIEEE45", "frmMain.mnKOBERIEEE45.Caption"},
+    {"mnKOBERANSIIEC1050", "frmMain.mnKOBERANSIIEC1050.Caption"},
+    {"mnZEVBR", "frmMain.mnZEVBR.Caption"},
+    {"mnZEVAR", "frmMain.mnZEVAR.Caption"},
+    {"mnZEVARLTC", "frmMain.mnZEVARLTC.Caption"},
+    {"mnSPWOC", "frmMain.mnSPWOC.Caption"},
+    {"mnSPWCMD", "frmMain.mnSPWCMD.Caption"},
+    {"mnZEVAC3PR", "frmMain.mnZEVAC3PR.Caption"},
+    {"mnZEVHRR", "frmMain.mnZEVHRR.Caption"},
+    {"mnKOBOVERLAYTF", "frmMain.mnKOBOVERLAYTF.Caption"},
+    {"mnOZEVTF", "frmMain.mnOZEVTF.Caption"},
+    {"mnTemplateKOB", "frmMain.mnTemplateKOB.Caption"},
+    {"mnTemplateZEV", "frmMain.mnTemplateZEV.Caption"},
+    {"mnuIP", "frmMain.mnuIP.Caption"},
+    {"mnuAnglais", "frmMain.mnuAnglais.Caption"},
+    {"mnuFrancais", "frmMain.mnuFrancais.Caption"},
+    {"mnTool", "frmMain.mnuTool.Caption"},
+    {"mnRepair", "frmMain.mnuRepair.Caption"},
+    {"mnuAbout", "frmMain.mnuAbout.Caption"},
+};
+
 } // namespace
 
 frmMain &frmMain::instance()
 {
-    if (!g_instance)
-        new frmMain();  // registers itself
-    return *g_instance;
+    if (frmMain *main = current())
+        return *main;
+    return *new frmMain();  // registers itself
 }
 
 frmMain *frmMain::current()
 {
-    return g_instance.data();
+    return qobject_cast<frmMain *>(ProgramMainWindow());
 }
 
 frmMainHooks &frmMain::hooks()
@@ -177,7 +251,7 @@ void frmMain::setExitHandler(std::function<void(int)> exitProgram)
 
 frmMain::frmMain()
 {
-    g_instance = this;
+    SetProgramMainWindow(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Parvane"));
     setWindowIcon(AppIcon());
@@ -197,6 +271,7 @@ frmMain::frmMain()
 
     connectCommands();
     RegisterShellTranslators();
+    RegisterTranslator(QStringLiteral("frmMain"), TranslateFrmMain);
     SetLanguageMenuVisibility([](bool visible) {
         if (frmMain *main = frmMain::current())
             if (QAction *entry = main->menuEntry(QStringLiteral("mnLangue")))
@@ -206,9 +281,9 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
-    if (g_instance == this) {
+    if (ProgramMainWindow() == this) {
         SetLanguageMenuVisibility(nullptr);
-        g_instance = nullptr;
+        SetProgramMainWindow(nullptr);
     }
 }
 
@@ -355,18 +430,15 @@ bool frmMain::CheckIfDirectoryExist()
     const QString zev = QStringLiteral("ZEV");
     const QString userBase = platform::GetSetting(SettingsApp, section, kob);
     const QString lastBase = platform::GetSetting(SettingsApp, lastSection, kob);
-    frmGeneralSetting &settings = frmGeneralSetting::instance();
 
     if (!userBase.isEmpty()) {
-        settings.txtCurrentKOBFilesPath->setText(DataFolderLabel(userBase, kob, false));
-        settings.txtCurrentZEVFilesPath->setText(
-            DataFolderLabel(platform::GetSetting(SettingsApp, section, zev), zev, false));
+        SetShownDataFolder(kob, DataFolderLabel(userBase, kob, false));
+        SetShownDataFolder(zev, DataFolderLabel(platform::GetSetting(SettingsApp, section, zev), zev, false));
         return true;
     }
     if (!lastBase.isEmpty()) {
-        settings.txtCurrentKOBFilesPath->setText(DataFolderLabel(lastBase, kob, false));
-        settings.txtCurrentZEVFilesPath->setText(
-            DataFolderLabel(platform::GetSetting(SettingsApp, lastSection, zev), zev, false));
+        SetShownDataFolder(kob, DataFolderLabel(lastBase, kob, false));
+        SetShownDataFolder(zev, DataFolderLabel(platform::GetSetting(SettingsApp, lastSection, zev), zev, false));
         return true;
     }
 
@@ -394,8 +466,8 @@ bool frmMain::CheckIfDirectoryExist()
             !platform::SaveSetting(SettingsApp, section, zev, parent)) {
             qCWarning(lcMain) << "the data folder setting could not be stored";
         }
-        settings.txtCurrentKOBFilesPath->setText(DataFolderLabel(parent, kob, false));
-        settings.txtCurrentZEVFilesPath->setText(DataFolderLabel(parent, zev, false));
+        SetShownDataFolder(kob, DataFolderLabel(parent, kob, false));
+        SetShownDataFolder(zev, DataFolderLabel(parent, zev, false));
         return true;
     }
 }
@@ -541,13 +613,11 @@ void frmMain::mnCLogo_Click()
 
 void frmMain::mnDataFilesPath_Click()
 {
+    for (const QString family : {QStringLiteral("KOB"), QStringLiteral("ZEV")})
+        SetShownDataFolder(family, DataFolderLabel(UserDataFolder(family), family, true));
+    frmGeneralSetting &settings = SingleWindow<frmGeneralSetting>::get();
     TranslateFrmGeneralSetting();
-    frmGeneralSetting &settings = frmGeneralSetting::instance();
-    const QString &section = UserDataFolderSection;
-    settings.txtCurrentKOBFilesPath->setText(DataFolderLabel(
-        platform::GetSetting(SettingsApp, section, QStringLiteral("KOB")), QStringLiteral("KOB"), true));
-    settings.txtCurrentZEVFilesPath->setText(DataFolderLabel(
-        platform::GetSetting(SettingsApp, section, QStringLiteral("ZEV")), QStringLiteral("ZEV"), true));
+    settings.ShowDataFolders();
     ShowModalOwned(&settings, this);
 }
 
@@ -588,7 +658,7 @@ void frmMain::mnUploadPcDevice_Click()
 
 void frmMain::mnuAbout_Click()
 {
-    frmAbout &about = frmAbout::instance();
+    frmAbout &about = SingleWindow<frmAbout>::get();
     if (!about.isVisible() && isVisible()) {
         QRect placed = about.frameGeometry();
         placed.moveCenter(frameGeometry().center());
@@ -602,3 +672,17 @@ void frmMain::mnuAbout_Click()
 void frmMain::mnZEVAR_Click()
 {
 }
+
+void TranslateFrmMain()
+{
+    frmMain *main = frmMain::current();
+    if (!main)
+        return;
+    main->setWindowIcon(AppIcon());
+    main->setWindowTitle(GetLangText(QStringLiteral("frmMain.Caption")));
+    for (const auto &row : kMainMenuKeys)
+        if (QAction *entry = main->menuEntry(QString::fromLatin1(row[0])))
+            entry->setText(GetLangText(QString::fromLatin1(row[1])));
+    main->setStatusText(GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Welcome")) + ProgramVersion);
+}
+

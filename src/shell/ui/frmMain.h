@@ -39,9 +39,11 @@ public:
         StartupUserQuit = 2,         // the user chose to quit instead of choosing a data folder
     };
 
-    // The program-wide instance, created on first use.
+    // The program-wide instance, created on first use. (Not a
+    // platform::SingleWindow: its load handler is the program's start-up,
+    // run by StartProgram, whose status decides whether the window shows.)
     static frmMain &instance();
-    // The instance, or nullptr when there is none.
+    // The instance (ProgramMainWindow), or nullptr when there is none.
     static frmMain *current();
 
     static frmMainHooks &hooks();
@@ -122,3 +124,8 @@ private:
     QLabel *m_statusPanel = nullptr;
     QEventLoop *m_kneeWait = nullptr;
 };
+
+// Sets the main window's icon, title, menu captions and welcome text from
+// the language file (when there is a main window). Registered with the
+// language switch by the main window.
+void TranslateFrmMain();

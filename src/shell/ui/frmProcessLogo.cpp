@@ -1,10 +1,7 @@
 #include "shell/ui/frmProcessLogo.h"
 
-#include "platform/ui/Prompts.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
-#include "shell/LanguageFiles.h"
-#include "shell/ui/TestFileDialogs.h"
 #include "text/StringUtils.h"
 
 #include <QCoreApplication>
@@ -20,18 +17,6 @@
 Q_LOGGING_CATEGORY(lcLogo, "parvane.logo")
 
 namespace {
-
-QPointer<frmProcessLogo> g_instance;
-
-struct Reloader {
-    QPointer<QObject> window;
-    std::function<void()> reload;
-};
-std::vector<Reloader> &reloaders()
-{
-    static std::vector<Reloader> list;
-    return list;
-}
 
 QString numberText(double value, int digits)
 {
@@ -61,25 +46,6 @@ QRect titleGeometryFor(const QLabel *imgLogo, const QWidget *title)
 }
 
 } // namespace
-
-frmProcessLogo &frmProcessLogo::instance()
-{
-    if (!g_instance) {
-        g_instance = new frmProcessLogo();
-        g_instance->Form_Load();
-    }
-    return *g_instance;
-}
-
-bool frmProcessLogo::isLoaded()
-{
-    return !g_instance.isNull();
-}
-
-void frmProcessLogo::unload()
-{
-    delete g_instance.data();
-}
 
 frmProcessLogo::frmProcessLogo()
     : QWidget(nullptr, Qt::Window)
@@ -297,60 +263,4 @@ bool frmProcessLogo::ResizeImageBilinear()
         return false;
     }
     return true;
-}
-
-bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport)
-{
-    if (!imgLogo || !lbDeviceTestReport)
-        return false;
-    frmProcessLogo &logoWindow = frmProcessLogo::instance();
-    logoWindow.addTarget(imgLogo, lbDeviceTestReport);
-    if (FindLogoFile().isEmpty())
-        return false;
-    logoWindow.cmdLoad_Click();
-    if (!FitLogoToSquare(logoWindow.ImageWidth, logoWindow.ImageHeight))
-        return false;
-    logoWindow.SetImageProcessed(1560, 240);
-    return true;
-}
-
-void RegisterLogoReloader(QObject *window, std::function<void()> reload)
-{
-    if (!window || !reload)
-        return;
-    auto &list = reloaders();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Reloader &r) { return r.window.isNull(); }),
-               list.end());
-    for (Reloader &r : list) {
-        if (r.window == window) {
-            r.reload = std::move(reload);
-            return;
-        }
-    }
-    list.push_back(Reloader{window, std::move(reload)});
-}
-
-void ReloadCompanyLogos()
-{
-    frmProcessLogo &logoWindow = frmProcessLogo::instance();
-    if (!FindLogoFile().isEmpty()) {
-        logoWindow.cmdLoad_Click();
-        logoWindow.SetImageProcessed(1560, 240);
-    }
-    // A handler may register or unload windows: run over a copy.
-    const std::vector<Reloader> list = reloaders();
-    for (const Reloader &r : list)
-        if (r.window)
-            r.reload();
-}
-
-void InsertCompanyLogo(QWidget *owner)
-{
-    const bool noNewLogo = SelectLogoPictureFile(owner);
-    frmProcessLogo::instance().hide();
-    if (noNewLogo)
-        return;
-    const QString text = GetLangText(QStringLiteral("frmProcessLogo.lbMsgSucces.Caption"));
-    platform::prompts().message(owner, text, text, platform::PromptIcon::Warning, QMessageBox::Ok);
-    ReloadCompanyLogos();
 }

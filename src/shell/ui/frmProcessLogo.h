@@ -1,23 +1,17 @@
 #pragma once
 // The logo window: loads and measures the company logo, fits it into the
 // 1080-twip square and places it beside the title of every report window
-// that has asked for it. It is created hidden and never shown; it also holds
-// the bilinear resampler. The arithmetic lives in shell/LogoImage.h.
-//
-// A report window places the logo from its load handler with one call:
-//
-//     PlaceCompanyLogo(imgLogo, lbDeviceTestReport);
-//
-// imgLogo: the window's QLabel for the logo (left empty when there is no
-// logo); lbDeviceTestReport: its title label, read for left, top and height.
-// Both are remembered (as long as they live), so every later placement, such
-// as the one after a new logo is imported, reaches them too.
+// that has asked for it. One program-wide window (platform::SingleWindow),
+// made hidden when a report window first places the logo and never shown; it
+// also holds the bilinear resampler. The arithmetic lives in
+// shell/LogoImage.h; report windows use it through shell/ui/CompanyLogo.h.
+
+#include "platform/ui/SingleWindow.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,12 +22,6 @@ class QPushButton;
 class frmProcessLogo : public QWidget {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use (its load
-    // handler runs then).
-    static frmProcessLogo &instance();
-    static bool isLoaded();
-    static void unload();
-
     void Form_Load();
     // Loads the logo (FindLogoFile) into Image1 and srcPicture and measures
     // it. A missing or unreadable logo measures 0 x 0.
@@ -75,6 +63,7 @@ public:
     QLabel *dstPicture = nullptr;
 
 private:
+    friend class platform::SingleWindow<frmProcessLogo>;
     frmProcessLogo();
     void SetDstPictureSize();
     void place(QWidget *w, double left, double top, double width, double height);
@@ -88,19 +77,3 @@ private:
     QString m_logoPath;       // the file measured by the last cmdLoad_Click
     QImage m_sourcePicture;   // that logo as read, the resampler's source
 };
-
-// Places the company logo beside a report window's title (see above). False
-// when there is no usable logo: imgLogo is then left as it is.
-bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport);
-
-// Report windows whose load handler the logo command runs again after an
-// import (registering a window again replaces its handler; a destroyed
-// window is dropped).
-void RegisterLogoReloader(QObject *window, std::function<void()> reload);
-// Places the current logo on every window served, then runs the registered
-// load handlers in registration order.
-void ReloadCompanyLogos();
-
-// "Company Logo insert": choose a picture; the logo window stays hidden; on
-// success the success message (once), then ReloadCompanyLogos.
-void InsertCompanyLogo(QWidget *owner);

@@ -2,17 +2,12 @@
 
 #include "platform/ui/WidgetTwips.h"
 #include "shell/ShellState.h"
-#include "shell/ui/frmMain.h"
+#include "shell/ui/ProgramMainWindow.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-QPointer<frmProcessProgress> g_instance;
-} // namespace
 
 QString NextProgressDots(const QString &text)
 {
@@ -35,18 +30,6 @@ QPoint CentredPositionTwips(long mainLeft, long mainTop, long mainOuterWidth, lo
     const long top = mainTop + HalfRoundEven(mainOuterHeight) - HalfRoundEven(ownOuterHeight);
     const long left = mainLeft + HalfRoundEven(mainOuterWidth) - HalfRoundEven(ownOuterWidth);
     return QPoint(static_cast<int>(left), static_cast<int>(top));
-}
-
-frmProcessProgress &frmProcessProgress::instance()
-{
-    if (!g_instance)
-        g_instance = new frmProcessProgress();
-    return *g_instance;
-}
-
-bool frmProcessProgress::isLoaded()
-{
-    return !g_instance.isNull();
 }
 
 frmProcessProgress::frmProcessProgress()
@@ -101,7 +84,7 @@ void frmProcessProgress::tmrProgress_Timer()
 
 void frmProcessProgress::SetPositionForm()
 {
-    QWidget *main = frmMain::current();
+    QWidget *main = ProgramMainWindow();
     if (!main)
         return;
     const int dpi = LogicalDpiOf(this);
@@ -111,24 +94,4 @@ void frmProcessProgress::SetPositionForm()
     const QPoint pos = CentredPositionTwips(tw(mainOuter.left()), tw(mainOuter.top()), tw(mainOuter.width()),
                                             tw(mainOuter.height()), tw(ownOuter.width()), tw(ownOuter.height()));
     move(TwipsToPixels(pos.x(), dpi), TwipsToPixels(pos.y(), dpi));
-}
-
-BusyScope::BusyScope()
-    : m_outer(!ProcessInProgress)
-{
-    if (!m_outer)
-        return;
-    ProcessInProgress = true;
-    frmProcessProgress &busy = frmProcessProgress::instance();
-    busy.SetPositionForm();
-    busy.show();
-}
-
-BusyScope::~BusyScope()
-{
-    if (!m_outer)
-        return;
-    ProcessInProgress = false;
-    if (frmProcessProgress::isLoaded())
-        frmProcessProgress::instance().hide();
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The busy window: a status text and a row of dots that steps every 50 ms
 // while the busy flag ProcessInProgress is set. Modeless, no owner; callers
-// centre it with SetPositionForm and show and hide it themselves.
+// centre it with SetPositionForm and show and hide it themselves, or use
+// BusyScope (BusyScope.h), which does both. One program-wide window
+// (platform::SingleWindow).
+
+#include "platform/ui/SingleWindow.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -22,10 +26,6 @@ QPoint CentredPositionTwips(long mainLeft, long mainTop, long mainOuterWidth, lo
 class frmProcessProgress : public QWidget {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use.
-    static frmProcessProgress &instance();
-    static bool isLoaded();
-
     // Design size of the client area, twips.
     static constexpr int ClientWidthTwips = 4320;
     static constexpr int ClientHeightTwips = 885;
@@ -42,20 +42,6 @@ public slots:
     void tmrProgress_Timer();
 
 private:
+    friend class platform::SingleWindow<frmProcessProgress>;
     frmProcessProgress();
-};
-
-// Busy for the life of the scope: sets the busy flag and shows the busy
-// window centred on the main window; at the end of the scope, also on an early
-// return, clears the flag and hides the window again. A scope inside another
-// leaves both to the outer one.
-class BusyScope {
-public:
-    BusyScope();
-    ~BusyScope();
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool m_outer = false;  // this scope set the flag
 };

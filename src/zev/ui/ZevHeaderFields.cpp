@@ -1,7 +1,7 @@
 #include "zev/ui/ZevHeaderFields.h"
 
 #include "shell/LanguageFiles.h"
-#include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/CompanyLogo.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-namespace {
+using platform::SingleWindow;
 
-frmPrintVGraph *g_print = nullptr;
+namespace {
 
 constexpr int kWidth = 12240, kHeight = 14400;  // 8.5 x 10 inches
 constexpr int kRowTop = 1500, kRowPitch = 300, kRowHeight = 255;
@@ -33,25 +33,6 @@ void at(QWidget *w, int left, int top, int width, int height)
 
 } // namespace
 
-frmPrintVGraph &frmPrintVGraph::instance()
-{
-    if (!g_print) {
-        g_print = new frmPrintVGraph();
-        g_print->Form_Load();
-    }
-    return *g_print;
-}
-
-bool frmPrintVGraph::isLoaded()
-{
-    return g_print != nullptr;
-}
-
-void frmPrintVGraph::unload()
-{
-    delete g_print;
-}
-
 frmPrintVGraph::frmPrintVGraph()
     : QWidget(nullptr, Qt::Window)
 {
@@ -59,12 +40,6 @@ frmPrintVGraph::frmPrintVGraph()
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Print V-graph"));
     buildWindow();
-}
-
-frmPrintVGraph::~frmPrintVGraph()
-{
-    if (g_print == this)
-        g_print = nullptr;
 }
 
 void frmPrintVGraph::buildWindow()
@@ -199,7 +174,10 @@ void frmPrintVGraph::fitTexts()
 
 void TranslateFrmPrintVGraph()
 {
-    frmPrintVGraph &w = frmPrintVGraph::instance();
+    frmPrintVGraph *window = SingleWindow<frmPrintVGraph>::ifLoaded();
+    if (!window)
+        return;
+    frmPrintVGraph &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
     w.setWindowIcon(AppIcon());
     w.setWindowTitle(t("frmZEVVGraph.Caption"));

@@ -5,6 +5,7 @@
 // itself; printing copies the header and prints one page per copy.
 
 #include "platform/ui/PagePrinting.h"
+#include "platform/ui/SingleWindow.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -20,9 +21,8 @@ class GraphControl;
 class frmPrintVGraph : public QWidget {
     Q_OBJECT
 public:
-    static frmPrintVGraph &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden and
+    // loaded on first use.
 
     // Load handler: the logo.
     void Form_Load();
@@ -65,11 +65,11 @@ public:
     void fitTexts();
 
 private:
+    friend class platform::SingleWindow<frmPrintVGraph>;
     frmPrintVGraph();
-    ~frmPrintVGraph() override;
     void buildWindow();
 };
 
-// Sets the copy's fixed texts from the V-graph's language keys (creating it
-// on first use).
+// Sets the copy's fixed texts from the V-graph's language keys (when it
+// exists).
 void TranslateFrmPrintVGraph();

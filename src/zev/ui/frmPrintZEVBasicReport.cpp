@@ -14,9 +14,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-namespace {
+using platform::SingleWindow;
 
-frmPrintZEVBasicReport *g_page = nullptr;
+namespace {
 
 // The frame holding the panels lies this far left of and above the inside
 // area's corner (twips).
@@ -52,25 +52,6 @@ void at(QWidget *w, const TwipsRect &r)
 
 } // namespace
 
-frmPrintZEVBasicReport &frmPrintZEVBasicReport::instance()
-{
-    if (!g_page) {
-        g_page = new frmPrintZEVBasicReport();
-        g_page->Form_Load();
-    }
-    return *g_page;
-}
-
-bool frmPrintZEVBasicReport::isLoaded()
-{
-    return g_page != nullptr;
-}
-
-void frmPrintZEVBasicReport::unload()
-{
-    delete g_page;
-}
-
 frmPrintZEVBasicReport::frmPrintZEVBasicReport()
     : QWidget(nullptr, Qt::Window)
 {
@@ -78,12 +59,6 @@ frmPrintZEVBasicReport::frmPrintZEVBasicReport()
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("ZEV Basic Report"));
     buildWindow();
-}
-
-frmPrintZEVBasicReport::~frmPrintZEVBasicReport()
-{
-    if (g_page == this)
-        g_page = nullptr;
 }
 
 void frmPrintZEVBasicReport::buildWindow()
@@ -317,7 +292,10 @@ platform::PrintResult frmPrintZEVBasicReport::PrintReport(QPagedPaintDevice &dev
 
 void TranslateFrmPrintZEVBasicReport()
 {
-    frmPrintZEVBasicReport &w = frmPrintZEVBasicReport::instance();
+    frmPrintZEVBasicReport *window = SingleWindow<frmPrintZEVBasicReport>::ifLoaded();
+    if (!window)
+        return;
+    frmPrintZEVBasicReport &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
     w.setWindowIcon(AppIcon());
     w.setWindowTitle(t("frmZEVBasicReport.Caption"));

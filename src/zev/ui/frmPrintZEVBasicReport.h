@@ -7,6 +7,7 @@
 // put back as it was, whatever happened.
 
 #include "platform/ui/PagePrinting.h"
+#include "platform/ui/SingleWindow.h"
 #include "zev/ZevPrintPages.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -28,10 +29,8 @@ struct ZevPrintSource {
 class frmPrintZEVBasicReport : public QWidget {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden and loaded on first use.
-    static frmPrintZEVBasicReport &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden and
+    // loaded on first use.
 
     // Load handler: the logo, the inside area, the total-time caption.
     void Form_Load();
@@ -99,13 +98,13 @@ public:
     std::array<std::array<QLabel *, ZevPrintRowsPerPage>, ZevWorkingCopy::ColumnCount> cells{};
 
 private:
+    friend class platform::SingleWindow<frmPrintZEVBasicReport>;
     frmPrintZEVBasicReport();
-    ~frmPrintZEVBasicReport() override;
     void buildWindow();
     void lbTotalTime_Change();
     void fitTexts();
 };
 
 // Sets the page's fixed texts from the report window's language keys
-// (creating the page on first use).
+// (when the page exists).
 void TranslateFrmPrintZEVBasicReport();

@@ -6,11 +6,11 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/BusyScope.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/TestFileDialogs.h"
-#include "shell/ui/frmProcessLogo.h"
-#include "shell/ui/frmProcessProgress.h"
 #include "text/StringUtils.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevTableLayout.h"
@@ -40,9 +40,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+using platform::SingleWindow;
 
-frmZEVBasicReport *g_instance = nullptr;
+namespace {
 
 // Header block of the window, twips from the top left of the scrolled frame.
 constexpr int kHeaderRowTop = 1380;
@@ -83,25 +83,6 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-frmZEVBasicReport &frmZEVBasicReport::instance()
-{
-    if (!g_instance) {
-        g_instance = new frmZEVBasicReport();
-        g_instance->Form_Load();
-    }
-    return *g_instance;
-}
-
-bool frmZEVBasicReport::isLoaded()
-{
-    return g_instance != nullptr;
-}
-
-void frmZEVBasicReport::unload()
-{
-    delete g_instance;
-}
-
 frmZEVBasicReport::frmZEVBasicReport()
     : QDialog(nullptr)
 {
@@ -114,9 +95,8 @@ frmZEVBasicReport::frmZEVBasicReport()
 
 frmZEVBasicReport::~frmZEVBasicReport()
 {
-    SetCompensationReport(CompensationDevice::ZEV, nullptr);
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (CompensationReportOf(CompensationDevice::ZEV) == this)
+        SetCompensationReport(CompensationDevice::ZEV, nullptr);
 }
 
 void frmZEVBasicReport::buildWindow()
@@ -274,7 +254,7 @@ void frmZEVBasicReport::Form_Load()
     // Entries of commands this window does not offer.
     for (QAction *a : {mnuExport, mnuEdit, mnuTaps, mnuVGraphRS})
         a->setVisible(false);
-    frmCompensedResistanceSetting::instance().txtTS->clear();
+    ClearCompensationReferenceTemperature();
     SetComboText(cbCompensation, QString());
 }
 
@@ -419,14 +399,10 @@ ZevWorkingCopy frmZEVBasicReport::workingCopy() const
 
 void frmZEVBasicReport::FillZEVBasicReportConpensedResistance()
 {
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
-    const CompensationSettings settings{TextToNumber(dialog.txtTK->text()), TextToNumber(dialog.txtTS->text()),
-                                        TextToNumber(dialog.txtTM->text())};
+    const CompensationSettings settings = CompensationDialogSettings();
     ZevWorkingCopy copy = workingCopy();
     if (copy.FillCompensated(settings)) {
-        dialog.txtTS->setText(NumberToText(settings.Ts));
-        dialog.txtTK->setText(NumberToText(settings.Tk));
-        dialog.txtTM->setText(NumberToText(settings.Tm));
+        SetCompensationDialogSettings(settings);
         lbTexteCompensedTemp[1]->setText(copy.header.CompensedTemp);
         txtTemperature->setText(copy.header.Temperature);
     }
@@ -453,14 +429,7 @@ void frmZEVBasicReport::ApplyZEVTempCompensation()
     if (!preset.Apply)
         return;
     SetComboText(cbCompensation, preset.ComboText);
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
-    if (preset.Tk) {
-        dialog.txtTK->setText(NumberToText(*preset.Tk));
-        dialog.mTk = *preset.Tk;
-    }
-    dialog.txtTS->setText(NumberToText(preset.Ts));
-    dialog.txtTM->setText(NumberToText(preset.Tm));
-    dialog.txtTK->setText(NumberToText(TextToNumber(dialog.txtTK->text())));
+    PresetCompensationDialog(preset.Tk, preset.Ts, preset.Tm);
     FillZEVBasicReportConpensedResistance();
 }
 
@@ -656,8 +625,7 @@ void frmZEVBasicReport::cbCompensation_Click()
 
 void frmZEVBasicReport::openVGraph(ZevWorkingCopy::Channel channel)
 {
-    frmZEVVGraph &graph = frmZEVVGraph::instance();
-    graph.ShowChannel(workingCopy(), channel, this);
+    SingleWindow<frmZEVVGraph>::get().ShowChannel(workingCopy(), channel, this);
 }
 
 void frmZEVBasicReport::mnuVGraphA_Click()
@@ -729,11 +697,12 @@ void frmZEVBasicReport::mnuBasicReport_Click()
 
 platform::PrintResult frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
 {
+    frmPrintZEVBasicReport &page = SingleWindow<frmPrintZEVBasicReport>::get();
     TranslateFrmPrintZEVBasicReport();
     ZevPrintSource source{workingCopy(), {lbTexteCHANA->text(), lbTexteCHANB->text()}};
     for (QLabel *heading : columnHeaders)
         source.headings << heading->text();
-    return frmPrintZEVBasicReport::instance().PrintReport(device, source, copies);
+    return page.PrintReport(device, source, copies);
 }
 
 void frmZEVBasicReport::mnuOk_Click()
@@ -743,18 +712,19 @@ void frmZEVBasicReport::mnuOk_Click()
 
 void frmZEVBasicReport::closeEvent(QCloseEvent *event)
 {
-    if (frmCompensedResistanceSetting::isLoaded())
-        frmCompensedResistanceSetting::instance().hide();
+    HideCompensationDialog();
     event->accept();
     hide();
     deleteLater();
-    if (g_instance == this)
-        g_instance = nullptr;
+    SingleWindow<frmZEVBasicReport>::forget(this);
 }
 
 void TranslateFrmZEVBasicReport()
 {
-    frmZEVBasicReport &w = frmZEVBasicReport::instance();
+    frmZEVBasicReport *window = SingleWindow<frmZEVBasicReport>::ifLoaded();
+    if (!window)
+        return;
+    frmZEVBasicReport &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
     w.setWindowIcon(AppIcon());
     w.setWindowTitle(t("frmZEVBasicReport.Caption"));
@@ -806,6 +776,24 @@ void OpenZEVTestFileCommand(QWidget *owner)
         ZevTestFilePath = previous;  // the report shown is still the earlier file
 }
 
+namespace {
+
+// The report window (made on first use) filled with data, with the busy
+// window shown meanwhile.
+frmZEVBasicReport &loadUnderBusyWindow(const ZevReportData &data)
+{
+    BusyScope busy;
+    frmZEVBasicReport &report = SingleWindow<frmZEVBasicReport>::get();
+    ClearCompensationReferenceTemperature();
+    SetComboText(report.cbCompensation, QString());
+    report.LoadReport(data);
+    QCoreApplication::processEvents();
+    TranslateFrmZEVBasicReport();
+    return report;
+}
+
+} // namespace
+
 bool OpenZEVReportFile(const QString &path, QWidget *owner)
 {
     const auto message = [owner](const char *key, const QString &detail, platform::PromptIcon icon) {
@@ -824,19 +812,8 @@ bool OpenZEVReportFile(const QString &path, QWidget *owner)
         return false;
     }
     ZevTestFilePath = path;
-    ProcessInProgress = true;
-    frmProcessProgress &busy = frmProcessProgress::instance();
-    busy.SetPositionForm();
-    busy.show();
-    frmZEVBasicReport &report = frmZEVBasicReport::instance();
-    frmCompensedResistanceSetting::instance().txtTS->clear();
-    SetComboText(report.cbCompensation, QString());
     const ZevReportData data = MakeZevReport(content, path);
-    report.LoadReport(data);
-    QCoreApplication::processEvents();
-    ProcessInProgress = false;
-    TranslateFrmZEVBasicReport();
-    busy.hide();
+    frmZEVBasicReport &report = loadUnderBusyWindow(data);
     if (data.MoreTapsThanRows)
         message("frmZEVBasicReport.MessageBox_TooManyTaps", path, platform::PromptIcon::Information);
     ShowModalOwned(&report, owner);
@@ -845,5 +822,11 @@ bool OpenZEVReportFile(const QString &path, QWidget *owner)
 
 void ShowZEVBasicReport(QWidget *owner)
 {
-    ShowModalOwned(&frmZEVBasicReport::instance(), owner);
+    ShowModalOwned(&SingleWindow<frmZEVBasicReport>::get(), owner);
+}
+
+void HideZEVBasicReport()
+{
+    if (frmZEVBasicReport *report = SingleWindow<frmZEVBasicReport>::ifLoaded())
+        report->hide();
 }

@@ -10,7 +10,8 @@
 // ArrangeZEVTable and converted to pixels once.
 
 #include "platform/ui/PagePrinting.h"
-#include "shell/ui/frmCompensedResistanceSetting.h"
+#include "platform/ui/SingleWindow.h"
+#include "shell/ui/CompensationDialog.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ZevWorkingCopy.h"
@@ -34,11 +35,8 @@ class QTableWidgetItem;
 class frmZEVBasicReport : public QDialog, public CompensationReport {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden and loaded on first use.
-    // Closing the window by its frame destroys it.
-    static frmZEVBasicReport &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden and
+    // loaded on first use. Closing the window by its frame destroys it.
 
     // Load handler: compensation items, hidden menu entries, empty Ts and
     // combo text. Run again after a logo change.
@@ -148,6 +146,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class platform::SingleWindow<frmZEVBasicReport>;
     frmZEVBasicReport();
     ~frmZEVBasicReport() override;
     void buildWindow();
@@ -170,7 +169,7 @@ private:
     bool m_loading = false;  // LoadReport lays the table out once, at its end
 };
 
-// Sets the window's texts from the language file (creating it on first use).
+// Sets the window's texts from the language file, when it exists.
 void TranslateFrmZEVBasicReport();
 
 // The main window's "ZEV test Files" command: the open dialog, then the file
@@ -182,3 +181,5 @@ void OpenZEVTestFileCommand(QWidget *owner);
 bool OpenZEVReportFile(const QString &path, QWidget *owner);
 // The main window's "ZEV basic report": shows the report window again.
 void ShowZEVBasicReport(QWidget *owner);
+// Hides the report window when it exists (another report is opened).
+void HideZEVBasicReport();

@@ -7,9 +7,9 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
-#include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/ZevHeaderFields.h"
 #include "zev/ui/frmPrintVGraph.h"
@@ -23,9 +23,9 @@
 
 #include <algorithm>
 
-namespace {
+using platform::SingleWindow;
 
-frmZEVVGraph *g_graph = nullptr;
+namespace {
 
 constexpr int kWidth = 10800;
 constexpr int kHeight = 9800;
@@ -37,25 +37,6 @@ const QColor kChannelColor(0, 90, 200);
 
 } // namespace
 
-frmZEVVGraph &frmZEVVGraph::instance()
-{
-    if (!g_graph) {
-        g_graph = new frmZEVVGraph();
-        g_graph->Form_Load();
-    }
-    return *g_graph;
-}
-
-bool frmZEVVGraph::isLoaded()
-{
-    return g_graph != nullptr;
-}
-
-void frmZEVVGraph::unload()
-{
-    delete g_graph;
-}
-
 frmZEVVGraph::frmZEVVGraph()
     : QDialog(nullptr)
 {
@@ -63,12 +44,6 @@ frmZEVVGraph::frmZEVVGraph()
     buildWindow();
     // A new company logo runs the load handler again.
     RegisterLogoReloader(this, [this] { Form_Load(); });
-}
-
-frmZEVVGraph::~frmZEVVGraph()
-{
-    if (g_graph == this)
-        g_graph = nullptr;
 }
 
 void frmZEVVGraph::buildWindow()
@@ -227,7 +202,7 @@ void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkin
     CWGraph1->setCursorColor(1, QColor(200, 0, 0));
     fullView();
     // The printed copy always shows the full view.
-    frmPrintVGraph::instance().Plot(m_data);
+    SingleWindow<frmPrintVGraph>::get().Plot(m_data);
     if (!m_data.isEmpty()) {
         const QPointF first = m_data.Runs.front().front();
         CWGraph1->setCursorPosition(1, first.x(), first.y());
@@ -293,6 +268,7 @@ void frmZEVVGraph::mnuPrint_Click()
 
 platform::PrintResult frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
 {
+    frmPrintVGraph &page = SingleWindow<frmPrintVGraph>::get();
     TranslateFrmPrintVGraph();
     ZevWorkingCopy::Header header;
     header.FileName = lbTexteFileName[1]->text();
@@ -306,7 +282,7 @@ platform::PrintResult frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int co
     header.Manufacturer = lbTexteManufacturer[1]->text();
     header.Operator = lbTexteOperator[1]->text();
     header.Notes = lbTexteNotes[1]->text();
-    return frmPrintVGraph::instance().PrintCopies(device, header, lbCHAN->text(), CWGraph1->caption(), copies);
+    return page.PrintCopies(device, header, lbCHAN->text(), CWGraph1->caption(), copies);
 }
 
 void frmZEVVGraph::reject()
@@ -319,8 +295,7 @@ void frmZEVVGraph::closeEvent(QCloseEvent *event)
     event->accept();
     hide();
     deleteLater();
-    if (g_graph == this)
-        g_graph = nullptr;
+    SingleWindow<frmZEVVGraph>::forget(this);
 }
 
 void frmZEVVGraph::fitTexts()
@@ -338,7 +313,10 @@ void frmZEVVGraph::fitTexts()
 
 void TranslateFrmZEVVGraph()
 {
-    frmZEVVGraph &w = frmZEVVGraph::instance();
+    frmZEVVGraph *window = SingleWindow<frmZEVVGraph>::ifLoaded();
+    if (!window)
+        return;
+    frmZEVVGraph &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
     w.setWindowIcon(AppIcon());
     w.setWindowTitle(t("frmZEVVGraph.Caption"));

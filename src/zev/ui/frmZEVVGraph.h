@@ -6,6 +6,7 @@
 // the cells as they are at that moment, edits included.
 
 #include "platform/ui/PagePrinting.h"
+#include "platform/ui/SingleWindow.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -24,11 +25,8 @@ class GraphControl;
 class frmZEVVGraph : public QDialog {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden on first use; closing the
-    // window by its frame destroys it.
-    static frmZEVVGraph &instance();
-    static bool isLoaded();
-    static void unload();
+    // One program-wide window (platform::SingleWindow), made hidden on first
+    // use; closing the window by its frame destroys it.
 
     void Form_Load();
 
@@ -93,13 +91,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class platform::SingleWindow<frmZEVVGraph>;
     frmZEVVGraph();
-    ~frmZEVVGraph() override;
     void buildWindow();
     void fullView();
 
     ZevVGraphData m_data;
 };
 
-// Sets the V-graph's texts from the language file (creating it on first use).
+// Sets the V-graph's texts from the language file, when it exists.
 void TranslateFrmZEVVGraph();

@@ -18,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "shell/ui/frmMain.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "shell/ui/frmProcessProgress.h"
 #include "text/Windows1252.h"
@@ -123,9 +124,9 @@ protected:
 
     void TearDown() override
     {
-        frmCompensedResistanceSetting::unload();
+        platform::SingleWindow<frmCompensedResistanceSetting>::unload();
         frmKOBCondensedReport::unload();
-        frmProcessLogo::unload();
+        platform::SingleWindow<frmProcessLogo>::unload();
         main.reset();
         SetModalRunner(nullptr);
         frmMain::setExitHandler(nullptr);

@@ -232,7 +232,7 @@ TEST_F(KobReportPrint, ANewFileShowsAndPrintsNothingOfTheLastOne)
 {
     frmKOBCondensedReport &w = showSample();
     w.cbCompensation_Click(1);  // copper, Ts 75
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
     dialog.txtTS->setText(QStringLiteral("75"));
     dialog.cmdOK->click();
     ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));

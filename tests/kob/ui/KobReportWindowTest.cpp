@@ -45,7 +45,7 @@ TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 30"));
     EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
     EXPECT_FALSE(ProcessInProgress);
-    EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+    EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
     EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
     EXPECT_TRUE(main->chkKneeType[0]->isHidden());
     // Curves of the two taps on their plots; knee cursors at the snapped points.
@@ -105,7 +105,7 @@ TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
         EXPECT_TRUE(report().CWGraph1->plotData(1).empty()) << c.file;
         EXPECT_FALSE(report().CWGraph1->cursorVisible(1)) << c.file;
         EXPECT_FALSE(ProcessInProgress);
-        EXPECT_FALSE(frmProcessProgress::instance().isVisible());
+        EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
         EXPECT_TRUE(main->chkKneeType[0]->isHidden());
     }
 }
@@ -161,7 +161,7 @@ TEST_F(KobReportWindow, CompensationOfTheWindingColumn)
     frmKOBCondensedReport &w = report();
     w.cbCompensation->setCurrentIndex(1);
     w.cbCompensation_Click(1);  // copper: the dialog is shown modal, owned by the report
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
     ASSERT_EQ(modalShown.last(), &dialog);
     EXPECT_EQ(modalOwners.last(), &w);
     EXPECT_EQ(dialog.txtTK->text(), QStringLiteral("234.5"));

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalWindows.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/CompensationDialog.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ public:
         compensated.clear();
         for (const QString &v : values) {
             QString copy = v;
-            compensated << frmCompensedResistanceSetting::instance().CalculatedCompensendResistanceRS(copy, m_device);
+            compensated << platform::SingleWindow<frmCompensedResistanceSetting>::get().CalculatedCompensendResistanceRS(copy, m_device);
         }
     }
 
@@ -80,13 +81,13 @@ protected:
     }
     void TearDown() override
     {
-        frmCompensedResistanceSetting::unload();
+        platform::SingleWindow<frmCompensedResistanceSetting>::unload();
         SetCompensationReport(CompensationDevice::KOB, nullptr);
         SetCompensationReport(CompensationDevice::ZEV, nullptr);
         SetModalRunner(nullptr);
         platform::setProgramFolder(QString());
     }
-    static frmCompensedResistanceSetting &dialog() { return frmCompensedResistanceSetting::instance(); }
+    static frmCompensedResistanceSetting &dialog() { return platform::SingleWindow<frmCompensedResistanceSetting>::get(); }
     static void setBoxes(const QString &ts, const QString &tk, const QString &tm)
     {
         dialog().txtTS->setText(ts);
@@ -307,7 +308,7 @@ TEST_F(CompensationDialogTest, CancelAndClosingEmptyBothCombosAndKeepTheValues)
     EXPECT_EQ(zev.combo->currentText(), "");
     EXPECT_EQ(kob.compensated, QStringList({"1.789 ohm"}));
     EXPECT_EQ(kob.refreshes, 0);
-    EXPECT_TRUE(frmCompensedResistanceSetting::isLoaded());
+    EXPECT_TRUE(platform::SingleWindow<frmCompensedResistanceSetting>::isLoaded());
 
     // Closed by its frame: the dialog goes, and comes back with empty boxes.
     kob.combo->setCurrentIndex(1);
@@ -316,7 +317,7 @@ TEST_F(CompensationDialogTest, CancelAndClosingEmptyBothCombosAndKeepTheValues)
     dialog().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(kob.combo->currentText(), "");
-    EXPECT_FALSE(frmCompensedResistanceSetting::isLoaded());
+    EXPECT_FALSE(platform::SingleWindow<frmCompensedResistanceSetting>::isLoaded());
     EXPECT_EQ(dialog().txtTS->text(), "");
     EXPECT_EQ(dialog().txtTK->text(), "");
     EXPECT_EQ(dialog().mTk, 0);
@@ -324,6 +325,9 @@ TEST_F(CompensationDialogTest, CancelAndClosingEmptyBothCombosAndKeepTheValues)
 
 TEST_F(CompensationDialogTest, TranslatorSetsEveryTextAndTheLanguageSwitchRunsIt)
 {
+    // Registered as the shell registers it when the main window is made.
+    RegisterTranslator(QStringLiteral("frmCompensedResistanceSetting"), &TranslateFrmCompensedResistanceSetting);
+    dialog();
     TranslateFrmCompensedResistanceSetting();
     EXPECT_EQ(dialog().cmdOK->text(), "COMPENSED");
     EXPECT_EQ(dialog().lbTexteTK[1]->text(), "Material constant (copper 234.5, aluminium 225)");
@@ -335,4 +339,5 @@ TEST_F(CompensationDialogTest, TranslatorSetsEveryTextAndTheLanguageSwitchRunsIt
     EXPECT_EQ(dialog().cmdOK->text(), "KOMPENSUJ");
     SetLanguage(QStringLiteral("ENGLISH"));
     EXPECT_FALSE(dialog().isVisible());
+    UnregisterTranslator(QStringLiteral("frmCompensedResistanceSetting"));
 }

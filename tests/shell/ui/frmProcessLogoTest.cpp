@@ -11,6 +11,7 @@
 #include "shell/LogoImage.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ui/TestFileDialogs.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/frmProcessLogo.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ protected:
     }
     void TearDown() override
     {
-        frmProcessLogo::unload();
+        platform::SingleWindow<frmProcessLogo>::unload();
         platform::setAppDataFolder(QString());
         ShellTest::TearDown();
     }
@@ -161,7 +162,7 @@ TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
     EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 465, 1080, 540));
     EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(2000, 1000));
     EXPECT_TRUE(kob.imgLogo->hasScaledContents());
-    EXPECT_FALSE(frmProcessLogo::instance().isVisible());
+    EXPECT_FALSE(platform::SingleWindow<frmProcessLogo>::get().isVisible());
 }
 
 TEST_F(LogoTest, CancelChangesNothing)
@@ -177,8 +178,8 @@ TEST_F(LogoTest, CancelChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
     EXPECT_TRUE(LogoPicturePath.isEmpty());
     EXPECT_EQ(reloads, 0);
-    EXPECT_TRUE(frmProcessLogo::isLoaded());
-    EXPECT_FALSE(frmProcessLogo::instance().isVisible());
+    if (const frmProcessLogo *logoWindow = platform::SingleWindow<frmProcessLogo>::ifLoaded())
+        EXPECT_FALSE(logoWindow->isVisible());
     EXPECT_EQ(FindLogoFile(), old);
 }
 
@@ -358,7 +359,7 @@ TEST_F(LogoTest, EveryReportWindowGetsTheLogoBesideItsTitle)
             EXPECT_EQ(shownLogoSize(standIns[i]->imgLogo), QSize(300, 150)) << i;
         }
     }
-    frmProcessLogo &logoWindow = frmProcessLogo::instance();
+    frmProcessLogo &logoWindow = platform::SingleWindow<frmProcessLogo>::get();
     EXPECT_EQ(logoWindow.Label3->text(), QStringLiteral("Ratio: 2"));
     EXPECT_DOUBLE_EQ(logoWindow.ProcessedWidth, 1080);
     EXPECT_DOUBLE_EQ(logoWindow.ProcessedHeight, 540);
@@ -385,8 +386,8 @@ TEST_F(LogoTest, MissingEmptyOrDamagedLogoLeavesTheWindowAsDesigned)
     EXPECT_TRUE(shownLogoSize(kob.imgLogo).isEmpty());
 
     // Asking for the fit before anything was measured does nothing either.
-    frmProcessLogo::unload();
-    frmProcessLogo &fresh = frmProcessLogo::instance();
+    platform::SingleWindow<frmProcessLogo>::unload();
+    frmProcessLogo &fresh = platform::SingleWindow<frmProcessLogo>::get();
     fresh.addTarget(kob.imgLogo, kob.lbDeviceTestReport);
     fresh.SetImageProcessed(1560, 240);
     EXPECT_EQ(kob.logoPixels(), designed);
@@ -415,7 +416,7 @@ TEST_F(LogoTest, ClosedReportWindowsAreForgotten)
 
 TEST_F(LogoTest, LogoWindowLoadsHiddenWithItsDefaults)
 {
-    frmProcessLogo &w = frmProcessLogo::instance();
+    frmProcessLogo &w = platform::SingleWindow<frmProcessLogo>::get();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("LOGO RESIZER"));
     EXPECT_EQ(w.LayoutMargin, 500);
@@ -434,7 +435,7 @@ TEST_F(LogoTest, LogoWindowLoadsHiddenWithItsDefaults)
 
 TEST_F(LogoTest, ResamplerWorksOnTheUsersLogoOnly)
 {
-    frmProcessLogo &w = frmProcessLogo::instance();
+    frmProcessLogo &w = platform::SingleWindow<frmProcessLogo>::get();
     // Nothing loaded: no picture of its own is written as the logo.
     EXPECT_FALSE(w.ResizeImageBilinear());
     EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));

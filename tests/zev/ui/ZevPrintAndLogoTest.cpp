@@ -17,6 +17,7 @@
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "zev/ui/frmPrintVGraph.h"
 #include "zev/ui/frmPrintZEVBasicReport.h"
@@ -100,18 +101,18 @@ protected:
     }
     void TearDown() override
     {
-        frmZEVVGraph::unload();
-        frmPrintVGraph::unload();
-        frmZEVBasicReport::unload();
-        frmPrintZEVBasicReport::unload();
-        frmCompensedResistanceSetting::unload();
-        frmProcessLogo::unload();
+        platform::SingleWindow<frmZEVVGraph>::unload();
+        platform::SingleWindow<frmPrintVGraph>::unload();
+        platform::SingleWindow<frmZEVBasicReport>::unload();
+        platform::SingleWindow<frmPrintZEVBasicReport>::unload();
+        platform::SingleWindow<frmCompensedResistanceSetting>::unload();
+        platform::SingleWindow<frmProcessLogo>::unload();
         SetModalRunner(nullptr);
         QLocale::setDefault(QLocale());
         platform::setAppDataFolder(QString());
         platform::setProgramFolder(QString());
     }
-    static frmZEVBasicReport &report() { return frmZEVBasicReport::instance(); }
+    static frmZEVBasicReport &report() { return platform::SingleWindow<frmZEVBasicReport>::get(); }
     // Opens a made-up report of `taps` taps.
     void open(int taps)
     {
@@ -204,7 +205,7 @@ TEST_F(ZevPrintTest, PrintedPageLayoutIsTheSameBeforeAndAfterAlsoWhenPrintingFai
 {
     open(1);
     TranslateFrmPrintZEVBasicReport();
-    frmPrintZEVBasicReport &page = frmPrintZEVBasicReport::instance();
+    frmPrintZEVBasicReport &page = platform::SingleWindow<frmPrintZEVBasicReport>::get();
     const platform::WidgetLayoutSnapshot before(page);
     const int dpi = LogicalDpiOf(&page);
     EXPECT_EQ(page.size(), QSize(TwipsToPixels(8.5 * 1440, dpi), TwipsToPixels(8.8 * 1440, dpi)));
@@ -237,9 +238,9 @@ TEST_F(ZevPrintTest, VGraphPrintsOnePagePerCopyAndPutsTheZoomHintBack)
 {
     open(5);
     report().mnuVGraphA_Click();
-    frmZEVVGraph &graph = frmZEVVGraph::instance();
+    frmZEVVGraph &graph = platform::SingleWindow<frmZEVVGraph>::get();
     EXPECT_TRUE(graph.mnuPrint->isVisible());
-    frmPrintVGraph &copy = frmPrintVGraph::instance();
+    frmPrintVGraph &copy = platform::SingleWindow<frmPrintVGraph>::get();
     TranslateFrmPrintVGraph();
     const platform::WidgetLayoutSnapshot copyBefore(copy);
     EXPECT_EQ(copy.CWGraph1->axisMaximum(platform::GraphAxis::X), 5);
@@ -300,7 +301,7 @@ TEST_F(ZevPrintTest, APrintToAFullDiskSaysSoAndLeavesNoBrokenFile)
         std::function<void()> run;
     } prints[] = {
         {"report pages", "frmZEVBasicReport.MessageBox_PrintFailed", [] { report().mnuBasicReport_Click(); }},
-        {"V-graph", "frmZEVVGraph.MessageBox_PrintFailed", [] { frmZEVVGraph::instance().mnuPrint_Click(); }},
+        {"V-graph", "frmZEVVGraph.MessageBox_PrintFailed", [] { platform::SingleWindow<frmZEVVGraph>::get().mnuPrint_Click(); }},
     };
     const platform::FileWriteStep steps[] = {platform::FileWriteStep::Write, platform::FileWriteStep::Flush,
                                              platform::FileWriteStep::Commit};
@@ -364,9 +365,9 @@ TEST_F(ZevPrintTest, LogoBesideTheTitlesOfTheZevWindows)
         double left, top;  // twips: 250 left of the title, centred on its centre line
     } cases[] = {
         {"report", report().imgLogo, 2880 - 250 - w, 480 + 510 / 2.0 - h / 2},
-        {"V-graph", frmZEVVGraph::instance().imgLogo, 2520 - 250 - w, 660 + 495 / 2.0 - h / 2},
-        {"printed report", frmPrintZEVBasicReport::instance().imgLogo, 2430 - 250 - w, 390 + 495 / 2.0 - h / 2},
-        {"printed V-graph", frmPrintVGraph::instance().imgLogo, 2760 - 250 - w, 480 + 495 / 2.0 - h / 2},
+        {"V-graph", platform::SingleWindow<frmZEVVGraph>::get().imgLogo, 2520 - 250 - w, 660 + 495 / 2.0 - h / 2},
+        {"printed report", platform::SingleWindow<frmPrintZEVBasicReport>::get().imgLogo, 2430 - 250 - w, 390 + 495 / 2.0 - h / 2},
+        {"printed V-graph", platform::SingleWindow<frmPrintVGraph>::get().imgLogo, 2760 - 250 - w, 480 + 495 / 2.0 - h / 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -383,7 +384,7 @@ TEST_F(ZevPrintTest, ANewLogoReachesZevWindowsLoadedBeforeAndRerunsTheirLoadHand
 {
     open(3);
     report().mnuVGraphA_Click();
-    frmZEVVGraph &graph = frmZEVVGraph::instance();
+    frmZEVVGraph &graph = platform::SingleWindow<frmZEVVGraph>::get();
     EXPECT_TRUE(report().imgLogo->isHidden());
     EXPECT_TRUE(graph.imgLogo->isHidden());
     SetComboText(report().cbCompensation, QStringLiteral("Copper"));

@@ -60,15 +60,15 @@ protected:
     }
     void TearDown() override
     {
-        frmZEVVGraph::unload();
-        frmZEVBasicReport::unload();
-        frmCompensedResistanceSetting::unload();
-        frmGeneralSetting::unload();
+        platform::SingleWindow<frmZEVVGraph>::unload();
+        platform::SingleWindow<frmZEVBasicReport>::unload();
+        platform::SingleWindow<frmCompensedResistanceSetting>::unload();
+        platform::SingleWindow<frmGeneralSetting>::unload();
         SetModalRunner(nullptr);
         QLocale::setDefault(QLocale());
         platform::setProgramFolder(QString());
     }
-    static frmZEVBasicReport &report() { return frmZEVBasicReport::instance(); }
+    static frmZEVBasicReport &report() { return platform::SingleWindow<frmZEVBasicReport>::get(); }
     // A copy of a golden file in the temporary folder, so saves land there.
     QString copyOf(const char *name)
     {
@@ -87,7 +87,7 @@ protected:
         report().show();
         report().cbCompensation->setCurrentIndex(1);
         report().cbCompensation_Click();
-        frmCompensedResistanceSetting &d = frmCompensedResistanceSetting::instance();
+        frmCompensedResistanceSetting &d = platform::SingleWindow<frmCompensedResistanceSetting>::get();
         d.txtTS->setText(QString::fromLatin1(ts));
         d.txtTM->setText(QString::fromLatin1(tm));
         d.cmdOK->click();
@@ -221,8 +221,8 @@ TEST_F(ZevReportWindowTest, CopperCompensationThenSaveAndReopen)
     EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("saved.zev"));
 
     // Reopened: the same rows and the compensation restored.
-    frmZEVBasicReport::unload();
-    frmCompensedResistanceSetting::unload();
+    platform::SingleWindow<frmZEVBasicReport>::unload();
+    platform::SingleWindow<frmCompensedResistanceSetting>::unload();
     ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
     EXPECT_EQ(report().visibleRowCount(), 3);
     EXPECT_EQ(report().cellText(0, Col::WindingB), QStringLiteral("X1_X0"));
@@ -230,7 +230,7 @@ TEST_F(ZevReportWindowTest, CopperCompensationThenSaveAndReopen)
     EXPECT_EQ(report().cbCompensation->currentText(), QStringLiteral("Copper (TK=234.5)"));
     EXPECT_EQ(report().lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
     EXPECT_EQ(report().cellText(0, Col::CompensatedA), QStringLiteral("14.724 mOhm"));
-    EXPECT_EQ(frmCompensedResistanceSetting::instance().txtTK->text(), QStringLiteral("234.5"));
+    EXPECT_EQ(platform::SingleWindow<frmCompensedResistanceSetting>::get().txtTK->text(), QStringLiteral("234.5"));
 }
 
 TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
@@ -348,7 +348,7 @@ TEST_F(ZevReportWindowTest, VGraphOfAChannel)
 {
     ASSERT_TRUE(OpenZEVReportFile(copyOf("1-17.zev"), nullptr));
     report().mnuVGraphB_Click();
-    frmZEVVGraph &g = frmZEVVGraph::instance();
+    frmZEVVGraph &g = platform::SingleWindow<frmZEVVGraph>::get();
     ASSERT_EQ(modal.size(), 2);
     EXPECT_EQ(modal[1], &g);
     EXPECT_EQ(g.VGraphChannel, QStringLiteral("B"));
@@ -390,7 +390,7 @@ TEST_F(ZevReportWindowTest, EachChannelCommandShowsOnlyItsOwnChannel)
     ASSERT_TRUE(OpenZEVReportFile(file("boff.zev", lines), nullptr));
 
     report().mnuVGraphA_Click();
-    frmZEVVGraph *g = &frmZEVVGraph::instance();
+    frmZEVVGraph *g = &platform::SingleWindow<frmZEVVGraph>::get();
     EXPECT_EQ(g->lbVolts->text(), QStringLiteral("799.201mohm"));
     EXPECT_EQ(g->lbCurrent->text(), QStringLiteral("Tap# 1"));
     g->ckZoom->click();
@@ -401,11 +401,11 @@ TEST_F(ZevReportWindowTest, EachChannelCommandShowsOnlyItsOwnChannel)
         SCOPED_TRACE(escapeFirst);
         if (escapeFirst) {
             report().mnuVGraphA_Click();
-            frmZEVVGraph::instance().reject();
+            platform::SingleWindow<frmZEVVGraph>::get().reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         report().mnuVGraphB_Click();
-        g = &frmZEVVGraph::instance();
+        g = &platform::SingleWindow<frmZEVVGraph>::get();
         EXPECT_EQ(g->VGraphChannel, QStringLiteral("B"));
         EXPECT_TRUE(g->data().isEmpty());
         EXPECT_FALSE(g->CWGraph1->cursorVisible(1));
@@ -422,7 +422,7 @@ TEST_F(ZevReportWindowTest, TapAxisIsLabelledWithWholeTapNumbers)
 {
     ASSERT_TRUE(OpenZEVReportFile(file("three.zev", zevfixture::uploadedLines(3)), nullptr));
     report().mnuVGraphA_Click();
-    frmZEVVGraph &g = frmZEVVGraph::instance();
+    frmZEVVGraph &g = platform::SingleWindow<frmZEVVGraph>::get();
     EXPECT_DOUBLE_EQ(g.CWGraph1->axisMinimum(platform::GraphAxis::X), 1.0);
     EXPECT_DOUBLE_EQ(g.CWGraph1->axisMaximum(platform::GraphAxis::X), 3.0);
     // Labels at 1, 2 and 3 only (ticks every 1 from 0, no decimals), on the
@@ -439,7 +439,7 @@ TEST_F(ZevReportWindowTest, TapAxisIsLabelledWithWholeTapNumbers)
         EXPECT_EQ(x->labelFormat(), QStringLiteral("%.0f")) << where;
     };
     expectTapLabels(g.CWGraph1, "window");
-    expectTapLabels(frmPrintVGraph::instance().CWGraph1, "printed copy");
+    expectTapLabels(platform::SingleWindow<frmPrintVGraph>::get().CWGraph1, "printed copy");
     g.CWGraph1->setAxisRange(platform::GraphAxis::X, 1.2, 2.9);
     expectTapLabels(g.CWGraph1, "zoomed");
 }

@@ -15,8 +15,9 @@ template <typename Window>
 textfit::WindowFactory translated(const char *name, void (*translate)())
 {
     return {name, [translate] {
+                Window &window = platform::SingleWindow<Window>::get();
                 translate();
-                return textfit::NotOwned(&Window::instance());
+                return textfit::NotOwned(&window);
             }};
 }
 
@@ -28,10 +29,10 @@ TEST(ZevWindowTexts, FitTheirWidgetsInEveryLanguage)
         translated<frmPrintVGraph>("ZEV V-graph print", &TranslateFrmPrintVGraph),
         translated<frmPrintZEVBasicReport>("ZEV report page", &TranslateFrmPrintZEVBasicReport),
     });
-    frmPrintZEVBasicReport::unload();
-    frmPrintVGraph::unload();
-    frmZEVVGraph::unload();
-    frmZEVBasicReport::unload();
+    platform::SingleWindow<frmPrintZEVBasicReport>::unload();
+    platform::SingleWindow<frmPrintVGraph>::unload();
+    platform::SingleWindow<frmZEVVGraph>::unload();
+    platform::SingleWindow<frmZEVBasicReport>::unload();
 }
 
 } // namespace

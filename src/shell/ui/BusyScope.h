@@ -1,0 +1,21 @@
+#pragma once
+// Busy for the life of a scope: sets the busy flag (ProcessInProgress) and
+// shows the busy window centred on the main window; at the end of the scope,
+// also on an early return, clears the flag and hides the window again. A
+// scope inside another leaves both to the outer one.
+//
+//     {
+//         BusyScope busy;
+//         ...long work that yields to the event loop...
+//     }
+
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool m_outer = false;  // this scope set the flag
+};

@@ -1,0 +1,86 @@
+#include "shell/ui/CompanyLogo.h"
+
+#include "platform/ui/Prompts.h"
+#include "platform/ui/SingleWindow.h"
+#include "shell/LanguageFiles.h"
+#include "shell/LogoImage.h"
+#include "shell/ui/TestFileDialogs.h"
+#include "shell/ui/frmProcessLogo.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+using platform::SingleWindow;
+
+namespace {
+
+struct Reloader {
+    QPointer<QObject> window;
+    std::function<void()> reload;
+};
+std::vector<Reloader> &reloaders()
+{
+    static std::vector<Reloader> list;
+    return list;
+}
+
+} // namespace
+
+bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport)
+{
+    if (!imgLogo || !lbDeviceTestReport)
+        return false;
+    frmProcessLogo &logoWindow = SingleWindow<frmProcessLogo>::get();
+    logoWindow.addTarget(imgLogo, lbDeviceTestReport);
+    if (FindLogoFile().isEmpty())
+        return false;
+    logoWindow.cmdLoad_Click();
+    if (!FitLogoToSquare(logoWindow.ImageWidth, logoWindow.ImageHeight))
+        return false;
+    logoWindow.SetImageProcessed(1560, 240);
+    return true;
+}
+
+void RegisterLogoReloader(QObject *window, std::function<void()> reload)
+{
+    if (!window || !reload)
+        return;
+    auto &list = reloaders();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Reloader &r) { return r.window.isNull(); }),
+               list.end());
+    for (Reloader &r : list) {
+        if (r.window == window) {
+            r.reload = std::move(reload);
+            return;
+        }
+    }
+    list.push_back(Reloader{window, std::move(reload)});
+}
+
+void ReloadCompanyLogos()
+{
+    if (!FindLogoFile().isEmpty()) {
+        frmProcessLogo &logoWindow = SingleWindow<frmProcessLogo>::get();
+        logoWindow.cmdLoad_Click();
+        logoWindow.SetImageProcessed(1560, 240);
+    }
+    // A handler may register or unload windows: run over a copy.
+    const std::vector<Reloader> list = reloaders();
+    for (const Reloader &r : list)
+        if (r.window)
+            r.reload();
+}
+
+void InsertCompanyLogo(QWidget *owner)
+{
+    const bool noNewLogo = SelectLogoPictureFile(owner);
+    if (frmProcessLogo *logoWindow = SingleWindow<frmProcessLogo>::ifLoaded())
+        logoWindow->hide();
+    if (noNewLogo)
+        return;
+    const QString text = GetLangText(QStringLiteral("frmProcessLogo.lbMsgSucces.Caption"));
+    platform::prompts().message(owner, text, text, platform::PromptIcon::Warning, QMessageBox::Ok);
+    ReloadCompanyLogos();
+}
