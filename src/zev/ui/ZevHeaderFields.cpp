@@ -18,6 +18,24 @@ void setFieldText(QWidget *field, const QString &text)
 
 } // namespace
 
+ZevHeaderFields ZevHeaderLabels::headerFields(int element) const
+{
+    ZevHeaderFields f;
+    f.FileName = lbTexteFileName[element];
+    f.Date = lbTexteDate[element];
+    f.InstrumentSN = lbTexteInstrumentSN[element];
+    f.CompensedTemp = lbTexteCompensedTemp[element];
+    f.Company = lbTexteCompany[element];
+    f.Designator = lbTexteDesignator[element];
+    f.XFRSerialNumber = lbTexteXFRSerialNumber[element];
+    f.Temperature = lbTexteTemperature[element];
+    f.Station = lbTexteStation[element];
+    f.Manufacturer = lbTexteManufacturer[element];
+    f.Operator = lbTexteOperator[element];
+    f.Notes = lbTexteNotes[element];
+    return f;
+}
+
 void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header)
 {
     setFieldText(fields.FileName, header.FileName);

@@ -24,6 +24,29 @@ struct ZevHeaderFields {
     QWidget *Notes = nullptr;
 };
 
+// The header labels of a ZEV window, under the names the language keys use:
+// element 0 of a pair is the caption, element 1 the value where the window
+// shows it in a label. A window leaves null the labels it does not have.
+struct ZevHeaderLabels {
+    QLabel *lbTexteTestReport[2] = {};
+    QLabel *lbTexteFileName[2] = {};
+    QLabel *lbTexteDate[2] = {};
+    QLabel *lbTexteInstrumentSN[2] = {};
+    QLabel *lbTexteCompensedTemp[2] = {};
+    QLabel *lbTexteCompensedFactor[2] = {};
+    QLabel *lbTexteCompany[2] = {};
+    QLabel *lbTexteDesignator[2] = {};
+    QLabel *lbTexteXFRSerialNumber[2] = {};
+    QLabel *lbTexteTemperature[2] = {};
+    QLabel *lbTexteStation[2] = {};
+    QLabel *lbTexteManufacturer[2] = {};
+    QLabel *lbTexteOperator[2] = {};
+    QLabel *lbTexteNotes[2] = {};
+
+    // Element 0 (the captions) or 1 (the values) of each header pair.
+    ZevHeaderFields headerFields(int element) const;
+};
+
 // Writes the header's values into the fields the window has.
 void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header);
 

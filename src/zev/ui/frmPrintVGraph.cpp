@@ -183,18 +183,6 @@ void TranslateFrmPrintVGraph()
     w.setWindowTitle(t("frmZEVVGraph.Caption"));
     w.lbDeviceTestReport[0]->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    ZevHeaderFields captions;
-    captions.FileName = w.lbTexteFileName[0];
-    captions.Date = w.lbTexteDate[0];
-    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
-    captions.Company = w.lbTexteCompany[0];
-    captions.Designator = w.lbTexteDesignator[0];
-    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
-    captions.Temperature = w.lbTexteTemperature[0];
-    captions.Station = w.lbTexteStation[0];
-    captions.Manufacturer = w.lbTexteManufacturer[0];
-    captions.Operator = w.lbTexteOperator[0];
-    captions.Notes = w.lbTexteNotes[0];
-    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVVGraph"));
+    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVVGraph"));
     w.CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
 }

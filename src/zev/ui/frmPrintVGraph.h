@@ -8,6 +8,7 @@
 #include "platform/ui/SingleWindow.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ namespace platform {
 class GraphControl;
 }
 
-class frmPrintVGraph : public QWidget {
+class frmPrintVGraph : public QWidget, public ZevHeaderLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden and
@@ -38,18 +39,6 @@ public:
     QLabel *lbCHAN = nullptr;
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport[1] = {};
-    QLabel *lbTexteTestReport[2] = {};
-    QLabel *lbTexteFileName[1] = {};
-    QLabel *lbTexteDate[1] = {};
-    QLabel *lbTexteInstrumentSN[2] = {};  // element 1: the value
-    QLabel *lbTexteCompany[1] = {};
-    QLabel *lbTexteDesignator[1] = {};
-    QLabel *lbTexteXFRSerialNumber[1] = {};
-    QLabel *lbTexteTemperature[1] = {};
-    QLabel *lbTexteStation[1] = {};
-    QLabel *lbTexteManufacturer[1] = {};
-    QLabel *lbTexteOperator[1] = {};
-    QLabel *lbTexteNotes[1] = {};
     QLabel *lbFileName = nullptr;
     QLabel *lbDate = nullptr;
     QLabel *LBCompany = nullptr;

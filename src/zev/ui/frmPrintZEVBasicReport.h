@@ -10,6 +10,7 @@
 #include "platform/ui/SingleWindow.h"
 #include "zev/ZevPrintPages.h"
 #include "zev/ZevWorkingCopy.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -26,7 +27,7 @@ struct ZevPrintSource {
     QStringList headings;
 };
 
-class frmPrintZEVBasicReport : public QWidget {
+class frmPrintZEVBasicReport : public QWidget, public ZevHeaderLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden and
@@ -59,21 +60,7 @@ public:
 
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport[1] = {};
-    QLabel *lbTexteTestReport[2] = {};
-    // Captions (element 0) of the header pairs.
-    QLabel *lbTexteFileName[1] = {};
-    QLabel *lbTexteDate[1] = {};
-    QLabel *lbTexteCompany[1] = {};
-    QLabel *lbTexteDesignator[1] = {};
-    QLabel *lbTexteXFRSerialNumber[1] = {};
-    QLabel *lbTexteTemperature[1] = {};
-    QLabel *lbTexteCompensedFactor[1] = {};
-    QLabel *lbTexteStation[1] = {};
-    QLabel *lbTexteManufacturer[1] = {};
-    QLabel *lbTexteOperator[1] = {};
-    QLabel *lbTexteCompensedTemp[1] = {};
-    QLabel *lbTexteNotes[1] = {};
-    // Values.
+    // Values (the captions are the ZevHeaderLabels).
     QLabel *lbFileName = nullptr;
     QLabel *lbDate = nullptr;
     QLabel *LBCompany = nullptr;

@@ -731,20 +731,7 @@ void TranslateFrmZEVBasicReport()
     w.lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
     w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
-    ZevHeaderFields captions;
-    captions.FileName = w.lbTexteFileName[0];
-    captions.Date = w.lbTexteDate[0];
-    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
-    captions.Company = w.lbTexteCompany[0];
-    captions.Designator = w.lbTexteDesignator[0];
-    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
-    captions.Temperature = w.lbTexteTemperature[0];
-    captions.Station = w.lbTexteStation[0];
-    captions.Manufacturer = w.lbTexteManufacturer[0];
-    captions.Operator = w.lbTexteOperator[0];
-    captions.CompensedTemp = w.lbTexteCompensedTemp[0];
-    captions.Notes = w.lbTexteNotes[0];
-    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVBasicReport"));
+    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVBasicReport"));
     w.lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
     w.lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
     const char *headings[8] = {

@@ -15,6 +15,7 @@
 #include "zev/ZevReportData.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ZevWorkingCopy.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QDialog>
 #include <QFont>
@@ -32,7 +33,7 @@ class QScrollArea;
 class QTableWidget;
 class QTableWidgetItem;
 
-class frmZEVBasicReport : public QDialog, public CompensationReport {
+class frmZEVBasicReport : public QDialog, public CompensationReport, public ZevHeaderLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden and
@@ -85,20 +86,6 @@ public:
     QWidget *frResistance = nullptr;
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport = nullptr;
-    QLabel *lbTexteTestReport[2] = {};
-    QLabel *lbTexteFileName[2] = {};
-    QLabel *lbTexteDate[2] = {};
-    QLabel *lbTexteInstrumentSN[2] = {};
-    QLabel *lbTexteCompensedTemp[2] = {};
-    QLabel *lbTexteCompensedFactor[2] = {};
-    QLabel *lbTexteCompany[2] = {};
-    QLabel *lbTexteDesignator[2] = {};
-    QLabel *lbTexteXFRSerialNumber[2] = {};
-    QLabel *lbTexteTemperature[2] = {};
-    QLabel *lbTexteStation[2] = {};
-    QLabel *lbTexteManufacturer[2] = {};
-    QLabel *lbTexteOperator[2] = {};
-    QLabel *lbTexteNotes[2] = {};
     QLineEdit *txtCompany = nullptr;
     QLineEdit *txtDesignator = nullptr;
     QLineEdit *txtXFRSerialNumber = nullptr;

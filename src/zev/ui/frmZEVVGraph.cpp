@@ -147,19 +147,7 @@ void frmZEVVGraph::Form_Load()
 void frmZEVVGraph::ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel, QWidget *owner)
 {
     const ZevWorkingCopy::Header &h = report.header;
-    ZevHeaderFields fields;
-    fields.FileName = lbTexteFileName[1];
-    fields.Date = lbTexteDate[1];
-    fields.InstrumentSN = lbTexteInstrumentSN[1];
-    fields.Company = lbTexteCompany[1];
-    fields.Designator = lbTexteDesignator[1];
-    fields.XFRSerialNumber = lbTexteXFRSerialNumber[1];
-    fields.Temperature = lbTexteTemperature[1];
-    fields.Station = lbTexteStation[1];
-    fields.Manufacturer = lbTexteManufacturer[1];
-    fields.Operator = lbTexteOperator[1];
-    fields.Notes = lbTexteNotes[1];
-    ShowZevHeader(fields, h);
+    ShowZevHeader(headerFields(1), h);
 
     // Nothing of the channel shown before stays: the zoom ends with the
     // full view of the new channel, and the read-out follows its cursor.
@@ -323,19 +311,7 @@ void TranslateFrmZEVVGraph()
     w.mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
     w.lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
     w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    ZevHeaderFields captions;
-    captions.FileName = w.lbTexteFileName[0];
-    captions.Date = w.lbTexteDate[0];
-    captions.InstrumentSN = w.lbTexteInstrumentSN[0];
-    captions.Company = w.lbTexteCompany[0];
-    captions.Designator = w.lbTexteDesignator[0];
-    captions.XFRSerialNumber = w.lbTexteXFRSerialNumber[0];
-    captions.Temperature = w.lbTexteTemperature[0];
-    captions.Station = w.lbTexteStation[0];
-    captions.Manufacturer = w.lbTexteManufacturer[0];
-    captions.Operator = w.lbTexteOperator[0];
-    captions.Notes = w.lbTexteNotes[0];
-    TranslateZevHeaderCaptions(captions, QStringLiteral("frmZEVVGraph"));
+    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVVGraph"));
     w.lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
     w.lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
     w.lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));

@@ -9,6 +9,7 @@
 #include "platform/ui/SingleWindow.h"
 #include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
+#include "zev/ui/ZevHeaderFields.h"
 
 #include <QDialog>
 
@@ -22,7 +23,7 @@ namespace platform {
 class GraphControl;
 }
 
-class frmZEVVGraph : public QDialog {
+class frmZEVVGraph : public QDialog, public ZevHeaderLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden on first
@@ -52,18 +53,6 @@ public:
     QLabel *lbCHAN = nullptr;
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport = nullptr;
-    QLabel *lbTexteTestReport[2] = {};
-    QLabel *lbTexteFileName[2] = {};
-    QLabel *lbTexteDate[2] = {};
-    QLabel *lbTexteInstrumentSN[2] = {};
-    QLabel *lbTexteCompany[2] = {};
-    QLabel *lbTexteDesignator[2] = {};
-    QLabel *lbTexteXFRSerialNumber[2] = {};
-    QLabel *lbTexteTemperature[2] = {};
-    QLabel *lbTexteStation[2] = {};
-    QLabel *lbTexteManufacturer[2] = {};
-    QLabel *lbTexteOperator[2] = {};
-    QLabel *lbTexteNotes[2] = {};
     QMenuBar *menuBar = nullptr;
     QAction *mnuPrint = nullptr;
 
