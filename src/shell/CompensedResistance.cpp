@@ -7,11 +7,6 @@
 
 namespace {
 
-bool isNumberCharacter(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',');
-}
-
 // A display number with exactly three decimals, half away from zero, in the
 // given locale's decimal sign, without grouping.
 QString threeDecimals(double value, const QLocale &locale)
@@ -26,15 +21,6 @@ QString threeDecimals(double value, const QLocale &locale)
 }
 
 } // namespace
-
-QString FindUnitInString(const QString &value)
-{
-    for (qsizetype p = 0; p < value.size(); ++p) {
-        if (!isNumberCharacter(value[p]))
-            return TrimBlanks(value.mid(p));
-    }
-    return QString();
-}
 
 CompensatedResistance CompensateResistance(const QString &value, const QString &device,
                                            const CompensationSettings &settings, const QLocale &locale)

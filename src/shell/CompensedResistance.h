@@ -26,15 +26,9 @@ struct CompensatedResistance {
     // its boxes and the report's temperature texts alone.
     bool IsMeasurement = false;
     double R = 0;    // the resistance read from the value
-    QString Unit;    // FindUnitInString of the value
+    QString Unit;    // FindUnitInString (text/StringUtils.h) of the value
     QString Text;    // the compensated value as shown; empty when there is none
 };
-
-// The unit part of a measured value: from the first character that is no
-// digit, "." or "," to the end, without surrounding blanks; empty when every
-// character is one of those. "12.345 mOhm" gives "mOhm", "1,5" gives "",
-// "-1.5 ohm" the whole text (the sign starts the unit), " 12 ohm" "12 ohm".
-QString FindUnitInString(const QString &value);
 
 // Compensates one measured value of the report named by `device` ("ZEV" is the
 // ZEV report, anything else the KOB report). The text is R * ((Tk + Ts) /

@@ -213,3 +213,15 @@ QString TrimBlanks(const QString &text)
         --end;
     return text.mid(start, end - start);
 }
+
+QString FindUnitInString(const QString &value)
+{
+    const auto isNumberCharacter = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',');
+    };
+    for (qsizetype p = 0; p < value.size(); ++p) {
+        if (!isNumberCharacter(value[p]))
+            return TrimBlanks(value.mid(p));
+    }
+    return QString();
+}

@@ -28,6 +28,12 @@ struct ValueUnit {
 // digit run: "12.5mA" gives 12 and no unit, "-5 mA" gives 5 and mA.
 ValueUnit ParseValueUnit(const QString &text);
 
+// The unit part of a measured value: from the first character that is no
+// digit, "." or "," to the end, without surrounding blanks; empty when every
+// character is one of those. "12.345 mOhm" gives "mOhm", "1,5" gives "",
+// "-1.5 ohm" the whole text (the sign starts the unit), " 12 ohm" "12 ohm".
+QString FindUnitInString(const QString &value);
+
 // The number at the start of a text, "." as decimal sign: leading blanks and
 // tabs are skipped, then an optional sign, digits, an optional fraction and an
 // optional exponent; reading stops at the first character that cannot continue

@@ -13,20 +13,6 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale french(QLocale::French, QLocale::France);
 } // namespace
 
-TEST(FindUnitInString, UnitStartsAtTheFirstCharacterThatIsNoDigitPointOrComma)
-{
-    const struct {
-        const char *value;
-        const char *unit;
-    } cases[] = {
-        {"12.345 mOhm", "mOhm"}, {"0.12345", ""},           {"1,5", ""},     {"-1.5 ohm", "-1.5 ohm"},
-        {">20", ">20"},          {" 12 ohm", "12 ohm"},     {"", ""},        {"12   ", ""},
-        {"OFF", "OFF"},          {"100mOhm  ", "mOhm"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FindUnitInString(c.value), QString(c.unit)) << '"' << c.value << '"';
-}
-
 TEST(CompensatedResistance, ResultsForBothReports)
 {
     const struct {

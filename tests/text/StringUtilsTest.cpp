@@ -149,3 +149,17 @@ TEST(StringUtils, TrimBlanksRemovesSpacesOnly)
     EXPECT_EQ(TrimBlanks(QStringLiteral("   ")), QString());
     EXPECT_EQ(TrimBlanks(QString()), QString());
 }
+
+TEST(FindUnitInString, UnitStartsAtTheFirstCharacterThatIsNoDigitPointOrComma)
+{
+    const struct {
+        const char *value;
+        const char *unit;
+    } cases[] = {
+        {"12.345 mOhm", "mOhm"}, {"0.12345", ""},           {"1,5", ""},     {"-1.5 ohm", "-1.5 ohm"},
+        {">20", ">20"},          {" 12 ohm", "12 ohm"},     {"", ""},        {"12   ", ""},
+        {"OFF", "OFF"},          {"100mOhm  ", "mOhm"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindUnitInString(c.value), QString(c.unit)) << '"' << c.value << '"';
+}

@@ -1,5 +1,6 @@
 #include "formats/zev/ZevTestFileSaver.h"
 
+#include "formats/zev/ZevTestFileLayout.h"
 #include "platform/SafeFileWriter.h"
 #include "text/CFile.h"
 #include "text/StringUtils.h"
@@ -8,20 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString kColumnHeading = QStringLiteral(
-    "             Tap         Winding          Resistance   Tap         Winding         Resistance   Current"
-    "        Interval        Total    ");
-
-QString labelled(const char *label, const QString &value)
-{
-    QString line = QString::fromLatin1(label).leftJustified(14, QLatin1Char(' '));
-    QString v = value;
-    // A line break inside a value would break the file's layout.
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line + v;
-}
 
 QString orDashes(const QString &text)
 {
@@ -110,12 +97,12 @@ QStringList ZevSavedFileLines(const ZevSavedReport &r)
 {
     const ZevReportHeader &h = r.Header;
     QStringList lines;
-    lines << QString(88, QLatin1Char('-')) << QStringLiteral("ZEV Report") << labelled("Date/Time:", h.DateTime)
-          << labelled("Mode:", h.Mode) << labelled("Serial:", h.Serial) << labelled("Company:", h.Company)
-          << labelled("Station:", h.Station) << labelled("Designation:", h.Designation)
-          << labelled("Manufacturer:", h.Manufacturer) << labelled("Operator:", h.Operator)
-          << labelled("Temperature:", h.Temperature) << labelled("Notes:", h.Notes);
-    lines << QString(136, QLatin1Char('-')) << kColumnHeading << QString(136, QLatin1Char('-'));
+    lines << QString(88, QLatin1Char('-')) << QStringLiteral("ZEV Report") << ZevLabelledLine("Date/Time:", h.DateTime)
+          << ZevLabelledLine("Mode:", h.Mode) << ZevLabelledLine("Serial:", h.Serial) << ZevLabelledLine("Company:", h.Company)
+          << ZevLabelledLine("Station:", h.Station) << ZevLabelledLine("Designation:", h.Designation)
+          << ZevLabelledLine("Manufacturer:", h.Manufacturer) << ZevLabelledLine("Operator:", h.Operator)
+          << ZevLabelledLine("Temperature:", h.Temperature) << ZevLabelledLine("Notes:", h.Notes);
+    lines << QString(136, QLatin1Char('-')) << ZevColumnHeading() << QString(136, QLatin1Char('-'));
     for (const ZevTapRow &row : r.Rows)
         lines << ZevSavedTapLine(row);
     lines << QString() << keyLine(QStringLiteral("TEMP COMPENSATION FACTOR:"), r.CompensationMaterial)

@@ -3,19 +3,10 @@
 
 #include "formats/zev/ZevTestFileWriter.h"
 
+#include "formats/zev/ZevTestFileLayout.h"
 #include "text/CFile.h"
 
 namespace {
-
-const QString kColumnHeading = QStringLiteral(
-    "             Tap         Winding          Resistance   Tap         Winding         Resistance   Current"
-    "        Interval        Total    ");
-
-// Label padded to 14 characters, then the value: every value starts at column 15.
-QString labelled(const char *label, const QString &value)
-{
-    return LabelledLine(label, 14, value);
-}
 
 QString dateTimeText(const ZevTestHeader &h)
 {
@@ -66,12 +57,12 @@ QStringList ZevTestFileLines(const ZevTestHeader &h, const QByteArray &dataFrame
 {
     QStringList lines;
     lines << RuleLine(h.Mode == 0 ? 76 : 88) << QStringLiteral("ZEV Report    ")
-          << labelled("Date/Time:", dateTimeText(h)) << labelled("Mode:", modeText(h.Mode))
-          << labelled("Serial:", h.Serial) << labelled("Company:", h.Company) << labelled("Station:", h.Station)
-          << labelled("Designation:", h.Designation) << labelled("Manufacturer:", h.Manufacturer)
-          << labelled("Operator:", h.Operator) << labelled("Temperature:", h.Temperature)
-          << labelled("Notes:", h.Notes);
-    lines << RuleLine(136) << kColumnHeading << RuleLine(136);
+          << ZevLabelledLine("Date/Time:", dateTimeText(h)) << ZevLabelledLine("Mode:", modeText(h.Mode))
+          << ZevLabelledLine("Serial:", h.Serial) << ZevLabelledLine("Company:", h.Company) << ZevLabelledLine("Station:", h.Station)
+          << ZevLabelledLine("Designation:", h.Designation) << ZevLabelledLine("Manufacturer:", h.Manufacturer)
+          << ZevLabelledLine("Operator:", h.Operator) << ZevLabelledLine("Temperature:", h.Temperature)
+          << ZevLabelledLine("Notes:", h.Notes);
+    lines << RuleLine(136) << ZevColumnHeading() << RuleLine(136);
     // RecordCount is bounded by the whole records that arrived.
     const int records = UsableZevRecordCount(h, dataFrame);
     for (int i = 0; i < records; ++i)
