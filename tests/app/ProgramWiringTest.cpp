@@ -255,6 +255,18 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
 }
 
+TEST_F(ProgramWiringTest, OpeningAKobFileHidesTheZevReport)
+{
+    frmZEVBasicReport &zev = platform::SingleWindow<frmZEVBasicReport>::get();
+    zev.show();
+
+    trigger("mnKOBFiles");  // the open dialog is cancelled
+
+    EXPECT_FALSE(zev.isVisible());
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().first().file.filter, KOBTestFileFilter());
+}
+
 TEST_F(ProgramWiringTest, KneeBoxClickStoresTheStandardInTheLoadedReport)
 {
     KobReport.KobReportHeader.KneeType.clear();

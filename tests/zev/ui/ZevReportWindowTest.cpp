@@ -501,3 +501,49 @@ TEST_F(ZevReportWindowTest, FileNameAfterASaveIsShownAtTheSizeItNeeds)
     ASSERT_EQ(name->text(), QStringLiteral("s.zev"));
     EXPECT_EQ(name->font().pointSizeF(), base);
 }
+
+// A report opened, edited and compensated, closed (by its frame: the window
+// goes; by Ok: it stays hidden), then opened with another file: nothing of
+// the first shows.
+TEST_F(ZevReportWindowTest, AReportOpenedAgainWithAnotherFileShowsNothingOfTheFirst)
+{
+    for (const bool byFrame : {true, false}) {
+        SCOPED_TRACE(byFrame ? "closed by its frame" : "closed by Ok");
+        ASSERT_TRUE(OpenZEVReportFile(copyOf("2-18.zev"), nullptr));
+        report().txtNotes->setText(QStringLiteral("edited notes"));
+        report().setCellText(3, Col::WindingB, QStringLiteral("edited"));
+        pickCopper("75", "25");
+        ASSERT_EQ(report().cellText(0, Col::CompensatedB), QStringLiteral("147.176 \u00B5Ohm"));
+        if (byFrame) {
+            report().close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(platform::SingleWindow<frmZEVBasicReport>::isLoaded());
+        } else {
+            report().mnuOk_Click();
+        }
+
+        const QString second = copyOf("1-17.zev");
+        ASSERT_TRUE(OpenZEVReportFile(second, nullptr));
+        EXPECT_EQ(ZevTestFilePath, second);
+        EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
+        EXPECT_EQ(report().txtNotes->text(), QStringLiteral("OLTC check"));
+        EXPECT_EQ(report().txtTemperature->text(), QStringLiteral("21 \u00B0C"));
+        EXPECT_EQ(report().lbTexteCompensedTemp[1]->text(), QString());
+        EXPECT_EQ(report().cbCompensation->currentText(), QString());
+        EXPECT_EQ(report().visibleRowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            for (const Col c : {Col::CompensatedA, Col::CompensatedB})
+                EXPECT_EQ(report().cellText(row, c), QStringLiteral("---")) << row;
+        // The first file's fourth tap is gone (a row without a tap shows
+        // "---" in its compensated cells only).
+        for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c) {
+            const bool compensated = c == Col::CompensatedA || c == Col::CompensatedB;
+            EXPECT_EQ(report().cellText(3, Col(c)), compensated ? QStringLiteral("---") : QString()) << c;
+        }
+        EXPECT_EQ(report().workingCopy().header.Notes, QStringLiteral("OLTC check"));
+        EXPECT_EQ(CompensationDialogSettings().Ts, 0.0);  // the reference temperature is asked again
+        report().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
