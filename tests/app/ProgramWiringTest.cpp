@@ -3,6 +3,7 @@
 // the main menu reaches its dialog or window, and a language switch reaches
 // the windows outside the shell.
 
+#include "QStringPrint.h"
 #include "ProgramWiring.h"
 
 #include "ScriptedPrompts.h"
@@ -42,10 +43,6 @@
 #include <ostream>
 #include <utility>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Host frames, reply checks and decoders, the probe filter and the link's receive path.
 
+#include "ByteLists.h"
 #include "TestEnvironment.h"
 #include "UploadFrameFixtures.h"
 
@@ -14,11 +15,6 @@
 namespace {
 
 using fixtures::MakeShortReply;
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 } // namespace
 

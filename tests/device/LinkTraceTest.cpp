@@ -2,6 +2,7 @@
 // the lines about ports and frames, and the logging category being off
 // unless switched on.
 
+#include "ByteLists.h"
 #include "device/link/LinkTrace.h"
 
 #include <QLoggingCategory>
@@ -13,14 +14,6 @@ namespace {
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
 }
 
 } // namespace

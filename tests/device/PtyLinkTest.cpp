@@ -2,6 +2,7 @@
 // other side: frames on the wire, replies into the ring, round-robin probing
 // past ports that cannot be opened, and a flaky line.
 
+#include "ByteLists.h"
 #include "TestEnvironment.h"
 
 #include "device/link/CSerialCom.h"
@@ -25,11 +26,6 @@ using sim::InstrumentSimulator;
 using sim::waitUntil;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 sim::InstrumentData kobWithTwoFiles()
 {

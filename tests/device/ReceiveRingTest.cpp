@@ -1,5 +1,6 @@
 // Receive ring buffer: wrap at 100001 slots, peek, unread count, flush.
 
+#include "ByteLists.h"
 #include "device/link/ReceiveRing.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
 
 // The ring is 100 kB: keep it off the stack.
 std::unique_ptr<ReceiveRing> makeRing()

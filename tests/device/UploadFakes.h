@@ -4,6 +4,7 @@
 // request), a writer that records what it is given, and a view that records
 // what the machine shows.
 
+#include "QStringPrint.h"
 #include "UploadFrameFixtures.h"
 
 #include "device/link/UploadLink.h"
@@ -24,10 +25,6 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-static inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Names of the run's states in test failures and test names.
 inline const char *StateName(RunState state)

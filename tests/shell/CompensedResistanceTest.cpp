@@ -9,8 +9,8 @@
 namespace {
 const CompensationSettings copper{TkCopper, 75, 25};
 const CompensationSettings aluminium{TkAluminium, 75, 25};
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-const QLocale french(QLocale::French, QLocale::France);
+const QLocale englishLocale(QLocale::English, QLocale::UnitedStates);
+const QLocale frenchLocale(QLocale::French, QLocale::France);
 } // namespace
 
 TEST(CompensatedResistance, ResultsForBothReports)
@@ -37,10 +37,10 @@ TEST(CompensatedResistance, ResultsForBothReports)
         {"1e308 Ohm", "ZEV", {TkCopper, 1e10, 25}, ""},
     };
     for (const auto &c : cases) {
-        const CompensatedResistance r = CompensateResistance(c.value, c.device, c.settings, english);
+        const CompensatedResistance r = CompensateResistance(c.value, c.device, c.settings, englishLocale);
         EXPECT_TRUE(r.IsMeasurement) << c.value;
         EXPECT_EQ(r.Text, QString(c.text)) << c.value << " " << c.device;
-        EXPECT_EQ(CalculatedCompensendResistanceRS(c.value, c.device, c.settings, english), r.Text);
+        EXPECT_EQ(CalculatedCompensendResistanceRS(c.value, c.device, c.settings, englishLocale), r.Text);
     }
 }
 
@@ -48,7 +48,7 @@ TEST(CompensatedResistance, TextsThatAreNoMeasurementLeaveEverythingAlone)
 {
     for (const char *value : {"OFF", "---", "Error", ">20", "", "   ", "-0.5 ohm", " 12 ohm"}) {
         for (const char *device : {"ZEV", "KOB"}) {
-            const CompensatedResistance r = CompensateResistance(value, device, copper, english);
+            const CompensatedResistance r = CompensateResistance(value, device, copper, englishLocale);
             EXPECT_FALSE(r.IsMeasurement) << '"' << value << '"';
             EXPECT_EQ(r.Text, QString()) << '"' << value << '"';
         }
@@ -59,8 +59,8 @@ TEST(CompensatedResistance, ResultFollowsTheDisplayLocaleAndReadsStayExact)
 {
     // The measured value always reads with a point; only the shown result uses
     // the locale's decimal sign.
-    EXPECT_EQ(CalculatedCompensendResistanceRS("12.345 mOhm", "ZEV", copper, french), QString::fromUtf8("14,724 mOhm"));
-    EXPECT_EQ(CalculatedCompensendResistanceRS("1234.5 mOhm", "ZEV", copper, french), "1472,361 mOhm");  // no grouping
+    EXPECT_EQ(CalculatedCompensendResistanceRS("12.345 mOhm", "ZEV", copper, frenchLocale), QString::fromUtf8("14,724 mOhm"));
+    EXPECT_EQ(CalculatedCompensendResistanceRS("1234.5 mOhm", "ZEV", copper, frenchLocale), "1472,361 mOhm");  // no grouping
     {
         LocaleGuard guard = LocaleGuard::french();
         EXPECT_EQ(CalculatedCompensendResistanceRS("12.345 mOhm", "ZEV", aluminium), "14,814 mOhm");

@@ -2,6 +2,7 @@
 // A temporary program folder with small language files written by the test,
 // selected as the program folder for the test's lifetime.
 
+#include "QStringPrint.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LanguageFiles.h"
 
@@ -15,10 +16,6 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
     *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';

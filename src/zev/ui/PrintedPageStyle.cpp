@@ -1,5 +1,7 @@
 #include "zev/ui/PrintedPageStyle.h"
 
+#include "platform/ui/WidgetTwips.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -18,4 +20,9 @@ void SetPageColours(QWidget *widget)
     p.setColor(QPalette::Window, Qt::white);
     p.setColor(QPalette::WindowText, Qt::black);
     widget->setPalette(p);
+}
+
+void PlaceOnPage(QWidget *widget, int left, int top, int width, int height)
+{
+    SetGeometryTwips(widget, left, top, width, height, LogicalDpiOf(widget));
 }

@@ -19,17 +19,10 @@ using platform::SingleWindow;
 
 namespace {
 
-constexpr int kWidth = 12240, kHeight = 14400;  // 8.5 x 10 inches
-constexpr int kRowTop = 1500, kRowPitch = 300, kRowHeight = 255;
-constexpr int kLeftCaption = 300, kLeftCaptionWidth = 2500, kLeftValue = 2900, kLeftValueWidth = 3000;
-constexpr int kRightCaption = 6000, kRightCaptionWidth = 2500, kRightValue = 8600, kRightValueWidth = 3200;
-constexpr double kHeaderPt = 8.25, kTitlePt = 9.75, kModelPt = 21.75;
-const QColor kChannelColor(0, 90, 200);
-
-void at(QWidget *w, int left, int top, int width, int height)
-{
-    SetGeometryTwips(w, left, top, width, height, LogicalDpiOf(w));
-}
+constexpr int kPageWidth = 12240, kPageHeight = 14400;  // 8.5 x 10 inches
+constexpr int kPageRowTop = 1500, kPageRowPitch = 300, kPageRowHeight = 255;
+constexpr int kPageLeftCaption = 300, kPageLeftCaptionWidth = 2500, kPageLeftValue = 2900, kPageLeftValueWidth = 3000;
+constexpr int kPageRightCaption = 6000, kPageRightCaptionWidth = 2500, kPageRightValue = 8600, kPageRightValueWidth = 3200;
 
 } // namespace
 
@@ -53,15 +46,15 @@ void frmPrintVGraph::buildWindow()
     };
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    at(imgLogo, 1440, 120, 1080, 1080);
+    PlaceOnPage(imgLogo, 1440, 120, 1080, 1080);
     lbDeviceTestReport[0] = label(QStringLiteral("ZEV-10"), kModelPt, true, Qt::AlignLeft);
     lbDeviceTestReport[0]->setObjectName(QStringLiteral("lbDeviceTestReport"));
     QPalette orange = lbDeviceTestReport[0]->palette();
     orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
     lbDeviceTestReport[0]->setPalette(orange);
-    at(lbDeviceTestReport[0], 2760, 480, 2265, 495);
+    PlaceOnPage(lbDeviceTestReport[0], 2760, 480, 2265, 495);
     lbTexteTestReport[1] = label(QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
-    at(lbTexteTestReport[1], 5200, 600, 6600, 300);
+    PlaceOnPage(lbTexteTestReport[1], 5200, 600, 6600, 300);
 
     struct Row {
         QLabel **caption;
@@ -79,33 +72,33 @@ void frmPrintVGraph::buildWindow()
                           {&lbTexteManufacturer[0], "Manufacturer:", &lbManufacturer},
                           {&lbTexteOperator[0], "Operator:", &lbOperator}};
     for (int r = 0; r < 5; ++r) {
-        const int top = kRowTop + r * kRowPitch;
+        const int top = kPageRowTop + r * kPageRowPitch;
         *left[r].caption = label(QString::fromLatin1(left[r].text), kHeaderPt, false, Qt::AlignRight);
         *left[r].value = label(QString(), kHeaderPt, false, Qt::AlignLeft);
         *right[r].caption = label(QString::fromLatin1(right[r].text), kHeaderPt, false, Qt::AlignRight);
         *right[r].value = label(QString(), kHeaderPt, false, Qt::AlignLeft);
-        at(*left[r].caption, kLeftCaption, top, kLeftCaptionWidth, kRowHeight);
-        at(*left[r].value, kLeftValue, top, kLeftValueWidth, kRowHeight);
-        at(*right[r].caption, kRightCaption, top, kRightCaptionWidth, kRowHeight);
-        at(*right[r].value, kRightValue, top, kRightValueWidth, kRowHeight);
+        PlaceOnPage(*left[r].caption, kPageLeftCaption, top, kPageLeftCaptionWidth, kPageRowHeight);
+        PlaceOnPage(*left[r].value, kPageLeftValue, top, kPageLeftValueWidth, kPageRowHeight);
+        PlaceOnPage(*right[r].caption, kPageRightCaption, top, kPageRightCaptionWidth, kPageRowHeight);
+        PlaceOnPage(*right[r].value, kPageRightValue, top, kPageRightValueWidth, kPageRowHeight);
     }
-    const int notesTop = kRowTop + 5 * kRowPitch;
+    const int notesTop = kPageRowTop + 5 * kPageRowPitch;
     lbTexteNotes[0] = label(QStringLiteral("Notes:"), kHeaderPt, true, Qt::AlignRight);
-    at(lbTexteNotes[0], kLeftCaption, notesTop, kLeftCaptionWidth, kRowHeight);
+    PlaceOnPage(lbTexteNotes[0], kPageLeftCaption, notesTop, kPageLeftCaptionWidth, kPageRowHeight);
     lbNotes = label(QString(), kHeaderPt, false, Qt::AlignLeft);
     lbNotes->setWordWrap(true);
-    at(lbNotes, kLeftValue, notesTop, kRightValue + kRightValueWidth - kLeftValue, 2 * kRowHeight);
+    PlaceOnPage(lbNotes, kPageLeftValue, notesTop, kPageRightValue + kPageRightValueWidth - kPageLeftValue, 2 * kPageRowHeight);
 
     lbCHAN = label(QStringLiteral("Channel ?"), kTitlePt, true, Qt::AlignHCenter);
-    at(lbCHAN, 600, 3700, 11040, 300);
+    PlaceOnPage(lbCHAN, 600, 3700, 11040, 300);
 
     CWGraph1 = new platform::GraphControl(this, 1, 0);
-    at(CWGraph1, 600, 4100, 11040, 9900);
+    PlaceOnPage(CWGraph1, 600, 4100, 11040, 9900);
     CWGraph1->setAxisCaption(platform::GraphAxis::X, QStringLiteral("TAP #"));
     CWGraph1->setAxisCaption(platform::GraphAxis::Y, QStringLiteral("Ohms"));
     CWGraph1->setAxisWholeNumbers(platform::GraphAxis::X, true);  // tap numbers
 
-    resize(TwipsToPixels(kWidth, LogicalDpiOf(this)), TwipsToPixels(kHeight, LogicalDpiOf(this)));
+    resize(TwipsToPixels(kPageWidth, LogicalDpiOf(this)), TwipsToPixels(kPageHeight, LogicalDpiOf(this)));
 }
 
 void frmPrintVGraph::Form_Load()
@@ -122,7 +115,7 @@ void frmPrintVGraph::Plot(const ZevVGraphData &data)
         if (p <= int(data.Runs.size()))
             for (const QPointF &pt : data.Runs[p - 1])
                 points.push_back({pt.x(), pt.y()});
-        CWGraph1->setPlotColor(p, kChannelColor);
+        CWGraph1->setPlotColor(p, ZevChannelColor);
         CWGraph1->setPlotPointsVisible(p, true);
         CWGraph1->plotXY(p, points);
     }

@@ -20,9 +20,9 @@ namespace {
 
 // The frame holding the panels lies this far left of and above the inside
 // area's corner (twips).
-constexpr int kFrameLeft = -570, kFrameTop = -180, kFrameWidth = 26445, kFrameHeight = 245745;
+constexpr int kPanelFrameLeft = -570, kPanelFrameTop = -180, kPanelFrameWidth = 26445, kPanelFrameHeight = 245745;
 
-constexpr double kModelPt = 21.75, kTitlePt = 9.75, kHeaderPt = 8.25, kGroupPt = 9.75, kCellPt = 6.75;
+constexpr double kGroupPt = 9.75, kCellPt = 6.75;
 
 QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt::Alignment align,
               bool boxed = false)
@@ -40,12 +40,7 @@ QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt
     return l;
 }
 
-void at(QWidget *w, int left, int top, int width, int height)
-{
-    SetGeometryTwips(w, left, top, width, height, LogicalDpiOf(w));
-}
-
-void at(QWidget *w, const TwipsRect &r)
+void PlaceOnPage(QWidget *w, const TwipsRect &r)
 {
     w->setGeometry(TwipsToPixelRect(r, LogicalDpiOf(w)));
 }
@@ -67,7 +62,7 @@ void frmPrintZEVBasicReport::buildWindow()
     txtDesignator = new QWidget(this);
     txtDesignator->setObjectName(QStringLiteral("txtDesignator"));
     SetPageColours(txtDesignator);
-    at(txtDesignator, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+    PlaceOnPage(txtDesignator, kPanelFrameLeft, kPanelFrameTop, kPanelFrameWidth, kPanelFrameHeight);
 
     frHeaderPrint = new QWidget(txtDesignator);
     frHeaderPrint->setObjectName(QStringLiteral("frHeaderPrint"));
@@ -79,22 +74,22 @@ void frmPrintZEVBasicReport::buildWindow()
         SetPageColours(panel);
     lbPage = label(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
     lbPage->setObjectName(QStringLiteral("lbPage"));
-    at(lbPage, 120, 150, 1305, 255);
+    PlaceOnPage(lbPage, 120, 150, 1305, 255);
 
     // Header panel.
     QWidget *h = frHeaderPrint;
     imgLogo = new QLabel(h);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    at(imgLogo, 630, 210, 1080, 990);
+    PlaceOnPage(imgLogo, 630, 210, 1080, 990);
     lbDeviceTestReport[0] = label(h, QStringLiteral("ZEV-10"), kModelPt, true, Qt::AlignLeft);
     lbDeviceTestReport[0]->setObjectName(QStringLiteral("lbDeviceTestReport"));
     QPalette orange = lbDeviceTestReport[0]->palette();
     orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
     lbDeviceTestReport[0]->setPalette(orange);
-    at(lbDeviceTestReport[0], 2430, 390, 1665, 495);
+    PlaceOnPage(lbDeviceTestReport[0], 2430, 390, 1665, 495);
     lbTexteTestReport[1] =
         label(h, QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
-    at(lbTexteTestReport[1], 4200, 540, 4755, 255);
+    PlaceOnPage(lbTexteTestReport[1], 4200, 540, 4755, 255);
 
     // Caption boxes are right-aligned and reach further left than their
     // English text needs (the left column from the page's left edge), so that longer captions of other languages fit;
@@ -126,18 +121,18 @@ void frmPrintZEVBasicReport::buildWindow()
     };
     for (const Pair &p : pairs) {
         *p.caption = label(h, QString::fromLatin1(p.text), kHeaderPt, false, Qt::AlignRight);
-        at(*p.caption, p.captionLeft, p.top, p.captionRight - p.captionLeft, 240);
+        PlaceOnPage(*p.caption, p.captionLeft, p.top, p.captionRight - p.captionLeft, 240);
         *p.value = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
-        at(*p.value, p.valueLeft, p.top, p.valueRight - p.valueLeft, 240);
+        PlaceOnPage(*p.value, p.valueLeft, p.top, p.valueRight - p.valueLeft, 240);
     }
     lbTexteNotes[0] = label(h, QStringLiteral("Notes:"), kHeaderPt, true, Qt::AlignLeft);
-    at(lbTexteNotes[0], 150, 3480, 700, 255);
+    PlaceOnPage(lbTexteNotes[0], 150, 3480, 700, 255);
     lbNotes = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
     lbNotes->setFrameShape(QFrame::Box);
     lbNotes->setWordWrap(true);
     lbNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbNotes->setMargin(2);
-    at(lbNotes, 870, 3450, 7605, 465);
+    PlaceOnPage(lbNotes, 870, 3450, 7605, 465);
 
     // Table panel.
     QWidget *d = frDataPrint;
@@ -179,14 +174,14 @@ void frmPrintZEVBasicReport::lbTotalTime_Change()
 void frmPrintZEVBasicReport::ArrangeZEVPrintReportTable()
 {
     const ZevTableLayout t = ArrangeZEVTable(ZevTableConstants::Page());
-    at(lbCHANA, t.GroupA);
-    at(lbCHANB, t.GroupB);
+    PlaceOnPage(lbCHANA, t.GroupA);
+    PlaceOnPage(lbCHANB, t.GroupB);
     for (int k = 0; k < 8; ++k)
-        at(columnHeaders[k], t.Headers[k]);
-    at(lbTotalTimeBdr, t.TotalTimeBorder);
+        PlaceOnPage(columnHeaders[k], t.Headers[k]);
+    PlaceOnPage(lbTotalTimeBdr, t.TotalTimeBorder);
     for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
         for (int i = 0; i < ZevPrintRowsPerPage; ++i)
-            at(cells[c][i], t.cell(c, i));
+            PlaceOnPage(cells[c][i], t.cell(c, i));
     lbTotalTime_Change();
 }
 
@@ -219,9 +214,9 @@ void frmPrintZEVBasicReport::CopyReport(const ZevPrintSource &source)
 
 void frmPrintZEVBasicReport::TreatVisibleFrame(const ZevPrintPage &page)
 {
-    at(frHeaderPrint, page.HeaderPanel);
-    at(frDataPrint, page.DataPanel);
-    at(frmPageNumber, page.PageNumberPanel);
+    PlaceOnPage(frHeaderPrint, page.HeaderPanel);
+    PlaceOnPage(frDataPrint, page.DataPanel);
+    PlaceOnPage(frmPageNumber, page.PageNumberPanel);
     move(0, 0);
     frHeaderPrint->setVisible(page.Header);
     frDataPrint->setVisible(true);

@@ -12,6 +12,7 @@
 #include "shell/ui/ShellPictures.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/ZevHeaderFields.h"
+#include "zev/ui/PrintedPageStyle.h"
 #include "zev/ui/frmPrintVGraph.h"
 
 #include <QCheckBox>
@@ -27,13 +28,12 @@ using platform::SingleWindow;
 
 namespace {
 
-constexpr int kWidth = 10800;
-constexpr int kHeight = 9800;
-constexpr int kRowTop = 1440, kRowPitch = 330, kRowHeight = 285;
-constexpr int kLeftCaption = 200, kLeftCaptionWidth = 2700, kLeftValue = 2950, kLeftValueWidth = 2300;
-constexpr int kRightCaption = 5450, kRightCaptionWidth = 2850, kRightValue = 8350, kRightValueWidth = 2250;
+constexpr int kGraphWidth = 10800;
+constexpr int kGraphHeight = 9800;
+constexpr int kGraphRowTop = 1440, kGraphRowPitch = 330, kGraphRowHeight = 285;
+constexpr int kGraphLeftCaption = 200, kGraphLeftCaptionWidth = 2700, kGraphLeftValue = 2950, kGraphLeftValueWidth = 2300;
+constexpr int kGraphRightCaption = 5450, kGraphRightCaptionWidth = 2850, kGraphRightValue = 8350, kGraphRightValueWidth = 2250;
 
-const QColor kChannelColor(0, 90, 200);
 
 } // namespace
 
@@ -84,21 +84,21 @@ void frmZEVVGraph::buildWindow()
     const char *leftText[5] = {"Filename:", "Date:", "Instrument S/N:", "Company:", "Designator:"};
     const char *rightText[5] = {"XFR Serial Number:", "DUT Temperature:", "Station:", "Manufacturer:", "Operator:"};
     for (int r = 0; r < 5; ++r) {
-        const int top = kRowTop + r * kRowPitch;
+        const int top = kGraphRowTop + r * kGraphRowPitch;
         left[r][0] = new QLabel(QString::fromLatin1(leftText[r]), frame);
         left[r][1] = new QLabel(frame);
         right[r][0] = new QLabel(QString::fromLatin1(rightText[r]), frame);
         right[r][1] = new QLabel(frame);
-        at(left[r][0], kLeftCaption, top, kLeftCaptionWidth, kRowHeight);
-        at(left[r][1], kLeftValue, top, kLeftValueWidth, kRowHeight);
-        at(right[r][0], kRightCaption, top, kRightCaptionWidth, kRowHeight);
-        at(right[r][1], kRightValue, top, kRightValueWidth, kRowHeight);
+        at(left[r][0], kGraphLeftCaption, top, kGraphLeftCaptionWidth, kGraphRowHeight);
+        at(left[r][1], kGraphLeftValue, top, kGraphLeftValueWidth, kGraphRowHeight);
+        at(right[r][0], kGraphRightCaption, top, kGraphRightCaptionWidth, kGraphRowHeight);
+        at(right[r][1], kGraphRightValue, top, kGraphRightValueWidth, kGraphRowHeight);
     }
     lbTexteNotes[0] = new QLabel(QStringLiteral("Notes:"), frame);
     lbTexteNotes[1] = new QLabel(frame);
-    at(lbTexteNotes[0], kLeftCaption, kRowTop + 5 * kRowPitch, kLeftCaptionWidth, kRowHeight);
-    at(lbTexteNotes[1], kLeftValue, kRowTop + 5 * kRowPitch, kRightValue + kRightValueWidth - kLeftValue,
-       kRowHeight);
+    at(lbTexteNotes[0], kGraphLeftCaption, kGraphRowTop + 5 * kGraphRowPitch, kGraphLeftCaptionWidth, kGraphRowHeight);
+    at(lbTexteNotes[1], kGraphLeftValue, kGraphRowTop + 5 * kGraphRowPitch, kGraphRightValue + kGraphRightValueWidth - kGraphLeftValue,
+       kGraphRowHeight);
 
     lbCHAN = new QLabel(QStringLiteral("Channel ?"), frame);
     QFont bold = lbCHAN->font();
@@ -134,7 +134,7 @@ void frmZEVVGraph::buildWindow()
     connect(CWGraph1, &platform::GraphControl::doubleClicked, this, &frmZEVVGraph::CWGraph1_DblClick);
     connect(CWGraph1, &platform::GraphControl::cursorChanged, this, &frmZEVVGraph::CWGraph1_CursorChange);
 
-    resize(TwipsToPixels(kWidth, dpi), TwipsToPixels(kHeight, dpi) + menuBar->sizeHint().height());
+    resize(TwipsToPixels(kGraphWidth, dpi), TwipsToPixels(kGraphHeight, dpi) + menuBar->sizeHint().height());
 }
 
 void frmZEVVGraph::Form_Load()
@@ -183,7 +183,7 @@ void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkin
         if (p <= int(m_data.Runs.size()))
             for (const QPointF &pt : m_data.Runs[p - 1])
                 points.push_back({pt.x(), pt.y()});
-        CWGraph1->setPlotColor(p, kChannelColor);
+        CWGraph1->setPlotColor(p, ZevChannelColor);
         CWGraph1->setPlotPointsVisible(p, true);
         CWGraph1->plotXY(p, points);
     }

@@ -1,3 +1,4 @@
+#include "QStringPrint.h"
 #include "LocaleGuard.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
@@ -19,10 +20,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The ZEV report window offscreen: opening files, rows and cells, the
 // compensation through the dialog, the V-graph, and saving and reopening.
 
+#include "QStringPrint.h"
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
 
@@ -39,10 +40,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
