@@ -1,8 +1,11 @@
 #include "shell/ui/PrintFailureText.h"
 
+#include "platform/ui/Prompts.h"
 #include "shell/LanguageFiles.h"
 
 #include <QDir>
+#include <QPrinter>
+#include <QWidget>
 
 QString PrintFailureText(const platform::PrintResult &result, const QString &printerName)
 {
@@ -15,4 +18,18 @@ QString PrintFailureText(const platform::PrintResult &result, const QString &pri
     if (!result.reason.isEmpty())
         text += QLatin1Char('\n') + result.reason;
     return text;
+}
+
+void PrintThroughDialog(QWidget *window, const QString &failedKey,
+                        const std::function<platform::PrintResult(QPagedPaintDevice &, int copies)> &print)
+{
+    const platform::PrinterChoice choice = platform::prompts().choosePrinter(window, window->windowTitle());
+    if (!choice)
+        return;
+    const platform::PrintResult result = print(*choice.printer, choice.copies);
+    if (result)
+        platform::prompts().message(window,
+                                    GetLangText(failedKey) + QLatin1Char('\n')
+                                        + PrintFailureText(result, choice.printer->printerName()),
+                                    window->windowTitle(), platform::PromptIcon::Warning);
 }

@@ -7,6 +7,7 @@
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmProcessProgress.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "shell/Version.h"
 
 #include <QAction>
@@ -26,44 +27,36 @@ QString T(const char *key)
 
 void TranslateFrmGeneralSetting()
 {
-    frmGeneralSetting *window = SingleWindow<frmGeneralSetting>::ifLoaded();
-    if (!window)
+    frmGeneralSetting *w = WindowToTranslate<frmGeneralSetting>("frmGeneralSetting.Caption");
+    if (!w)
         return;
-    frmGeneralSetting &w = *window;
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(T("frmGeneralSetting.Caption"));
-    w.lbKOBFilesPath->setText(T("frmGeneralSetting.lbKOBFilesPath.Caption"));
-    w.lbZEVFilesPath->setText(T("frmGeneralSetting.lbZEVFilesPath.Caption"));
-    w.btChangeKOBFilePath->setText(T("frmGeneralSetting.btChangeKOBFilePath.Caption"));
-    w.btChangeZEVFilePath->setText(T("frmGeneralSetting.btChangeZEVFilePath.Caption"));
-    w.btOk->setText(T("frmGeneralSetting.btOk.Caption"));
-    w.lbInfomationOldPath->setText(T("frmGeneralSetting.lbInfomationOldPath.Caption"));
-    w.lbOldPath->setText(T("frmGeneralSetting.lbOldPath.Caption"));
-    w.MessageBox_NoDirData->setText(T("frmGeneralSetting.MessageBox_NoDirData.Caption "));
-    w.MessageBox_AreYouSureToChange->setText(T("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption "));
+    w->lbKOBFilesPath->setText(T("frmGeneralSetting.lbKOBFilesPath.Caption"));
+    w->lbZEVFilesPath->setText(T("frmGeneralSetting.lbZEVFilesPath.Caption"));
+    w->btChangeKOBFilePath->setText(T("frmGeneralSetting.btChangeKOBFilePath.Caption"));
+    w->btChangeZEVFilePath->setText(T("frmGeneralSetting.btChangeZEVFilePath.Caption"));
+    w->btOk->setText(T("frmGeneralSetting.btOk.Caption"));
+    w->lbInfomationOldPath->setText(T("frmGeneralSetting.lbInfomationOldPath.Caption"));
+    w->lbOldPath->setText(T("frmGeneralSetting.lbOldPath.Caption"));
+    w->MessageBox_NoDirData->setText(T("frmGeneralSetting.MessageBox_NoDirData.Caption "));
+    w->MessageBox_AreYouSureToChange->setText(T("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption "));
 }
 
 void TranslateFrmProcessProgress()
 {
-    frmProcessProgress *window = SingleWindow<frmProcessProgress>::ifLoaded();
-    if (!window)
+    frmProcessProgress *w = WindowToTranslate<frmProcessProgress>(nullptr);
+    if (!w)
         return;
-    frmProcessProgress &w = *window;
-    w.setWindowIcon(AppIcon());
-    w.lbTexteStatus->setText(T("frmProcessProgress.lbTexteStatus.Caption"));
+    w->lbTexteStatus->setText(T("frmProcessProgress.lbTexteStatus.Caption"));
 }
 
 void TranslateFrmAbout()
 {
-    frmAbout *window = SingleWindow<frmAbout>::ifLoaded();
-    if (!window)
+    frmAbout *w = WindowToTranslate<frmAbout>("frmAbout.Caption");
+    if (!w)
         return;
-    frmAbout &w = *window;
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(T("frmAbout.Caption"));
-    w.lbSoftwareVersion->setText(T("frmAbout.lbSoftwareVersion.Caption") + QLatin1Char(' ') + ProgramVersion);
-    w.setAddressText(T("frmAbout.lbAddress"));
-    w.lblHalvexBrelwin->setText(T("frmAbout.lblHalvexBrelwin"));
+    w->lbSoftwareVersion->setText(T("frmAbout.lbSoftwareVersion.Caption") + QLatin1Char(' ') + ProgramVersion);
+    w->setAddressText(T("frmAbout.lbAddress"));
+    w->lblHalvexBrelwin->setText(T("frmAbout.lblHalvexBrelwin"));
 }
 
 void RegisterShellTranslators()

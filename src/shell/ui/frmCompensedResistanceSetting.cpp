@@ -5,6 +5,7 @@
 #include "shell/CompensedResistance.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "text/StringUtils.h"
 
 #include <QCloseEvent>
@@ -197,15 +198,12 @@ void frmCompensedResistanceSetting::showEvent(QShowEvent *event)
 
 void TranslateFrmCompensedResistanceSetting()
 {
-    frmCompensedResistanceSetting *window = SingleWindow<frmCompensedResistanceSetting>::ifLoaded();
-    if (!window)
+    frmCompensedResistanceSetting *w = WindowToTranslate<frmCompensedResistanceSetting>("frmCompensedResistanceSetting.Caption");
+    if (!w)
         return;
-    frmCompensedResistanceSetting &w = *window;
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(GetLangText(QStringLiteral("frmCompensedResistanceSetting.Caption")));
-    w.lbTexteTS[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTS.Caption")));
-    w.lbTexteTK[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTK.Caption")));
-    w.lbTexteTM[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTM.Caption")));
-    w.cmdOK->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.cmdOK.Caption")));
-    w.cmdCancel->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.cmdCancel.Caption")));
+    w->lbTexteTS[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTS.Caption")));
+    w->lbTexteTK[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTK.Caption")));
+    w->lbTexteTM[1]->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.lbTexteTM.Caption")));
+    w->cmdOK->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.cmdOK.Caption")));
+    w->cmdCancel->setText(GetLangText(QStringLiteral("frmCompensedResistanceSetting.cmdCancel.Caption")));
 }

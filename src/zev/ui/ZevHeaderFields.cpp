@@ -36,6 +36,22 @@ ZevHeaderFields ZevHeaderLabels::headerFields(int element) const
     return f;
 }
 
+ZevHeaderFields ZevPageValueLabels::pageValueFields() const
+{
+    ZevHeaderFields f;
+    f.FileName = lbFileName;
+    f.Date = lbDate;
+    f.Company = LBCompany;
+    f.Designator = LBDesignator;
+    f.XFRSerialNumber = LBXFRSerialNumber;
+    f.Temperature = LBTemperature;
+    f.Station = lbStation;
+    f.Manufacturer = lbManufacturer;
+    f.Operator = lbOperator;
+    f.Notes = lbNotes;
+    return f;
+}
+
 void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header)
 {
     setFieldText(fields.FileName, header.FileName);

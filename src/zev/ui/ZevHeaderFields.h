@@ -47,6 +47,25 @@ struct ZevHeaderLabels {
     ZevHeaderFields headerFields(int element) const;
 };
 
+// The header value labels of a printed page (its captions are its
+// ZevHeaderLabels).
+struct ZevPageValueLabels {
+    QLabel *lbFileName = nullptr;
+    QLabel *lbDate = nullptr;
+    QLabel *LBCompany = nullptr;
+    QLabel *LBDesignator = nullptr;
+    QLabel *LBXFRSerialNumber = nullptr;
+    QLabel *LBTemperature = nullptr;
+    QLabel *lbStation = nullptr;
+    QLabel *lbManufacturer = nullptr;
+    QLabel *lbOperator = nullptr;
+    QLabel *lbNotes = nullptr;
+
+    // These labels as header fields (no instrument number nor compensated
+    // temperature among them).
+    ZevHeaderFields pageValueFields() const;
+};
+
 // Writes the header's values into the fields the window has.
 void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header);
 

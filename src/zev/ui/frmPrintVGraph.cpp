@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/PrintedPageStyle.h"
 #include "zev/ui/ZevHeaderFields.h"
@@ -29,30 +30,16 @@ constexpr int kPageRightCaption = 6000, kPageRightCaptionWidth = 2500, kPageRigh
 frmPrintVGraph::frmPrintVGraph()
     : QWidget(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmPrintVGraph"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Print V-graph"));
+    SetUpPageWindow(this, QStringLiteral("frmPrintVGraph"), QStringLiteral("Print V-graph"));
     buildWindow();
 }
 
 void frmPrintVGraph::buildWindow()
 {
-    SetPageColours(this);
     const auto label = [this](const QString &text, double points, bool bold, Qt::Alignment align) {
-        auto *l = new QLabel(text, this);
-        l->setFont(PageFont(points, bold));
-        l->setAlignment(align | Qt::AlignTop);
-        return l;
+        return PageLabel(this, text, points, bold, align);
     };
-    imgLogo = new QLabel(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    PlaceOnPage(imgLogo, 1440, 120, 1080, 1080);
-    lbDeviceTestReport[0] = label(QStringLiteral("ZEV-10"), kModelPt, true, Qt::AlignLeft);
-    lbDeviceTestReport[0]->setObjectName(QStringLiteral("lbDeviceTestReport"));
-    QPalette orange = lbDeviceTestReport[0]->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
-    lbDeviceTestReport[0]->setPalette(orange);
-    PlaceOnPage(lbDeviceTestReport[0], 2760, 480, 2265, 495);
+    AddPageTitle(this, imgLogo, QRect(1440, 120, 1080, 1080), lbDeviceTestReport[0], QRect(2760, 480, 2265, 495));
     lbTexteTestReport[1] = label(QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
     PlaceOnPage(lbTexteTestReport[1], 5200, 600, 6600, 300);
 
@@ -106,19 +93,24 @@ void frmPrintVGraph::Form_Load()
     ShowZevLogo(imgLogo, lbDeviceTestReport[0]);
 }
 
-void frmPrintVGraph::Plot(const ZevVGraphData &data)
+void PlotZevChannel(platform::GraphControl &graph, const ZevVGraphData &data)
 {
     const int runs = std::max<int>(1, int(data.Runs.size()));
-    CWGraph1->setPlotCount(runs);
+    graph.setPlotCount(runs);
     for (int p = 1; p <= runs; ++p) {
         platform::GraphPoints points;
         if (p <= int(data.Runs.size()))
             for (const QPointF &pt : data.Runs[p - 1])
                 points.push_back({pt.x(), pt.y()});
-        CWGraph1->setPlotColor(p, ZevChannelColor);
-        CWGraph1->setPlotPointsVisible(p, true);
-        CWGraph1->plotXY(p, points);
+        graph.setPlotColor(p, ZevChannelColor);
+        graph.setPlotPointsVisible(p, true);
+        graph.plotXY(p, points);
     }
+}
+
+void frmPrintVGraph::Plot(const ZevVGraphData &data)
+{
+    PlotZevChannel(*CWGraph1, data);
     CWGraph1->setAxisRange(platform::GraphAxis::X, data.XMin, data.XMax);
     CWGraph1->setAxisRange(platform::GraphAxis::Y, data.YMin, data.YMax);
 }
@@ -128,18 +120,8 @@ platform::PrintResult frmPrintVGraph::PrintCopies(QPagedPaintDevice &device, con
 {
     const platform::PrintLayoutRestorer restore(*this);
     lbCHAN->setText(channel);
-    ZevHeaderFields fields;
-    fields.FileName = lbFileName;
-    fields.Date = lbDate;
+    ZevHeaderFields fields = pageValueFields();
     fields.InstrumentSN = lbTexteInstrumentSN[1];
-    fields.Company = LBCompany;
-    fields.Designator = LBDesignator;
-    fields.XFRSerialNumber = LBXFRSerialNumber;
-    fields.Temperature = LBTemperature;
-    fields.Station = lbStation;
-    fields.Manufacturer = lbManufacturer;
-    fields.Operator = lbOperator;
-    fields.Notes = lbNotes;
     ShowZevHeader(fields, header);
     CWGraph1->setCaption(graphCaption);
     fitTexts();
@@ -167,15 +149,12 @@ void frmPrintVGraph::fitTexts()
 
 void TranslateFrmPrintVGraph()
 {
-    frmPrintVGraph *window = SingleWindow<frmPrintVGraph>::ifLoaded();
-    if (!window)
+    frmPrintVGraph *w = WindowToTranslate<frmPrintVGraph>("frmZEVVGraph.Caption");
+    if (!w)
         return;
-    frmPrintVGraph &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(t("frmZEVVGraph.Caption"));
-    w.lbDeviceTestReport[0]->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
-    w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVVGraph"));
-    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
+    w->lbDeviceTestReport[0]->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
+    TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVVGraph"));
+    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
 }

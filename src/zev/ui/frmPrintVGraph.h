@@ -19,7 +19,7 @@ namespace platform {
 class GraphControl;
 }
 
-class frmPrintVGraph : public QWidget, public ZevHeaderLabels {
+class frmPrintVGraph : public QWidget, public ZevHeaderLabels, public ZevPageValueLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden and
@@ -39,16 +39,6 @@ public:
     QLabel *lbCHAN = nullptr;
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport[1] = {};
-    QLabel *lbFileName = nullptr;
-    QLabel *lbDate = nullptr;
-    QLabel *LBCompany = nullptr;
-    QLabel *LBDesignator = nullptr;
-    QLabel *LBXFRSerialNumber = nullptr;
-    QLabel *LBTemperature = nullptr;
-    QLabel *lbStation = nullptr;
-    QLabel *lbManufacturer = nullptr;
-    QLabel *lbOperator = nullptr;
-    QLabel *lbNotes = nullptr;
 
     // Fits the captions and values into their boxes.
     void fitTexts();
@@ -58,6 +48,10 @@ private:
     frmPrintVGraph();
     void buildWindow();
 };
+
+// Plots a channel's runs of taps with a value on graph, one plot per run (a
+// gap where a cell holds none): the V-graph and its printed copy alike.
+void PlotZevChannel(platform::GraphControl &graph, const ZevVGraphData &data);
 
 // Sets the copy's fixed texts from the V-graph's language keys (when it
 // exists).

@@ -5,6 +5,7 @@
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/PrintedPageStyle.h"
@@ -24,22 +25,6 @@ constexpr int kPanelFrameLeft = -570, kPanelFrameTop = -180, kPanelFrameWidth = 
 
 constexpr double kGroupPt = 9.75, kCellPt = 6.75;
 
-QLabel *label(QWidget *parent, const QString &text, double points, bool bold, Qt::Alignment align,
-              bool boxed = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(PageFont(points, bold));
-    l->setAlignment(align | Qt::AlignTop);
-    if (boxed) {
-        l->setFrameShape(QFrame::Box);
-        l->setLineWidth(1);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-    }
-    SetPageColours(l);
-    return l;
-}
-
 void PlaceOnPage(QWidget *w, const TwipsRect &r)
 {
     w->setGeometry(TwipsToPixelRect(r, LogicalDpiOf(w)));
@@ -50,15 +35,12 @@ void PlaceOnPage(QWidget *w, const TwipsRect &r)
 frmPrintZEVBasicReport::frmPrintZEVBasicReport()
     : QWidget(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmPrintZEVBasicReport"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("ZEV Basic Report"));
+    SetUpPageWindow(this, QStringLiteral("frmPrintZEVBasicReport"), QStringLiteral("ZEV Basic Report"));
     buildWindow();
 }
 
 void frmPrintZEVBasicReport::buildWindow()
 {
-    SetPageColours(this);
     txtDesignator = new QWidget(this);
     txtDesignator->setObjectName(QStringLiteral("txtDesignator"));
     SetPageColours(txtDesignator);
@@ -72,23 +54,15 @@ void frmPrintZEVBasicReport::buildWindow()
     frmPageNumber->setObjectName(QStringLiteral("frmPageNumber"));
     for (QWidget *panel : {frHeaderPrint, frDataPrint, frmPageNumber})
         SetPageColours(panel);
-    lbPage = label(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
+    lbPage = PageLabel(frmPageNumber, QStringLiteral("Page 1 / 1"), kHeaderPt, false, Qt::AlignLeft);
     lbPage->setObjectName(QStringLiteral("lbPage"));
     PlaceOnPage(lbPage, 120, 150, 1305, 255);
 
     // Header panel.
     QWidget *h = frHeaderPrint;
-    imgLogo = new QLabel(h);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    PlaceOnPage(imgLogo, 630, 210, 1080, 990);
-    lbDeviceTestReport[0] = label(h, QStringLiteral("ZEV-10"), kModelPt, true, Qt::AlignLeft);
-    lbDeviceTestReport[0]->setObjectName(QStringLiteral("lbDeviceTestReport"));
-    QPalette orange = lbDeviceTestReport[0]->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
-    lbDeviceTestReport[0]->setPalette(orange);
-    PlaceOnPage(lbDeviceTestReport[0], 2430, 390, 1665, 495);
+    AddPageTitle(h, imgLogo, QRect(630, 210, 1080, 990), lbDeviceTestReport[0], QRect(2430, 390, 1665, 495));
     lbTexteTestReport[1] =
-        label(h, QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
+        PageLabel(h, QStringLiteral("Winding basic resistance test report"), kTitlePt, true, Qt::AlignLeft);
     PlaceOnPage(lbTexteTestReport[1], 4200, 540, 4755, 255);
 
     // Caption boxes are right-aligned and reach further left than their
@@ -120,14 +94,14 @@ void frmPrintZEVBasicReport::buildWindow()
         {&lbTexteCompensedTemp[0], "Compensed Temperature:", 4350, 6765, 3090, &lbCompensatedTemp, 6870, 8925},
     };
     for (const Pair &p : pairs) {
-        *p.caption = label(h, QString::fromLatin1(p.text), kHeaderPt, false, Qt::AlignRight);
+        *p.caption = PageLabel(h, QString::fromLatin1(p.text), kHeaderPt, false, Qt::AlignRight);
         PlaceOnPage(*p.caption, p.captionLeft, p.top, p.captionRight - p.captionLeft, 240);
-        *p.value = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
+        *p.value = PageLabel(h, QString(), kHeaderPt, false, Qt::AlignLeft);
         PlaceOnPage(*p.value, p.valueLeft, p.top, p.valueRight - p.valueLeft, 240);
     }
-    lbTexteNotes[0] = label(h, QStringLiteral("Notes:"), kHeaderPt, true, Qt::AlignLeft);
+    lbTexteNotes[0] = PageLabel(h, QStringLiteral("Notes:"), kHeaderPt, true, Qt::AlignLeft);
     PlaceOnPage(lbTexteNotes[0], 150, 3480, 700, 255);
-    lbNotes = label(h, QString(), kHeaderPt, false, Qt::AlignLeft);
+    lbNotes = PageLabel(h, QString(), kHeaderPt, false, Qt::AlignLeft);
     lbNotes->setFrameShape(QFrame::Box);
     lbNotes->setWordWrap(true);
     lbNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -136,19 +110,19 @@ void frmPrintZEVBasicReport::buildWindow()
 
     // Table panel.
     QWidget *d = frDataPrint;
-    lbCHANA = label(d, QStringLiteral("CHANNEL A"), kGroupPt, true, Qt::AlignCenter, true);
-    lbCHANB = label(d, QStringLiteral("CHANNEL B"), kGroupPt, true, Qt::AlignCenter, true);
+    lbCHANA = PageLabel(d, QStringLiteral("CHANNEL A"), kGroupPt, true, Qt::AlignCenter, true);
+    lbCHANB = PageLabel(d, QStringLiteral("CHANNEL B"), kGroupPt, true, Qt::AlignCenter, true);
     const char *headings[8] = {"Tap", "Winding", "Resistance", "Compensated Resistance(Rs)",
                                "Tap", "Winding", "Resistance", "Compensated Resistance(Rs)"};
     for (int k = 0; k < 8; ++k)
-        columnHeaders[k] = label(d, QString::fromLatin1(headings[k]), kCellPt, true, Qt::AlignCenter, true);
-    lbTotalTimeBdr = label(d, QString(), kCellPt, true, Qt::AlignCenter, true);
-    lbTotalTime = label(d, QStringLiteral("Total Time"), kCellPt, true, Qt::AlignCenter);
+        columnHeaders[k] = PageLabel(d, QString::fromLatin1(headings[k]), kCellPt, true, Qt::AlignCenter, true);
+    lbTotalTimeBdr = PageLabel(d, QString(), kCellPt, true, Qt::AlignCenter, true);
+    lbTotalTime = PageLabel(d, QStringLiteral("Total Time"), kCellPt, true, Qt::AlignCenter);
     lbTotalTime->setWordWrap(true);
     lbTotalTime->setAutoFillBackground(false);
     for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
         for (int i = 0; i < ZevPrintRowsPerPage; ++i)
-            cells[c][i] = label(d, QString(), kCellPt, true, Qt::AlignCenter, true);
+            cells[c][i] = PageLabel(d, QString(), kCellPt, true, Qt::AlignCenter, true);
     ArrangeZEVPrintReportTable();
 
     // Design layout: the first page's.
@@ -188,18 +162,8 @@ void frmPrintZEVBasicReport::ArrangeZEVPrintReportTable()
 void frmPrintZEVBasicReport::CopyReport(const ZevPrintSource &source)
 {
     const ZevWorkingCopy::Header &h = source.report.header;
-    ZevHeaderFields fields;
-    fields.FileName = lbFileName;
-    fields.Date = lbDate;
+    ZevHeaderFields fields = pageValueFields();
     fields.CompensedTemp = lbCompensatedTemp;
-    fields.Company = LBCompany;
-    fields.Designator = LBDesignator;
-    fields.XFRSerialNumber = LBXFRSerialNumber;
-    fields.Temperature = LBTemperature;
-    fields.Station = lbStation;
-    fields.Manufacturer = lbManufacturer;
-    fields.Operator = lbOperator;
-    fields.Notes = lbNotes;
     ShowZevHeader(fields, h);
     // The report window's headings, as it shows them now.
     if (source.headings.size() == 10) {
@@ -287,26 +251,23 @@ platform::PrintResult frmPrintZEVBasicReport::PrintReport(QPagedPaintDevice &dev
 
 void TranslateFrmPrintZEVBasicReport()
 {
-    frmPrintZEVBasicReport *window = SingleWindow<frmPrintZEVBasicReport>::ifLoaded();
-    if (!window)
+    frmPrintZEVBasicReport *w = WindowToTranslate<frmPrintZEVBasicReport>("frmZEVBasicReport.Caption");
+    if (!w)
         return;
-    frmPrintZEVBasicReport &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(t("frmZEVBasicReport.Caption"));
-    w.lbDeviceTestReport[0]->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
-    w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
-    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVBasicReport"));
-    w.lbCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
-    w.lbCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
-    w.columnHeaders[0]->setText(t("frmZEVBasicReport.lbTexteTAPA.Caption"));
-    w.columnHeaders[4]->setText(t("frmZEVBasicReport.lbTexteTAPB.Caption"));
-    w.columnHeaders[1]->setText(t("frmZEVBasicReport.lbTexteWindingA.Caption"));
-    w.columnHeaders[5]->setText(t("frmZEVBasicReport.lbTexteWindingB.Caption"));
-    w.columnHeaders[2]->setText(t("frmZEVBasicReport.lbTexteResistanceA.Caption"));
-    w.columnHeaders[6]->setText(t("frmZEVBasicReport.lbTexteResistanceB.Caption"));
-    w.lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
-    w.columnHeaders[3]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceA.Caption"));
-    w.columnHeaders[7]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"));
+    w->lbDeviceTestReport[0]->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w->lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVBasicReport"));
+    w->lbCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w->lbCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    w->columnHeaders[0]->setText(t("frmZEVBasicReport.lbTexteTAPA.Caption"));
+    w->columnHeaders[4]->setText(t("frmZEVBasicReport.lbTexteTAPB.Caption"));
+    w->columnHeaders[1]->setText(t("frmZEVBasicReport.lbTexteWindingA.Caption"));
+    w->columnHeaders[5]->setText(t("frmZEVBasicReport.lbTexteWindingB.Caption"));
+    w->columnHeaders[2]->setText(t("frmZEVBasicReport.lbTexteResistanceA.Caption"));
+    w->columnHeaders[6]->setText(t("frmZEVBasicReport.lbTexteResistanceB.Caption"));
+    w->lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
+    w->columnHeaders[3]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceA.Caption"));
+    w->columnHeaders[7]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"));
 }

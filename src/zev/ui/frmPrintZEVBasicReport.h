@@ -27,7 +27,7 @@ struct ZevPrintSource {
     QStringList headings;
 };
 
-class frmPrintZEVBasicReport : public QWidget, public ZevHeaderLabels {
+class frmPrintZEVBasicReport : public QWidget, public ZevHeaderLabels, public ZevPageValueLabels {
     Q_OBJECT
 public:
     // One program-wide window (platform::SingleWindow), made hidden and
@@ -60,19 +60,9 @@ public:
 
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport[1] = {};
-    // Values (the captions are the ZevHeaderLabels).
-    QLabel *lbFileName = nullptr;
-    QLabel *lbDate = nullptr;
-    QLabel *LBCompany = nullptr;
-    QLabel *LBDesignator = nullptr;
-    QLabel *LBXFRSerialNumber = nullptr;
-    QLabel *LBTemperature = nullptr;
+    // Values besides the ZevPageValueLabels.
     QLabel *lbCompensendFactor = nullptr;
-    QLabel *lbStation = nullptr;
-    QLabel *lbManufacturer = nullptr;
-    QLabel *lbOperator = nullptr;
     QLabel *lbCompensatedTemp = nullptr;
-    QLabel *lbNotes = nullptr;
 
     // Table: group headings, the eight column headings (lbTAPA, lbWindingA,
     // lbResA, lbCompensedResistanceA, then B), the total-time heading, and

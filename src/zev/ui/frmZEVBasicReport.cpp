@@ -10,6 +10,7 @@
 #include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "shell/ui/TestFileDialogs.h"
 #include "text/StringUtils.h"
 #include "zev/ZevCompensationPreset.h"
@@ -282,11 +283,7 @@ void frmZEVBasicReport::LoadReport(const ZevReportData &report)
 void frmZEVBasicReport::showHeader()
 {
     const ZevWorkingCopy::Header &h = m_copy.header;
-    ZevHeaderFields fields;
-    fields.FileName = lbTexteFileName[1];
-    fields.Date = lbTexteDate[1];
-    fields.InstrumentSN = lbTexteInstrumentSN[1];
-    fields.CompensedTemp = lbTexteCompensedTemp[1];
+    ZevHeaderFields fields = headerFields(1);  // the labels, then the boxes the user edits
     fields.Company = txtCompany;
     fields.Designator = txtDesignator;
     fields.XFRSerialNumber = txtXFRSerialNumber;
@@ -684,15 +681,8 @@ void frmZEVBasicReport::mnuBasicReport_Click()
 {
     if (m_copy.TapCount <= 0)
         return;
-    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
-    if (!choice)
-        return;  // cancelled: nothing printed, nothing said
-    const platform::PrintResult result = PrintZEVBasicReport(*choice.printer, choice.copies);
-    if (result)
-        platform::prompts().message(this,
-                                    GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
-                                    windowTitle(), platform::PromptIcon::Warning);
+    PrintThroughDialog(this, QStringLiteral("frmZEVBasicReport.MessageBox_PrintFailed"),
+                       [this](QPagedPaintDevice &device, int copies) { return PrintZEVBasicReport(device, copies); });
 }
 
 platform::PrintResult frmZEVBasicReport::PrintZEVBasicReport(QPagedPaintDevice &device, int copies)
@@ -721,36 +711,33 @@ void frmZEVBasicReport::closeEvent(QCloseEvent *event)
 
 void TranslateFrmZEVBasicReport()
 {
-    frmZEVBasicReport *window = SingleWindow<frmZEVBasicReport>::ifLoaded();
-    if (!window)
+    frmZEVBasicReport *w = WindowToTranslate<frmZEVBasicReport>("frmZEVBasicReport.Caption");
+    if (!w)
         return;
-    frmZEVBasicReport &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(t("frmZEVBasicReport.Caption"));
-    w.lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
-    w.lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w.lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
-    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVBasicReport"));
-    w.lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
-    w.lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    w->lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w->lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVBasicReport"));
+    w->lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w->lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
     const char *headings[8] = {
         "frmZEVBasicReport.lbTexteTAPA.Caption",        "frmZEVBasicReport.lbTexteWindingA.Caption",
         "frmZEVBasicReport.lbTexteResistanceA.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceA.Caption",
         "frmZEVBasicReport.lbTexteTAPB.Caption",        "frmZEVBasicReport.lbTexteWindingB.Caption",
         "frmZEVBasicReport.lbTexteResistanceB.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"};
     for (int k = 0; k < 8; ++k)
-        w.columnHeaders[k]->setText(t(headings[k]));
-    w.mnuPrint->setText(t("frmZEVBasicReport.mnPrint.Caption"));
-    w.mnuExport->setText(t("frmZEVBasicReport.mnExport.Caption"));
-    w.mnuEdit->setText(t("frmZEVBasicReport.mnEditNotes.Caption"));
-    w.mnuTaps->setText(t("frmZEVBasicReport.mnEditTaps.Caption"));
-    w.mnuVGraph->setText(t("frmZEVBasicReport.mnVGRAPH.Caption"));
-    w.mnuVGraphRS->setText(t("frmZEVBasicReport.mnVGRAPHRS.Caption"));
-    w.mnuSave->setText(t("frmZEVBasicReport.mnSave.Caption"));
-    w.mnuOk->setText(t("frmZEVBasicReport.mnOk.Caption"));
-    w.lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
-    w.ArrangeZEVBasicReportTable();
+        w->columnHeaders[k]->setText(t(headings[k]));
+    w->mnuPrint->setText(t("frmZEVBasicReport.mnPrint.Caption"));
+    w->mnuExport->setText(t("frmZEVBasicReport.mnExport.Caption"));
+    w->mnuEdit->setText(t("frmZEVBasicReport.mnEditNotes.Caption"));
+    w->mnuTaps->setText(t("frmZEVBasicReport.mnEditTaps.Caption"));
+    w->mnuVGraph->setText(t("frmZEVBasicReport.mnVGRAPH.Caption"));
+    w->mnuVGraphRS->setText(t("frmZEVBasicReport.mnVGRAPHRS.Caption"));
+    w->mnuSave->setText(t("frmZEVBasicReport.mnSave.Caption"));
+    w->mnuOk->setText(t("frmZEVBasicReport.mnOk.Caption"));
+    w->lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
+    w->ArrangeZEVBasicReportTable();
 }
 
 void OpenZEVTestFileCommand(QWidget *owner)

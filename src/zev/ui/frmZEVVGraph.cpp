@@ -10,6 +10,7 @@
 #include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
+#include "shell/ui/WindowTranslation.h"
 #include "zev/ui/FitText.h"
 #include "zev/ui/ZevHeaderFields.h"
 #include "zev/ui/PrintedPageStyle.h"
@@ -175,18 +176,7 @@ void frmZEVVGraph::ShowChannel(const ZevWorkingCopy &report, ZevWorkingCopy::Cha
 void frmZEVVGraph::SendZEVTapInfoToChart(const ZevWorkingCopy &report, ZevWorkingCopy::Channel channel)
 {
     m_data = MakeZevVGraphData(report.ChannelOhms(channel));
-    // One plot per run of taps with a value: a gap where a cell holds none.
-    const int runs = std::max<int>(1, int(m_data.Runs.size()));
-    CWGraph1->setPlotCount(runs);
-    for (int p = 1; p <= runs; ++p) {
-        platform::GraphPoints points;
-        if (p <= int(m_data.Runs.size()))
-            for (const QPointF &pt : m_data.Runs[p - 1])
-                points.push_back({pt.x(), pt.y()});
-        CWGraph1->setPlotColor(p, ZevChannelColor);
-        CWGraph1->setPlotPointsVisible(p, true);
-        CWGraph1->plotXY(p, points);
-    }
+    PlotZevChannel(*CWGraph1, m_data);
     CWGraph1->setCursorColor(1, QColor(200, 0, 0));
     fullView();
     // The printed copy always shows the full view.
@@ -243,15 +233,8 @@ void frmZEVVGraph::mnuPrint_Click()
     // The hint is no part of the printout; it comes back with the zoom.
     const platform::PrintLayoutRestorer restore(*this);
     lbUnZoom->hide();
-    const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, windowTitle());
-    if (!choice)
-        return;  // cancelled: nothing printed, nothing said
-    const platform::PrintResult result = PrintGraph(*choice.printer, choice.copies);
-    if (result)
-        platform::prompts().message(this,
-                                    GetLangText(QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"))
-                                        + QLatin1Char('\n') + PrintFailureText(result, choice.printer->printerName()),
-                                    windowTitle(), platform::PromptIcon::Warning);
+    PrintThroughDialog(this, QStringLiteral("frmZEVVGraph.MessageBox_PrintFailed"),
+                       [this](QPagedPaintDevice &device, int copies) { return PrintGraph(device, copies); });
 }
 
 platform::PrintResult frmZEVVGraph::PrintGraph(QPagedPaintDevice &device, int copies)
@@ -301,20 +284,17 @@ void frmZEVVGraph::fitTexts()
 
 void TranslateFrmZEVVGraph()
 {
-    frmZEVVGraph *window = SingleWindow<frmZEVVGraph>::ifLoaded();
-    if (!window)
+    frmZEVVGraph *w = WindowToTranslate<frmZEVVGraph>("frmZEVVGraph.Caption");
+    if (!w)
         return;
-    frmZEVVGraph &w = *window;
     const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w.setWindowIcon(AppIcon());
-    w.setWindowTitle(t("frmZEVVGraph.Caption"));
-    w.mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
-    w.lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
-    w.lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
-    TranslateZevHeaderCaptions(w.headerFields(0), QStringLiteral("frmZEVVGraph"));
-    w.lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
-    w.lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
-    w.lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));
-    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
-    w.fitTexts();
+    w->mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
+    w->lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
+    TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVVGraph"));
+    w->lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
+    w->lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
+    w->lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));
+    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
+    w->fitTexts();
 }
