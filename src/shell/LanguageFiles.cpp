@@ -254,12 +254,11 @@ QString GetLanguageFileName()
 
 QString LanguageFileOf(const QString &language)
 {
-    if (language == QLatin1String("FRANCAIS"))
-        return QStringLiteral("fr.lng");
-    if (language == QLatin1String("ENGLISH"))
-        return QStringLiteral("en.lng");
-    if (language == QLatin1String("POLISH"))
-        return QStringLiteral("polish.lng");
+    static const std::pair<const char *, const char *> files[] = {
+        {"FRANCAIS", "fr.lng"}, {"ENGLISH", "en.lng"}, {"POLISH", "polish.lng"}};
+    for (const auto &[name, file] : files)
+        if (language == QLatin1String(name))
+            return QString::fromLatin1(file);
     return QString();
 }
 

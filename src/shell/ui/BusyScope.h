@@ -9,12 +9,14 @@
 //         ...long work that yields to the event loop...
 //     }
 
+#include <QtGlobal>
+
 class BusyScope {
+    Q_DISABLE_COPY_MOVE(BusyScope)
+
 public:
     BusyScope();
     ~BusyScope();
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
 
 private:
     bool m_outer = false;  // this scope set the flag

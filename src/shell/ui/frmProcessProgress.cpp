@@ -9,18 +9,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <iterator>
+
 QString NextProgressDots(const QString &text)
 {
-    if (text == QLatin1String(" "))
-        return QStringLiteral(".");
-    if (text == QLatin1String("."))
-        return QStringLiteral("..");
-    if (text == QLatin1String(".."))
-        return QStringLiteral("...");
-    if (text == QLatin1String("..."))
-        return QStringLiteral("....");
-    if (text == QLatin1String("...."))
-        return QStringLiteral(" ");
+    static const char *const cycle[] = {" ", ".", "..", "...", "...."};
+    constexpr int steps = int(std::size(cycle));
+    for (int i = 0; i < steps; ++i)
+        if (text == QLatin1String(cycle[i]))
+            return QString::fromLatin1(cycle[(i + 1) % steps]);
     return text;
 }
 

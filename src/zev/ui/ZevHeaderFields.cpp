@@ -18,75 +18,85 @@ void setFieldText(QWidget *field, const QString &text)
 
 } // namespace
 
+namespace {
+
+// Each header field: where a window holds it, where the header holds its
+// value, and its name in the caption keys.
+struct HeaderField {
+    QWidget *ZevHeaderFields::*field;
+    QString ZevWorkingCopy::Header::*value;
+    const char *name;
+};
+using Header = ZevWorkingCopy::Header;
+const HeaderField kHeaderFields[] = {
+    {&ZevHeaderFields::FileName, &Header::FileName, "FileName"},
+    {&ZevHeaderFields::Date, &Header::Date, "Date"},
+    {&ZevHeaderFields::InstrumentSN, &Header::InstrumentSN, "InstrumentSN"},
+    {&ZevHeaderFields::CompensedTemp, &Header::CompensedTemp, "CompensedTemp"},
+    {&ZevHeaderFields::Company, &Header::Company, "Company"},
+    {&ZevHeaderFields::Designator, &Header::Designator, "Designator"},
+    {&ZevHeaderFields::XFRSerialNumber, &Header::XFRSerialNumber, "XFRSerialNumber"},
+    {&ZevHeaderFields::Temperature, &Header::Temperature, "Temperature"},
+    {&ZevHeaderFields::Station, &Header::Station, "Station"},
+    {&ZevHeaderFields::Manufacturer, &Header::Manufacturer, "Manufacturer"},
+    {&ZevHeaderFields::Operator, &Header::Operator, "Operator"},
+    {&ZevHeaderFields::Notes, &Header::Notes, "Notes"},
+};
+
+// The labels of each field in ZevHeaderLabels and in ZevPageValueLabels
+// (null: a page shows that value elsewhere).
+using LabelPair = QLabel *[2];
+const struct {
+    QWidget *ZevHeaderFields::*field;
+    LabelPair ZevHeaderLabels::*pair;
+    QLabel *ZevPageValueLabels::*pageValue;
+} kLabels[] = {
+    {&ZevHeaderFields::FileName, &ZevHeaderLabels::lbTexteFileName, &ZevPageValueLabels::lbFileName},
+    {&ZevHeaderFields::Date, &ZevHeaderLabels::lbTexteDate, &ZevPageValueLabels::lbDate},
+    {&ZevHeaderFields::InstrumentSN, &ZevHeaderLabels::lbTexteInstrumentSN, nullptr},
+    {&ZevHeaderFields::CompensedTemp, &ZevHeaderLabels::lbTexteCompensedTemp, nullptr},
+    {&ZevHeaderFields::Company, &ZevHeaderLabels::lbTexteCompany, &ZevPageValueLabels::LBCompany},
+    {&ZevHeaderFields::Designator, &ZevHeaderLabels::lbTexteDesignator, &ZevPageValueLabels::LBDesignator},
+    {&ZevHeaderFields::XFRSerialNumber, &ZevHeaderLabels::lbTexteXFRSerialNumber,
+     &ZevPageValueLabels::LBXFRSerialNumber},
+    {&ZevHeaderFields::Temperature, &ZevHeaderLabels::lbTexteTemperature, &ZevPageValueLabels::LBTemperature},
+    {&ZevHeaderFields::Station, &ZevHeaderLabels::lbTexteStation, &ZevPageValueLabels::lbStation},
+    {&ZevHeaderFields::Manufacturer, &ZevHeaderLabels::lbTexteManufacturer, &ZevPageValueLabels::lbManufacturer},
+    {&ZevHeaderFields::Operator, &ZevHeaderLabels::lbTexteOperator, &ZevPageValueLabels::lbOperator},
+    {&ZevHeaderFields::Notes, &ZevHeaderLabels::lbTexteNotes, &ZevPageValueLabels::lbNotes},
+};
+
+} // namespace
+
 ZevHeaderFields ZevHeaderLabels::headerFields(int element) const
 {
-    ZevHeaderFields f;
-    f.FileName = lbTexteFileName[element];
-    f.Date = lbTexteDate[element];
-    f.InstrumentSN = lbTexteInstrumentSN[element];
-    f.CompensedTemp = lbTexteCompensedTemp[element];
-    f.Company = lbTexteCompany[element];
-    f.Designator = lbTexteDesignator[element];
-    f.XFRSerialNumber = lbTexteXFRSerialNumber[element];
-    f.Temperature = lbTexteTemperature[element];
-    f.Station = lbTexteStation[element];
-    f.Manufacturer = lbTexteManufacturer[element];
-    f.Operator = lbTexteOperator[element];
-    f.Notes = lbTexteNotes[element];
-    return f;
+    ZevHeaderFields fields;
+    for (const auto &l : kLabels)
+        fields.*l.field = (this->*l.pair)[element];
+    return fields;
 }
 
 ZevHeaderFields ZevPageValueLabels::pageValueFields() const
 {
-    ZevHeaderFields f;
-    f.FileName = lbFileName;
-    f.Date = lbDate;
-    f.Company = LBCompany;
-    f.Designator = LBDesignator;
-    f.XFRSerialNumber = LBXFRSerialNumber;
-    f.Temperature = LBTemperature;
-    f.Station = lbStation;
-    f.Manufacturer = lbManufacturer;
-    f.Operator = lbOperator;
-    f.Notes = lbNotes;
-    return f;
+    ZevHeaderFields fields;
+    for (const auto &l : kLabels)
+        if (l.pageValue)
+            fields.*l.field = this->*l.pageValue;
+    return fields;
 }
 
 void ShowZevHeader(const ZevHeaderFields &fields, const ZevWorkingCopy::Header &header)
 {
-    setFieldText(fields.FileName, header.FileName);
-    setFieldText(fields.Date, header.Date);
-    setFieldText(fields.InstrumentSN, header.InstrumentSN);
-    setFieldText(fields.CompensedTemp, header.CompensedTemp);
-    setFieldText(fields.Company, header.Company);
-    setFieldText(fields.Designator, header.Designator);
-    setFieldText(fields.XFRSerialNumber, header.XFRSerialNumber);
-    setFieldText(fields.Temperature, header.Temperature);
-    setFieldText(fields.Station, header.Station);
-    setFieldText(fields.Manufacturer, header.Manufacturer);
-    setFieldText(fields.Operator, header.Operator);
-    setFieldText(fields.Notes, header.Notes);
+    for (const HeaderField &f : kHeaderFields)
+        setFieldText(fields.*f.field, header.*f.value);
 }
 
 void TranslateZevHeaderCaptions(const ZevHeaderFields &captions, const QString &form)
 {
-    const auto caption = [&form](QWidget *label, const char *field) {
-        if (label)
-            setFieldText(label, GetLangText(form + QStringLiteral(".lbTexte") + QLatin1String(field)
+    for (const HeaderField &f : kHeaderFields)
+        if (QWidget *label = captions.*f.field)
+            setFieldText(label, GetLangText(form + QStringLiteral(".lbTexte") + QLatin1String(f.name)
                                             + QStringLiteral(".Caption")));
-    };
-    caption(captions.FileName, "FileName");
-    caption(captions.Date, "Date");
-    caption(captions.InstrumentSN, "InstrumentSN");
-    caption(captions.CompensedTemp, "CompensedTemp");
-    caption(captions.Company, "Company");
-    caption(captions.Designator, "Designator");
-    caption(captions.XFRSerialNumber, "XFRSerialNumber");
-    caption(captions.Temperature, "Temperature");
-    caption(captions.Station, "Station");
-    caption(captions.Manufacturer, "Manufacturer");
-    caption(captions.Operator, "Operator");
-    caption(captions.Notes, "Notes");
 }
 
 void ShowZevLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport)
