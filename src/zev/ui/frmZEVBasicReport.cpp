@@ -275,7 +275,11 @@ void frmZEVBasicReport::LoadReport(const ZevReportData &report)
     TreatVisibleTAPTexte();
     ApplyZEVTempCompensation();
     m_loading = false;
-    ArrangeZEVBasicReportTable();  // once, with every cell in place
+    // Once, with every cell in place: the widest text of each column, then
+    // the table's font and layout.
+    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
+        measureColumn(c);
+    ArrangeZEVBasicReportTable();
     scrollArea->verticalScrollBar()->setValue(0);
     scrollArea->horizontalScrollBar()->setValue(0);
 }
@@ -307,8 +311,6 @@ void frmZEVBasicReport::showCells()
             tapTable->item(i, c)->setText(m_copy.cell(i, ZevWorkingCopy::Column(c)));
     tapTable->setUpdatesEnabled(true);
     m_filling = false;
-    for (int c = 0; c < ZevWorkingCopy::ColumnCount; ++c)
-        measureColumn(c);
 }
 
 void frmZEVBasicReport::measureColumn(int column)
@@ -410,10 +412,11 @@ void frmZEVBasicReport::FillZEVBasicReportConpensedResistance()
             tapTable->item(i, c)->setText(copy.cell(i, c));
         }
     m_filling = false;
+    if (m_loading)
+        return;  // LoadReport measures and lays out once, at its end
     measureColumn(ZevWorkingCopy::CompensatedA);
     measureColumn(ZevWorkingCopy::CompensatedB);
-    if (!m_loading)
-        ArrangeZEVBasicReportTable();
+    ArrangeZEVBasicReportTable();
 }
 
 void frmZEVBasicReport::ApplyZEVTempCompensation()
@@ -721,6 +724,14 @@ void TranslateFrmZEVBasicReport()
     TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVBasicReport"));
     w->lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
     w->lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    // The table is laid out again only when a text it fits has changed.
+    const auto tableTexts = [w] {
+        QStringList texts{w->lbTotalTime->text()};
+        for (const QLabel *heading : w->columnHeaders)
+            texts << heading->text();
+        return texts;
+    };
+    const QStringList before = tableTexts();
     const char *headings[8] = {
         "frmZEVBasicReport.lbTexteTAPA.Caption",        "frmZEVBasicReport.lbTexteWindingA.Caption",
         "frmZEVBasicReport.lbTexteResistanceA.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceA.Caption",
@@ -737,7 +748,8 @@ void TranslateFrmZEVBasicReport()
     w->mnuSave->setText(t("frmZEVBasicReport.mnSave.Caption"));
     w->mnuOk->setText(t("frmZEVBasicReport.mnOk.Caption"));
     w->lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
-    w->ArrangeZEVBasicReportTable();
+    if (tableTexts() != before)
+        w->ArrangeZEVBasicReportTable();
 }
 
 void OpenZEVTestFileCommand(QWidget *owner)
