@@ -7,6 +7,7 @@
 #include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmProcessLogo.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <algorithm>
@@ -26,16 +27,43 @@ std::vector<Reloader> &reloaders()
     return list;
 }
 
+// Report windows that asked for the logo while there was none and no logo
+// window: the logo window, made only once there is a logo to place, serves
+// them from then on.
+struct PendingTarget {
+    QPointer<QLabel> imgLogo;
+    QPointer<QWidget> title;
+};
+std::vector<PendingTarget> &pendingTargets()
+{
+    static std::vector<PendingTarget> list;
+    return list;
+}
+
+frmProcessLogo &logoWindow()
+{
+    frmProcessLogo &window = SingleWindow<frmProcessLogo>::get();
+    for (const PendingTarget &t : pendingTargets())
+        window.addTarget(t.imgLogo, t.title);  // a target gone meanwhile is skipped
+    pendingTargets().clear();
+    return window;
+}
+
 } // namespace
 
 bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport)
 {
     if (!imgLogo || !lbDeviceTestReport)
         return false;
-    frmProcessLogo &logoWindow = SingleWindow<frmProcessLogo>::get();
-    logoWindow.addTarget(imgLogo, lbDeviceTestReport);
-    if (FindLogoFile().isEmpty())
+    if (FindLogoFile().isEmpty()) {
+        if (frmProcessLogo *window = SingleWindow<frmProcessLogo>::ifLoaded())
+            window->addTarget(imgLogo, lbDeviceTestReport);
+        else
+            pendingTargets().push_back(PendingTarget{imgLogo, lbDeviceTestReport});
         return false;
+    }
+    frmProcessLogo &logoWindow = ::logoWindow();
+    logoWindow.addTarget(imgLogo, lbDeviceTestReport);
     logoWindow.cmdLoad_Click();
     if (!FitLogoToSquare(logoWindow.ImageWidth, logoWindow.ImageHeight))
         return false;
@@ -62,9 +90,9 @@ void RegisterLogoReloader(QObject *window, std::function<void()> reload)
 void ReloadCompanyLogos()
 {
     if (!FindLogoFile().isEmpty()) {
-        frmProcessLogo &logoWindow = SingleWindow<frmProcessLogo>::get();
-        logoWindow.cmdLoad_Click();
-        logoWindow.SetImageProcessed(1560, 240);
+        frmProcessLogo &window = logoWindow();
+        window.cmdLoad_Click();
+        window.SetImageProcessed(1560, 240);
     }
     // A handler may register or unload windows: run over a copy.
     const std::vector<Reloader> list = reloaders();

@@ -8,7 +8,8 @@
 // logo); lbDeviceTestReport: its title label, read for left, top and height.
 // Both are remembered (as long as they live), so every later placement, such
 // as the one after a new logo is imported, reaches them too. The logo window
-// (frmProcessLogo) that measures and fits the logo stays hidden.
+// (frmProcessLogo) that measures and fits the logo stays hidden; it is made
+// only once there is a logo to place.
 
 #include <functional>
 

@@ -133,6 +133,9 @@ TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
     ReportStandIn kob(KobTitle);
     EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // no logo yet
     EXPECT_TRUE(shownLogoSize(kob.imgLogo).isEmpty());
+    // Nothing to place: no logo window is made; the report window is served
+    // once there is a logo (its reloader below only counts).
+    EXPECT_FALSE(platform::SingleWindow<frmProcessLogo>::isLoaded());
     int reloads = 0;
     RegisterLogoReloader(kob.window.get(), [&] { ++reloads; });
 
