@@ -30,6 +30,8 @@
 #include "zev/ui/frmZEVVGraph.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -250,6 +252,17 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     EXPECT_TRUE(modal);
     EXPECT_EQ(owner, main);
     EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
+}
+
+TEST_F(ProgramWiringTest, StartUpMakesNoWindowButTheMainOne)
+{
+    // Every other window is made when it is first used (its menus are the
+    // main window's own).
+    QStringList others;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && !qobject_cast<QMenu *>(w))
+            others << w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+    EXPECT_TRUE(others.isEmpty()) << others.join(", ").toStdString();
 }
 
 TEST_F(ProgramWiringTest, OpeningAKobFileHidesTheZevReport)
