@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     bool clicked = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        frmUploadDevice *w = frmUploadDeviceIfLoaded();
+        frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded();
         if (!clicked && w && w->isVisible() && w->cmdGetFiles->isVisible()) {
             clicked = true;
             clock.start();
@@ -85,14 +85,14 @@ int main(int argc, char **argv)
     });
     driver.start(5);
     QTimer::singleShot(files * 10000 + 60000, [] {
-        if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+        if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
             w->close();
     });
     ShowUploadDeviceWindow(nullptr);
     const qint64 elapsed = clicked ? clock.elapsed() : -1;
     driver.stop();
 
-    frmUploadDevice *window = frmUploadDeviceIfLoaded();
+    frmUploadDevice *window = platform::SingleWindow<frmUploadDevice>::ifLoaded();
     const int written = window ? window->machine().run().UploadSuccessCount : 0;
     const int ticks = upload::MinimumRunTicks(kob ? DeviceFamily::Kob : DeviceFamily::Zev, files);
     const double least = ticks * frmUploadDevice::TickIntervalMs / 1000.0;

@@ -229,7 +229,7 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     QTimer inside;
     inside.setSingleShot(true);
     QObject::connect(&inside, &QTimer::timeout, [&] {
-        shown = frmUploadDeviceIfLoaded();
+        shown = platform::SingleWindow<frmUploadDevice>::ifLoaded();
         if (!shown)
             return;
         visible = shown->isVisible();
@@ -241,7 +241,7 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+        if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
             w->close();
     });
     watchdog.start(20000);
@@ -251,7 +251,7 @@ TEST_F(ProgramWiringTest, DeviceToPcShowsTheUploadWindowModalOverTheMainWindow)
     EXPECT_TRUE(visible);
     EXPECT_TRUE(modal);
     EXPECT_EQ(owner, main);
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);  // closing unloads it
 }
 
 TEST_F(ProgramWiringTest, StartUpMakesNoWindowButTheMainOne)
@@ -290,7 +290,7 @@ TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheU
 {
     // An upload window left loaded (as after a run): the switch gives it the
     // new texts, then unloads it.
-    frmUploadDevice &upload = frmUploadDeviceInstance();
+    frmUploadDevice &upload = platform::SingleWindow<frmUploadDevice>::get();
     TitleRecorder uploadTitles;
     upload.installEventFilter(&uploadTitles);
     // Two report windows made before the switch (as after opening a file).
@@ -303,7 +303,7 @@ TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheU
     const QString uploadCaption = GetLangText(QStringLiteral("frmMain.mnUploadPcDevice.Caption"));
     EXPECT_NE(uploadCaption, QStringLiteral("Device --> PC"));
     EXPECT_TRUE(uploadTitles.titles.contains(uploadCaption)) << uploadTitles.titles.join(" | ").toStdString();
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
 
     const auto caption = [](const char *window) {
         return GetLangText(QLatin1String(window) + QStringLiteral(".Caption"));

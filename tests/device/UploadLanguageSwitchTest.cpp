@@ -35,11 +35,11 @@ TEST(UploadLanguageSwitch, SetLanguageTranslatesWithoutStartingARun)
     SetUploadWindowUnloader(&UnloadFrmUploadDevice);
 
     SetLanguage(QStringLiteral("ENGLISH"));
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
     EXPECT_EQ(dev.connects, 0);
 
     // A window left loaded (hidden after a run) takes the texts and is unloaded.
-    frmUploadDevice &w = frmUploadDeviceInstance();
+    frmUploadDevice &w = platform::SingleWindow<frmUploadDevice>::get();
     w.SetTimerEnabled(false);
     EXPECT_EQ(w.machine().run().UploadMessageText, "Trying to connect");
     EXPECT_EQ(w.machine().run().UploadStatusText, "No device");
@@ -47,7 +47,7 @@ TEST(UploadLanguageSwitch, SetLanguageTranslatesWithoutStartingARun)
     const int connectsBefore = dev.connects;
     QObject::connect(&w, &QObject::destroyed, [&] { EXPECT_EQ(dev.connects, connectsBefore); });
     SetLanguage(QStringLiteral("ENGLISH"));
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
     EXPECT_EQ(dev.connects, connectsBefore);
     EXPECT_GE(dev.disconnects, 1);
 

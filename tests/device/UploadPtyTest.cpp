@@ -65,7 +65,7 @@ protected:
         bool clicked = false, timedOut = false;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            frmUploadDevice *w = frmUploadDeviceIfLoaded();
+            frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded();
             if (!clicked && w && w->isVisible() && w->cmdGetFiles->isVisible()) {
                 clicked = true;
                 w->cmdGetFiles->click();
@@ -76,7 +76,7 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             timedOut = true;
-            if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+            if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
                 w->close();
         });
         watchdog.start(timeoutMs);
@@ -95,7 +95,7 @@ protected:
     }
     QString endMessage() const { return prompts.messages().isEmpty() ? QString() : prompts.messages().back(); }
     // The run the window showed (it stays loaded, hidden, after a run).
-    static const UploadRun &run() { return frmUploadDeviceIfLoaded()->machine().run(); }
+    static const UploadRun &run() { return platform::SingleWindow<frmUploadDevice>::ifLoaded()->machine().run(); }
 };
 
 sim::InstrumentData kobWith(int copies)

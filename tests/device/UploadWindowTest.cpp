@@ -40,7 +40,7 @@ protected:
         frmUploadDevice::TickIntervalMs = 1;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (frmUploadDevice *w = frmUploadDeviceIfLoaded())
+            if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
                 w->close();
         });
         watchdog.start(20000);
@@ -56,7 +56,7 @@ protected:
     void drive(std::function<void(frmUploadDevice &)> script)
     {
         QObject::connect(&driver, &QTimer::timeout, [script] {
-            if (frmUploadDevice *w = frmUploadDeviceIfLoaded(); w && w->isVisible())
+            if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded(); w && w->isVisible())
                 script(*w);
         });
         driver.start(1);
@@ -69,7 +69,7 @@ TEST_F(UploadWindowTest, GetFilesRunsToOneHundredPercentAndHidesTheWindow)
 {
     QStringList percentAtWrite;
     writer.succeed = [&percentAtWrite](const WrittenJob &) {
-        percentAtWrite << frmUploadDeviceIfLoaded()->lbTransfertPurcent->text();
+        percentAtWrite << platform::SingleWindow<frmUploadDevice>::ifLoaded()->lbTransfertPurcent->text();
         return true;
     };
     bool clickedGetFiles = false, sawStopAfterClick = false, getFilesHiddenAfterClick = false;
@@ -85,7 +85,7 @@ TEST_F(UploadWindowTest, GetFilesRunsToOneHundredPercentAndHidesTheWindow)
         }
     });
     ShowUploadDeviceWindow(nullptr);
-    frmUploadDevice *w = frmUploadDeviceIfLoaded();
+    frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded();
     ASSERT_NE(w, nullptr);  // the end of a run hides the window, it stays loaded
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(clickedGetFiles);
@@ -130,7 +130,7 @@ TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
     });
     ShowUploadDeviceWindow(nullptr);
     EXPECT_TRUE(closed);
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);  // closing unloads it
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);  // closing unloads it
     EXPECT_FALSE(dev.open);
     EXPECT_EQ(writer.jobs.size(), writtenAtClose);
     EXPECT_TRUE(prompts.messages().isEmpty());
@@ -144,13 +144,13 @@ TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)
                       "frmUploadDevice.frDevice.Caption,<frmUploadDevice.frDevice.Caption>\r\n"
                       "frmUploadDevice.lbPrintMessage.TryToConnect,<frmUploadDevice.lbPrintMessage.TryToConnect>\r\n"
                       "frmUploadDevice.lbDeviceStatus.Caption,<frmUploadDevice.lbDeviceStatus.Caption>\r\n");
-    ASSERT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    ASSERT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
     TranslateFrmUploadDevice();
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
     EXPECT_EQ(dev.connects, 0);
 
     // Loaded (hidden, after a run), it takes the texts; unloading closes the port.
-    frmUploadDevice &w = frmUploadDeviceInstance();
+    frmUploadDevice &w = platform::SingleWindow<frmUploadDevice>::get();
     w.SetTimerEnabled(false);
     TranslateFrmUploadDevice();
     EXPECT_EQ(w.windowTitle(), "<frmMain.mnUploadPcDevice.Caption>");
@@ -162,7 +162,7 @@ TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)
     EXPECT_EQ(w.machine().run().UploadState, RunState::Connect);
     EXPECT_EQ(dev.connects, 0);
     UnloadFrmUploadDevice();
-    EXPECT_EQ(frmUploadDeviceIfLoaded(), nullptr);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
     EXPECT_GE(dev.disconnects, 1);
 }
 

@@ -23,11 +23,24 @@
 
 int frmUploadDevice::TickIntervalMs = 100;
 
+using platform::SingleWindow;
+
 namespace {
 
-QPointer<frmUploadDevice> g_instance;
 IUploadLink *g_link = nullptr;
 IUploadWriter *g_writer = nullptr;
+
+// The link and writer the program-wide window is made with.
+IUploadLink &linkInUse()
+{
+    return g_link ? *g_link : ProgramLink();
+}
+
+IUploadWriter &writerInUse()
+{
+    static TestFileSink sink;
+    return g_writer ? *g_writer : sink;
+}
 
 // Rows of the window, in twips below the menu bar. The message line uses
 // the room down to the progress bar while the transfer is shown (three lines:
@@ -66,6 +79,11 @@ frmUploadDevice::frmUploadDevice(IUploadLink &link, IUploadWriter &writer, QWidg
     connect(cmdStop, &QPushButton::clicked, this, &frmUploadDevice::cmdStop_Click);
     connect(mnscan, &QAction::triggered, this, &frmUploadDevice::mnscan_Click);
     ApplyTranslation();
+}
+
+frmUploadDevice::frmUploadDevice()
+    : frmUploadDevice(linkInUse(), writerInUse())
+{
 }
 
 frmUploadDevice::~frmUploadDevice()
@@ -373,41 +391,25 @@ void frmUploadDevice::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- program-wide
 
-frmUploadDevice *frmUploadDeviceIfLoaded()
-{
-    return g_instance.data();
-}
-
-frmUploadDevice &frmUploadDeviceInstance()
-{
-    if (!g_instance) {
-        static TestFileSink sink;
-        g_instance = new frmUploadDevice(g_link ? *g_link : ProgramLink(), g_writer ? *g_writer : sink);
-        g_instance->Form_Load();
-    }
-    return *g_instance;
-}
-
 void UnloadFrmUploadDevice()
 {
-    frmUploadDevice *window = g_instance.data();
+    frmUploadDevice *window = SingleWindow<frmUploadDevice>::ifLoaded();
     if (!window)
         return;
     if (!window->unloadRequested())
         window->Form_QueryUnload();
     window->hide();
-    g_instance.clear();
-    delete window;
+    SingleWindow<frmUploadDevice>::unload();
 }
 
 void ShowUploadDeviceWindow(QWidget *owner)
 {
-    if (frmUploadDevice *shown = frmUploadDeviceIfLoaded(); shown && shown->isVisible()) {
+    if (frmUploadDevice *shown = SingleWindow<frmUploadDevice>::ifLoaded(); shown && shown->isVisible()) {
         shown->raise();
         shown->activateWindow();
         return;
     }
-    frmUploadDevice &window = frmUploadDeviceInstance();
+    frmUploadDevice &window = SingleWindow<frmUploadDevice>::get();
     window.StartProcess();
     if (owner && window.parentWidget() != owner)
         window.setParent(owner, window.windowFlags() | Qt::Dialog);
@@ -420,7 +422,7 @@ void ShowUploadDeviceWindow(QWidget *owner)
 
 void TranslateFrmUploadDevice()
 {
-    frmUploadDevice *window = frmUploadDeviceIfLoaded();
+    frmUploadDevice *window = SingleWindow<frmUploadDevice>::ifLoaded();
     if (!window)
         return;
     window->ApplyTranslation();

@@ -6,6 +6,7 @@
 #include "device/link/UploadLink.h"
 #include "device/upload/UploadStateMachine.h"
 #include "device/upload/UploadInterfaces.h"
+#include "platform/ui/SingleWindow.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -26,6 +27,10 @@ public:
     // Tick period of tmrStateMachine in milliseconds; tests may shorten it.
     static int TickIntervalMs;
 
+    // A window of its own (tests). The program's one window
+    // (platform::SingleWindow<frmUploadDevice>: made, and so loaded, which
+    // starts an upload run, on first use) has the link and writer of
+    // SetUploadBackends.
     explicit frmUploadDevice(IUploadLink &link, IUploadWriter &writer, QWidget *parent = nullptr);
     ~frmUploadDevice() override;
 
@@ -89,6 +94,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class platform::SingleWindow<frmUploadDevice>;
+    frmUploadDevice();
     void buildControls();
 
     IUploadLink &m_link;
@@ -98,11 +105,6 @@ private:
     bool m_unloadRequested = false;
 };
 
-// The program-wide instance. frmUploadDeviceInstance() loads the window when
-// it is not loaded (which runs Form_Load and so StartProcess);
-// frmUploadDeviceIfLoaded() never does.
-frmUploadDevice &frmUploadDeviceInstance();
-frmUploadDevice *frmUploadDeviceIfLoaded();
 // Closes the window the way its close box does (timer stopped, run stopped,
 // port closed) and destroys it. No effect when it is not loaded.
 void UnloadFrmUploadDevice();
