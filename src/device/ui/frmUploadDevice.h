@@ -94,9 +94,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class platform::SingleWindow<frmUploadDevice>;
-    frmUploadDevice();
     void buildControls();
+    // The program's one window (SingleWindow): the link and writer in use.
+    frmUploadDevice();
+    friend class platform::SingleWindow<frmUploadDevice>;
 
     IUploadLink &m_link;
     std::unique_ptr<upload::UploadStateMachine> m_machine;
