@@ -6,8 +6,8 @@
 #include "platform/ui/Prompts.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
-#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/BusyScope.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmMain.h"
 
 #include <QApplication>
