@@ -613,7 +613,7 @@ void frmMain::mnCLogo_Click()
 
 void frmMain::mnDataFilesPath_Click()
 {
-    for (const QString family : {QStringLiteral("KOB"), QStringLiteral("ZEV")})
+    for (const QString &family : {QStringLiteral("KOB"), QStringLiteral("ZEV")})
         SetShownDataFolder(family, DataFolderLabel(UserDataFolder(family), family, true));
     frmGeneralSetting &settings = SingleWindow<frmGeneralSetting>::get();
     TranslateFrmGeneralSetting();

@@ -181,8 +181,9 @@ TEST_F(LogoTest, CancelChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
     EXPECT_TRUE(LogoPicturePath.isEmpty());
     EXPECT_EQ(reloads, 0);
-    if (const frmProcessLogo *logoWindow = platform::SingleWindow<frmProcessLogo>::ifLoaded())
+    if (const frmProcessLogo *logoWindow = platform::SingleWindow<frmProcessLogo>::ifLoaded()) {
         EXPECT_FALSE(logoWindow->isVisible());
+    }
     EXPECT_EQ(FindLogoFile(), old);
 }
 
