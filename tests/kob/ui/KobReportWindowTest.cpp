@@ -43,7 +43,7 @@ TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
     EXPECT_EQ(w.lbTexteFileName[1]->text(), QStringLiteral("two.txt"));
     EXPECT_EQ(w.lbTexteDate[1]->text(), QStringLiteral("7 Jul.2024   08:15:00"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 30"));
-    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
     EXPECT_FALSE(ProcessInProgress);
     EXPECT_FALSE(frmProcessProgress::instance().isVisible());
     EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
@@ -66,8 +66,8 @@ TEST_F(KobReportWindow, CancelKeepsTheLoadedReport)
     main->mnKOBFiles_Click();  // nothing queued: the dialog is cancelled
     EXPECT_TRUE(modalShown.isEmpty());
     EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
-    EXPECT_EQ(KobReport.KobTapNames[0], QStringLiteral("X1-X2"));
-    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+    EXPECT_EQ(shownReport().KobTapNames[0], QStringLiteral("X1-X2"));
+    EXPECT_EQ(shownReport().KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
 }
 
 TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
@@ -119,7 +119,7 @@ TEST_F(KobReportWindow, AFileWithoutRowsShowsNoRows)
     EXPECT_EQ(shownRows(), 10);
     open(writeFile(QStringLiteral("none.txt"), kobFile({})));
     EXPECT_EQ(shownRows(), 0);
-    EXPECT_EQ(KobReport.KobTestCount, 0);
+    EXPECT_EQ(shownReport().KobTestCount, 0);
     for (int k = 1; k <= KobTapCount; ++k) {
         EXPECT_TRUE(report().CWGraph1->plotData(k).empty()) << k;
         EXPECT_FALSE(report().CWGraph1->cursorVisible(k)) << k;
@@ -136,8 +136,7 @@ TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
     w.txtCompany->setText(QStringLiteral("edited by hand"));
 
     w.mnKneeIEEE45->trigger();
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
-    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
     EXPECT_EQ(w.CWGraph1->cursorX(1), 25.0);
@@ -149,7 +148,7 @@ TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
     EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
 
     w.mnKneeAINSIIEC1050->trigger();
-    EXPECT_EQ(KneeType, QStringLiteral("AINSI/IEC10/50"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("AINSI/IEC10/50"));
     EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
     EXPECT_EQ(w.CWGraph1->cursorY(9), 10.0);  // 570 mV reaches the first point
 }
@@ -284,7 +283,7 @@ TEST_F(KobReportWindow, FlushOkAndTranslation)
 
     w.mnOk->trigger();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(KobReport.KOBRefTestCurves[0].TabV[0], 0.0);
+    EXPECT_EQ(shownReport().KOBRefTestCurves[0].TabV[0], 0.0);
 
     SetLanguage(QStringLiteral("FRANCAIS"));
     EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
@@ -301,7 +300,6 @@ TEST_F(KobReportWindow, MainMenuKneeRebuild)
     main->mnKOBIEEE45_Click();
     frmKOBCondensedReport &w = report();
     EXPECT_EQ(modalShown, QList<QWidget *>{&w});
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X2"));
     EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
@@ -316,7 +314,7 @@ TEST_F(KobReportWindow, KneeCurrentsOfTheLastFileDoNotCarryOver)
     // Same tap, knee above every point of the new file: no cursor.
     open(writeFile(QStringLiteral("q.txt"), kobFile({{QStringLiteral("X1-X2"), "", "500.00", "", "", 10}})));
     EXPECT_FALSE(report().CWGraph1->cursorVisible(1));
-    EXPECT_EQ(KobReport.KobTapResults[0].IEEE30I, QString());
+    EXPECT_EQ(shownReport().KobTapResults[0].IEEE30I, QString());
 }
 
 TEST_F(KobReportWindow, FilesAreClosedAfterReading)
