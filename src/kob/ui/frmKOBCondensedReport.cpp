@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,7 +118,6 @@ frmKOBCondensedReport::frmKOBCondensedReport()
 
     frKOBReport = new QWidget;
     frKOBReport->setObjectName(QStringLiteral("frKOBReport"));
-    frKOBReport->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(frKOBReport);
     column->setContentsMargins(TwipsToPixels(240, dpi), 0, TwipsToPixels(240, dpi), TwipsToPixels(240, dpi));
     buildTitle(frKOBReport);
@@ -124,6 +125,10 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     buildTapTable(frKOBReport);
     buildGraph(frKOBReport);
     VScroll1->setWidget(frKOBReport);
+    // The window's own background lies under the report already: the frame
+    // is not filled once more on the screen (printing draws its background,
+    // in the print layout's colour, all the same).
+    frKOBReport->setAutoFillBackground(false);
     // As tall as the report with its graph at full height. Shown, the window
     // is made to fit its screen (ShowModalOwned): the graph then gives up
     // height, down to its smallest, before the report has to scroll.
@@ -212,7 +217,6 @@ void frmKOBCondensedReport::buildHeader(QWidget *parent)
         labels[0] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(0)"), QString::fromLatin1(caption));
         labels[1] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(1)"));
         labels[1]->setTextFormat(Qt::PlainText);
-        labels[1]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(labels[0], row, col);
         grid->addWidget(labels[1], row, col + 1);
     };
@@ -453,7 +457,25 @@ void frmKOBCondensedReport::flushAllTap()
         for (int r = 1; r <= 10; ++r)
             (*column)[r]->clear();
     for (int r = 1; r <= 10; ++r)
-        lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, std::nullopt);
+}
+
+void frmKOBCondensedReport::showTapColour(int row, std::optional<QColor> colour)
+{
+    // A palette and a font of its own (a style sheet would polish the label
+    // anew at every change).
+    QLabel *label = lbTapTest[row];
+    if (!colour) {
+        label->setPalette(QPalette());
+        label->setFont(QFont());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, *colour);
+    label->setPalette(palette);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
 }
 
 void frmKOBCondensedReport::LoadReport(KobReportFile report, std::optional<KneeStandard> standard)
@@ -461,8 +483,10 @@ void frmKOBCondensedReport::LoadReport(KobReportFile report, std::optional<KneeS
     m_report = std::move(report);
     ClearShownReport();
     TreatVisibleTestTexte();
-    showKneeStandard(standard);
+    // The axes first, then the curves: each curve is laid out once, on the
+    // axes it is shown on.
     ShowFullScale();
+    showKneeStandard(standard);
     FillKOBCondensedReportHeader();
 }
 
@@ -473,6 +497,8 @@ void frmKOBCondensedReport::ClearShownReport()
     lbTexteCompensedTemp[1]->clear();
     lbCurrent->setText(kReadOutCurrent);
     lbVolts->setText(kReadOutVolts);
+    for (int k = 1; k <= KobTapCount; ++k)
+        CWGraph1->clearPlot(k);
     // The zoom of the last report goes with it.
     ckZoom->setChecked(false);
     lbUnZoom->hide();
@@ -496,11 +522,9 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
         lbTestNumber[r]->setText(row.TestNumber);
         lbTapTest[r]->setText(row.TapName);
         // A tap with a curve: its name in the colour of the curve and cursor.
-        if (TapHasPoints(m_report.KOBRefTestCurves[row.Tap]))
-            lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                                            .arg(CWGraph1->plotColor(row.Tap + 1).name()));
-        else
-            lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, TapHasPoints(m_report.KOBRefTestCurves[row.Tap])
+                             ? std::optional<QColor>(CWGraph1->plotColor(row.Tap + 1))
+                             : std::nullopt);
         lbNPRATIOTest[r]->setText(row.NPRatio);
         lbMSRATIOTest[r]->setText(row.MeasuredRatio);
         lbErrorTest[r]->setText(row.ErrorPercent);
@@ -518,7 +542,7 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
         for (TapColumn *column : tapColumns())
             if (column != &lbInsulationResistanceTest && column != &lbWindingCompTest)
                 (*column)[r]->clear();
-        lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, std::nullopt);
     }
 
     // The insulation heading names the test voltage of the "X1-X2" row; a
@@ -700,6 +724,16 @@ void frmKOBCondensedReport::mnPrint_Click()
                                 lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
                                     + PrintFailureText(result, choice.printer->printerName()),
                                 windowTitle(), platform::PromptIcon::Warning);
+}
+
+void frmKOBCondensedReport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window has its size now: it and its graph are laid out for it
+    // before the first paint rather than just after it (a second paint).
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(CWGraph1->chart(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(CWGraph1->scene(), QEvent::MetaCall);
 }
 
 void frmKOBCondensedReport::closeEvent(QCloseEvent *event)

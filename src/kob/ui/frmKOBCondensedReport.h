@@ -23,6 +23,7 @@
 #include "shell/ui/frmCompensedResistanceSetting.h"
 
 #include <QDialog>
+#include <QColor>
 #include <QLocale>
 #include <QString>
 
@@ -159,6 +160,7 @@ public slots:
     void mnPrint_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;  // Form_Unload
 
 private:
@@ -174,6 +176,9 @@ private:
     // curves and cursors.
     void showKneeStandard(std::optional<KneeStandard> standard);
     void FillKOBCondensedReportTaps();
+    // The name of the tap in row, in the colour of its curve and bold, or as
+    // the other cells (no colour).
+    void showTapColour(int row, std::optional<QColor> colour);
     // Curves of the measured taps, knee points of the standard shown,
     // cursors placed on them.
     void PlotKOBCurves();
