@@ -26,8 +26,16 @@ protected:
         QDir(data.path()).mkpath("ZEV/Files");
         kobFolder = QDir(data.path()).filePath("KOB/Files");
         zevFolder = QDir(data.path()).filePath("ZEV/Files");
-        frmGeneralSetting::instance().txtCurrentKOBFilesPath->setText(kobFolder);
-        frmGeneralSetting::instance().txtCurrentZEVFilesPath->setText(zevFolder);
+        setDataFolder("KOB", data.path());
+        setDataFolder("ZEV", data.path());
+    }
+    // The parent data folder of a family in the settings; "" removes it.
+    static void setDataFolder(const char *family, const QString &parent)
+    {
+        if (parent.isEmpty())
+            platform::DeleteSetting("Parvane", "UserFileTransfert", family);
+        else
+            platform::SaveSetting("Parvane", "UserFileTransfert", family, parent);
     }
     void TearDown() override
     {
@@ -96,28 +104,43 @@ TEST_F(OpenDialogsTest, CancelChangesNothingAndTheShownReportCanStillBeReopened)
     EXPECT_EQ(ReopenKOBTestFile(), kobFile);
 }
 
-TEST_F(OpenDialogsTest, StartFolderFollowsTheSettingsLabel)
+TEST_F(OpenDialogsTest, StartFolderFollowsTheDataFoldersOfTheSettings)
 {
-    QLabel *kob = frmGeneralSetting::instance().txtCurrentKOBFilesPath;
-    QLabel *zev = frmGeneralSetting::instance().txtCurrentZEVFilesPath;
-
-    kob->setText("");
+    // Neither data folder nor last folder: the KOB dialog at the root, the ZEV
+    // one in the program folder.
+    setDataFolder("KOB", "");
+    setDataFolder("ZEV", "");
     OpenKOBTestFileDialog();
     EXPECT_EQ(lastStart(), QDir::rootPath());
-    const QString gone = QDir(data.path()).filePath("gone");
-    kob->setText(gone);
-    OpenKOBTestFileDialog();
-    EXPECT_EQ(lastStart(), gone + "/KOB/Files");
-
-    zev->setText("");
     OpenZEVTestFileDialog();
     EXPECT_EQ(lastStart(), QDir(programFolder.folder()).filePath("ZEV/Files"));
-    // A ZEV folder that has gone: where the last dialog started.
-    kob->setText(kobFolder);
+
+    // A KOB data folder that has gone: its "Files" folder, then "/KOB/Files".
+    const QString gone = QDir(data.path()).filePath("gone");
+    setDataFolder("KOB", gone);
     OpenKOBTestFileDialog();
-    zev->setText(gone);
+    EXPECT_EQ(lastStart(), gone + "/KOB/Files/KOB/Files");
+
+    // A ZEV data folder that has gone: where the last dialog started.
+    setDataFolder("KOB", data.path());
+    OpenKOBTestFileDialog();
+    EXPECT_EQ(lastStart(), kobFolder);
+    setDataFolder("ZEV", gone);
     OpenZEVTestFileDialog();
     EXPECT_EQ(lastStart(), kobFolder);
+    setDataFolder("ZEV", data.path());
+    OpenZEVTestFileDialog();
+    EXPECT_EQ(lastStart(), zevFolder);
+
+    // Without a KOB data folder, the folders of the last files chosen stand
+    // in for the parents, as at start-up.
+    setDataFolder("KOB", "");
+    platform::SaveSetting("Parvane", "FileTransfert", "KOB", data.path());
+    OpenKOBTestFileDialog();
+    EXPECT_EQ(lastStart(), kobFolder);
+
+    // All from the settings: the settings window is never made for it.
+    EXPECT_FALSE(frmGeneralSetting::isLoaded());
 }
 
 TEST_F(OpenDialogsTest, FiltersMatchBothCasesOfTheirExtensionOnly)

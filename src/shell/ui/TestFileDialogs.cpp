@@ -8,7 +8,6 @@
 #include "shell/DataFolders.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
-#include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"
 
 #include <QDir>
@@ -26,6 +25,20 @@ QString &lastStartFolder()
     return folder;
 }
 
+// The family's data folder ("<parent>/KOB/Files") from the settings, as the
+// start-up and the settings window show it: the parent chosen by the user;
+// without one for KOB, the folders of the last files chosen (the start-up's
+// fallback); "" when the settings hold neither.
+QString dataFolderOf(const QString &family)
+{
+    const QString kob = QStringLiteral("KOB");
+    if (!UserDataFolder(kob).isEmpty())
+        return DataFolderLabel(UserDataFolder(family), family, false);
+    if (!platform::GetSetting(SettingsApp, LastFolderSection, kob).isEmpty())
+        return DataFolderLabel(platform::GetSetting(SettingsApp, LastFolderSection, family), family, false);
+    return QString();
+}
+
 QString chooseTestFile(const QString &family, const QString &startFolder, const QString &filter)
 {
     if (!startFolder.isNull())
@@ -37,7 +50,7 @@ QString chooseTestFile(const QString &family, const QString &startFolder, const 
     const QString chosen = platform::prompts().openFile(frmMain::current(), request);
     if (chosen.isEmpty())
         return QString();
-    platform::SaveSetting(SettingsApp, QStringLiteral("FileTransfert"), family, GetFolderOfPath(chosen));
+    platform::SaveSetting(SettingsApp, LastFolderSection, family, GetFolderOfPath(chosen));
     return chosen;
 }
 
@@ -55,7 +68,7 @@ QString ZEVTestFileFilter()
 
 QString OpenKOBTestFileDialog()
 {
-    const QString folder = frmGeneralSetting::instance().txtCurrentKOBFilesPath->text();
+    const QString folder = dataFolderOf(QStringLiteral("KOB"));
     QString start;
     if (folder.isEmpty())
         start = QDir::rootPath();
@@ -71,7 +84,7 @@ QString OpenKOBTestFileDialog()
 
 QString OpenZEVTestFileDialog()
 {
-    const QString folder = frmGeneralSetting::instance().txtCurrentZEVFilesPath->text();
+    const QString folder = dataFolderOf(QStringLiteral("ZEV"));
     QString start;  // null: where the last dialog started
     if (folder.isEmpty())
         start = QDir(platform::programFolder()).filePath(QStringLiteral("ZEV/Files"));

@@ -7,18 +7,20 @@
 class QWidget;
 
 // Open dialogs of the test files, through the prompts service. The dialog
-// starts in the family's data folder shown by the settings window; a chosen
-// file's folder is remembered under Parvane / "FileTransfert" / family, and
+// starts in the family's data folder of the settings; a chosen file's folder
+// is remembered under Parvane / "FileTransfert" / family, and
 // the path becomes KobTestFilePath or ZevTestFilePath. The readers read the
 // file whole and close it, so no file is kept open here.
 //
 // Each returns the chosen path, or "" when the dialog was cancelled: then
 // nothing changes (no setting, no path), so a report already shown stays.
 //
-// Start folder, from the settings window's label of the family:
-//   KOB: "/" for an empty label, the label's folder when it exists, else the
-//        label followed by "/KOB/Files";
-//   ZEV: the program folder's "ZEV/Files" for an empty label, the label's
+// Start folder, from the family's data folder "<parent>/<family>/Files" (the
+// parent of the settings "UserFileTransfert"; without a KOB one, that of
+// "FileTransfert"; none without either):
+//   KOB: "/" without a data folder, the data folder when it exists, else the
+//        data folder followed by "/KOB/Files";
+//   ZEV: the program folder's "ZEV/Files" without a data folder, the data
 //        folder when it exists, else where the last test-file dialog started.
 QString OpenKOBTestFileDialog();
 QString OpenZEVTestFileDialog();
