@@ -5,8 +5,9 @@
 // main.cpp so the tests start the program exactly as main() does.
 
 // Sets the main window's hooks to the upload, KOB and ZEV report and logo
-// commands, and registers the translators of the windows outside the shell.
-// Setting them again replaces them.
+// commands, the KOB report's hooks to the shell (KobShellHooks), and
+// registers the translators of the windows outside the shell. Setting them
+// again replaces them.
 void ConnectProgramWindows();
 
 // The program's start-up: ConnectProgramWindows, then the main window loads

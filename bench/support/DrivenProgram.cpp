@@ -224,8 +224,8 @@ private:
         }
     }
 
-    // Closed as the user closes it (the title bar's close button): the
-    // program lets the window go, and the next open makes it anew.
+    // Closed as the user closes it (the title bar's close button); what the
+    // program keeps of the window for the next open is the program's own.
     void closeReport()
     {
         if (m_report)

@@ -2,6 +2,24 @@
 
 #include "text/StringUtils.h"
 
+QString KneeStandardText(KneeStandard standard)
+{
+    switch (standard) {
+    case KneeStandard::Ieee30:
+        return QStringLiteral("IEEE 30");
+    case KneeStandard::Ieee45:
+        return QStringLiteral("IEEE 45");
+    case KneeStandard::AnsiIec1050:
+        break;
+    }
+    return QStringLiteral("AINSI/IEC10/50");
+}
+
+KneeStandard KneeStandardOfBox(int index)
+{
+    return index == 0 ? KneeStandard::Ieee30 : index == 1 ? KneeStandard::Ieee45 : KneeStandard::AnsiIec1050;
+}
+
 std::optional<double> GetUnitMultiplier(const QString &text)
 {
     if (text.isEmpty())
@@ -27,21 +45,29 @@ double KneeVoltageOfText(const QString &text)
     return number;
 }
 
-const QString &KneeVoltageText(const KobTapResult &tap, const QString &kneeType)
+const QString &KneeVoltageText(const KobTapResult &tap, KneeStandard standard)
 {
-    if (kneeType == KneeIEEE30)
+    switch (standard) {
+    case KneeStandard::Ieee30:
         return tap.IEEE30V;
-    if (kneeType == KneeIEEE45)
+    case KneeStandard::Ieee45:
         return tap.IEEE45V;
+    case KneeStandard::AnsiIec1050:
+        break;
+    }
     return tap.AnsiV;
 }
 
-QString &KneeCurrentText(KobTapResult &tap, const QString &kneeType)
+QString &KneeCurrentText(KobTapResult &tap, KneeStandard standard)
 {
-    if (kneeType == KneeIEEE30)
+    switch (standard) {
+    case KneeStandard::Ieee30:
         return tap.IEEE30I;
-    if (kneeType == KneeIEEE45)
+    case KneeStandard::Ieee45:
         return tap.IEEE45I;
+    case KneeStandard::AnsiIec1050:
+        break;
+    }
     return tap.AnsiI;
 }
 
@@ -53,12 +79,12 @@ std::optional<int> SnapKneeVoltage(const KobTapCurve &curve, double volts)
     return std::nullopt;
 }
 
-void FindKneepoint(KobReportData &report, const QString &kneeType)
+void FindKneepoint(KobReportFile &report, KneeStandard standard)
 {
     for (int k = 0; k < KobTapCount; ++k) {
         KobTapResult &tap = report.KobTapResults[k];
         KobKneePointRecord &knee = report.KneePoint[k];
-        const QString &voltage = KneeVoltageText(tap, kneeType);
+        const QString &voltage = KneeVoltageText(tap, standard);
         knee.V = KneeVoltageOfText(voltage);
         knee.I = 0;
         if (voltage.isEmpty())
@@ -68,7 +94,7 @@ void FindKneepoint(KobReportData &report, const QString &kneeType)
         if (!n)
             continue;
         knee.V = curve.TabV[*n];
-        KneeCurrentText(tap, kneeType) = NumberToText(curve.TabI[*n]);
+        KneeCurrentText(tap, standard) = NumberToText(curve.TabI[*n]);
         knee.I = curve.TabI[*n];
     }
 }
@@ -92,7 +118,7 @@ bool TapHasPoints(const KobTapCurve &curve)
     return !(curve.TabV[0] == KobCurveFiller && curve.TabI[0] == KobCurveFiller);
 }
 
-std::vector<int> PlottedTaps(const KobReportData &report)
+std::vector<int> PlottedTaps(const KobReportFile &report)
 {
     std::vector<int> taps;
     for (int k = 0; k < KobTapCount; ++k)

@@ -9,7 +9,7 @@
 // standard. A tap without a knee voltage, or whose knee voltage lies above
 // every point, has no knee point: current 0, no cursor.
 
-#include "kob/KobReportData.h"
+#include "formats/kob/KobReportFile.h"
 
 #include <QPointF>
 #include <QString>
@@ -18,10 +18,16 @@
 #include <optional>
 #include <vector>
 
-// The knee standards, as KneeType holds them.
-inline const QString KneeIEEE30 = QStringLiteral("IEEE 30");
-inline const QString KneeIEEE45 = QStringLiteral("IEEE 45");
-inline const QString KneeAnsi = QStringLiteral("AINSI/IEC10/50");
+// The knee-point standard of the report, chosen with the main window's
+// knee-method boxes or a Kneepoint menu entry.
+enum class KneeStandard { Ieee30, Ieee45, AnsiIec1050 };
+
+// Its text, as the report shows it and the workbook records it: "IEEE 30",
+// "IEEE 45", "AINSI/IEC10/50".
+QString KneeStandardText(KneeStandard standard);
+// The standard of a knee-method box or menu entry of the main window, by its
+// index: 0 IEEE 30, 1 IEEE 45, any other ANSI/IEC 10/50.
+KneeStandard KneeStandardOfBox(int index);
 
 // Points of a tap's curve: table entries 1 to 101 (the reader's filling makes
 // the entries after the last measured point repeat it).
@@ -37,10 +43,9 @@ std::optional<double> GetUnitMultiplier(const QString &text);
 // text.
 double KneeVoltageOfText(const QString &text);
 
-// The voltage and current texts of a standard ("IEEE 30", "IEEE 45", anything
-// else counts as "AINSI/IEC10/50").
-const QString &KneeVoltageText(const KobTapResult &tap, const QString &kneeType);
-QString &KneeCurrentText(KobTapResult &tap, const QString &kneeType);
+// The voltage and current texts of a standard.
+const QString &KneeVoltageText(const KobTapResult &tap, KneeStandard standard);
+QString &KneeCurrentText(KobTapResult &tap, KneeStandard standard);
 
 // Index (0 to 119) of the first table entry whose voltage is at least
 // `volts`, none when every entry is lower.
@@ -49,7 +54,7 @@ std::optional<int> SnapKneeVoltage(const KobTapCurve &curve, double volts);
 // Knee points of all ten taps for the standard: sets KneePoint and writes the
 // current text of every tap whose knee was snapped. Taps without a knee
 // voltage text get V = I = 0.
-void FindKneepoint(KobReportData &report, const QString &kneeType);
+void FindKneepoint(KobReportFile &report, KneeStandard standard);
 
 // A knee cursor is shown for a tap whose knee current is not 0.
 bool KneeCursorVisible(const KobKneePointRecord &knee);
@@ -64,4 +69,4 @@ bool TapHasPoints(const KobTapCurve &curve);
 
 // Taps that get a curve on the graph, in tap order: those with a row in the
 // file (a non-empty KobTapNames entry) and measured points.
-std::vector<int> PlottedTaps(const KobReportData &report);
+std::vector<int> PlottedTaps(const KobReportFile &report);

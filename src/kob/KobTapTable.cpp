@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::vector<KobTapTableRow> KobTapTableRows(const KobReportData &report)
+std::vector<KobTapTableRow> KobTapTableRows(const KobReportFile &report)
 {
     std::vector<KobTapTableRow> rows;
     for (int k = 0; k < KobTapCount; ++k) {
@@ -30,12 +30,12 @@ std::vector<KobTapTableRow> KobTapTableRows(const KobReportData &report)
     return rows;
 }
 
-int KobRowsInUse(const KobReportData &report)
+int KobRowsInUse(const KobReportFile &report)
 {
     return std::clamp(report.KobTestCount, 0, KobTapCount);
 }
 
-QString KobInsulationHeading(const KobReportData &report, const QString &caption)
+QString KobInsulationHeading(const KobReportFile &report, const QString &caption)
 {
     if (!report.HasX1X2Row)
         return caption;

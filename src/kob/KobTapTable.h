@@ -5,7 +5,7 @@
 // chosen; the knee currents are not shown. Only tap "X1-X2" (always row 1
 // when measured) carries the insulation resistance.
 
-#include "kob/KobReportData.h"
+#include "formats/kob/KobReportFile.h"
 
 #include <QString>
 
@@ -29,13 +29,13 @@ struct KobTapTableRow {
 };
 
 // The filled rows (at most ten): taps whose KobTapNames entry is their own name.
-std::vector<KobTapTableRow> KobTapTableRows(const KobReportData &report);
+std::vector<KobTapTableRow> KobTapTableRows(const KobReportFile &report);
 
 // Rows of the table in use: the test count bounded to 0 to 10.
-int KobRowsInUse(const KobReportData &report);
+int KobRowsInUse(const KobReportFile &report);
 
 // The insulation column's heading for a report whose file has an "X1-X2" row:
 // the caption, then the test voltage of that row ("  Insulation  1000 Vdc");
 // without a voltage only the caption. Without an "X1-X2" row the heading is
 // the caption alone.
-QString KobInsulationHeading(const KobReportData &report, const QString &caption);
+QString KobInsulationHeading(const KobReportFile &report, const QString &caption);

@@ -38,7 +38,10 @@ QString GetSetting(const QString &application, const QString &section, const QSt
 bool SaveSetting(const QString &application, const QString &section, const QString &key, const QString &value)
 {
     QSettings settings(iniPath(application), QSettings::IniFormat);
-    settings.setValue(groupKey(section, key), value);
+    const QString name = groupKey(section, key);
+    if (settings.contains(name) && settings.value(name).toString() == value)
+        return settings.status() == QSettings::NoError;
+    settings.setValue(name, value);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

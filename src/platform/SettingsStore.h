@@ -8,7 +8,9 @@
 namespace platform {
 
 QString GetSetting(const QString &application, const QString &section, const QString &key);
-// Returns false when the value could not be stored.
+// Returns false when the value could not be stored. A value the store
+// already holds is not written again (the store's file is written, with a
+// lock and a sync to the disk, only for a change).
 bool SaveSetting(const QString &application, const QString &section, const QString &key, const QString &value);
 void DeleteSetting(const QString &application, const QString &section, const QString &key);
 

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-// Knee-point standard of the KOB report: "IEEE 30", "IEEE 45" or
-// "AINSI/IEC10/50" (any other value counts as the last).
-extern QString KneeType;
 // Busy flag: long operations set it; the busy window animates while it is set.
 extern bool ProcessInProgress;
 // The KOB report file chosen in the open dialog.

@@ -10,12 +10,13 @@
 #include "TestEnvironment.h"
 
 #include "device/ui/frmUploadDevice.h"
-#include "kob/KobReportData.h"
+#include "kob/ui/KobShellHooks.h"
 #include "kob/ui/frmKOBCondensedReport.h"
 #include "platform/EventWaits.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ModalWindows.h"
+#include "platform/ui/SingleWindow.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
 #include "shell/ui/TestFileDialogs.h"
@@ -37,6 +38,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,7 +59,7 @@ void unloadProgramWindows()
     platform::SingleWindow<frmZEVVGraph>::unload();
     platform::SingleWindow<frmPrintZEVBasicReport>::unload();
     platform::SingleWindow<frmZEVBasicReport>::unload();
-    frmKOBCondensedReport::unload();
+    platform::SingleWindow<frmKOBCondensedReport>::unload();
     platform::SingleWindow<frmCompensedResistanceSetting>::unload();
     platform::SingleWindow<frmProcessLogo>::unload();
     platform::SingleWindow<frmAbout>::unload();
@@ -96,6 +98,7 @@ protected:
         ProcessInProgress = false;
         // Nothing but the wiring sets the hooks and the translators.
         frmMain::hooks() = frmMainHooks{};
+        SetKobShellHooks({});
         for (const QString &window : wiredWindows())
             UnregisterTranslator(window);
         SetUploadWindowUnloader(nullptr);
@@ -116,6 +119,7 @@ protected:
     {
         unloadProgramWindows();
         frmMain::hooks() = frmMainHooks{};
+        SetKobShellHooks({});
         for (const QString &window : wiredWindows())
             UnregisterTranslator(window);
         SetUploadWindowUnloader(nullptr);
@@ -126,7 +130,6 @@ protected:
         LangFilePath.clear();
         ProgramEnding = false;
         ProcessInProgress = false;
-        KneeType.clear();
         ZevTestFilePath.clear();
         KobTestFilePath.clear();
     }
@@ -163,7 +166,7 @@ struct MenuCase {
     const char *openFile;        // golden file chosen in the open dialog; nullptr: cancel
     QString (*dialogFilter)();   // an open dialog with this filter is asked; nullptr: none
     const char *modalWindow;     // then this window is shown modal, owned by the main window
-    const char *kneeType;        // the knee standard the command sets; nullptr: none
+    const char *kneeType;        // the knee standard the report then shows; nullptr: none
 };
 
 void PrintTo(const MenuCase &c, std::ostream *os)
@@ -196,7 +199,10 @@ TEST_P(MenuCommands, ReachTheirWindows)
         EXPECT_TRUE(modalShown.isEmpty());
     }
     if (c.kneeType) {
-        EXPECT_EQ(KneeType, QLatin1String(c.kneeType));
+        const frmKOBCondensedReport *report = platform::SingleWindow<frmKOBCondensedReport>::ifLoaded();
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->lbKneeType[1]->text(), QLatin1String(c.kneeType));
+        EXPECT_EQ(report->parentWidget(), main);
     }
     EXPECT_TRUE(exits.isEmpty());
 }
@@ -277,13 +283,42 @@ TEST_F(ProgramWiringTest, OpeningAKobFileHidesTheZevReport)
     EXPECT_EQ(prompts.asked().first().file.filter, KOBTestFileFilter());
 }
 
-TEST_F(ProgramWiringTest, KneeBoxClickStoresTheStandardInTheLoadedReport)
+TEST_F(ProgramWiringTest, KobFileOpensTheReportWithTheStandardOfTheKneeBoxTicked)
 {
-    KobReport.KobReportHeader.KneeType.clear();
-    main->chkKneeType[1]->show();
-    main->chkKneeType[1]->click();
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
-    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
+    // The KOB data folder of the settings, where the open dialog starts.
+    const QString kobFiles = QDir(data.path()).filePath(QStringLiteral("KOB/Files"));
+    ASSERT_TRUE(QDir().mkpath(kobFiles));
+    prompts.queueOpenFile(QDir(testenv::dataFolder()).filePath(QStringLiteral("kob/1-SN1234_A.txt")));
+    // The second knee box is ticked once the main window waits for it; a
+    // wait that never begins gets the click after some seconds.
+    QString statusDuringWait;
+    QTimer picker;
+    picker.setInterval(1);
+    int ticks = 0;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        const bool waiting = !main->menuBar()->isEnabled() && !main->chkKneeType[1]->isHidden();
+        if (!waiting && ++ticks < 5000)
+            return;
+        statusDuringWait = main->statusText();
+        picker.stop();
+        main->chkKneeType[1]->click();
+    });
+    picker.start();
+
+    trigger("mnKOBFiles");
+
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().first().file.filter, KOBTestFileFilter());
+    EXPECT_EQ(prompts.asked().first().file.startFolder, kobFiles);
+    EXPECT_EQ(statusDuringWait, GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.ProcessProgress")));
+    EXPECT_EQ(modalShown, QStringList{QStringLiteral("frmKOBCondensedReport")});
+    EXPECT_EQ(modalOwners, QList<QWidget *>{main});
+    const frmKOBCondensedReport *report = platform::SingleWindow<frmKOBCondensedReport>::ifLoaded();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
+    EXPECT_EQ(report->lbTexteFileName[1]->text(), QStringLiteral("1-SN1234_A.txt"));
+    EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
+    EXPECT_TRUE(exits.isEmpty());
 }
 
 TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheUploadWindow)
@@ -295,7 +330,7 @@ TEST_F(ProgramWiringTest, LanguageSwitchTranslatesTheReportWindowsAndUnloadsTheU
     upload.installEventFilter(&uploadTitles);
     // Two report windows made before the switch (as after opening a file).
     QPointer<QWidget> zevReport = &platform::SingleWindow<frmZEVBasicReport>::get();
-    QPointer<QWidget> kobReport = &frmKOBCondensedReport::instance();
+    QPointer<QWidget> kobReport = &platform::SingleWindow<frmKOBCondensedReport>::get();
 
     trigger("mnuFrancais");
 

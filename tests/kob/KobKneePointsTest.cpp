@@ -65,13 +65,15 @@ TEST(KobKneePoints, SnapTable)
         {"empty", "", 0, 0, false, ""},
         {"zero reaches the first point", "0", 0.25, 1, true, "1"},
     };
-    for (const QString &standard : {KneeIEEE30, KneeIEEE45, KneeAnsi}) {
+    for (const KneeStandard standard : {KneeStandard::Ieee30, KneeStandard::Ieee45, KneeStandard::AnsiIec1050}) {
         for (const Case &c : cases) {
-            KobReportData d;
+            KobReportFile d;
             d.KOBRefTestCurves[3] = sampleCurve();
             d.KobTapNames[3] = KobTapOrder[3];
             KobTapResult &tap = d.KobTapResults[3];
-            (standard == KneeIEEE30 ? tap.IEEE30V : standard == KneeIEEE45 ? tap.IEEE45V : tap.AnsiV) =
+            (standard == KneeStandard::Ieee30   ? tap.IEEE30V
+             : standard == KneeStandard::Ieee45 ? tap.IEEE45V
+                                                : tap.AnsiV) =
                 QString::fromLatin1(c.text);
             FindKneepoint(d, standard);
             EXPECT_DOUBLE_EQ(d.KneePoint[3].V, c.v) << c.what;
@@ -88,15 +90,35 @@ TEST(KobKneePoints, SnapTable)
     }
 }
 
+TEST(KobKneePoints, StandardsOfTheBoxesAndTheirTexts)
+{
+    // The box (or main-menu entry) index: 0, 1, and anything else the last.
+    const struct {
+        int box;
+        KneeStandard standard;
+        const char *text;
+    } cases[] = {
+        {0, KneeStandard::Ieee30, "IEEE 30"},
+        {1, KneeStandard::Ieee45, "IEEE 45"},
+        {2, KneeStandard::AnsiIec1050, "AINSI/IEC10/50"},
+        {7, KneeStandard::AnsiIec1050, "AINSI/IEC10/50"},
+        {-1, KneeStandard::AnsiIec1050, "AINSI/IEC10/50"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KneeStandardOfBox(c.box), c.standard) << c.box;
+        EXPECT_EQ(KneeStandardText(KneeStandardOfBox(c.box)), QLatin1String(c.text)) << c.box;
+    }
+}
+
 TEST(KobKneePoints, ChangingTheStandardKeepsTheOtherCurrents)
 {
-    KobReportData d;
+    KobReportFile d;
     d.KOBRefTestCurves[0] = sampleCurve();
     d.KobTapResults[0].IEEE30V = QStringLiteral("0.8");
     d.KobTapResults[0].IEEE45V = QStringLiteral("1.9");
-    FindKneepoint(d, KneeIEEE30);
+    FindKneepoint(d, KneeStandard::Ieee30);
     EXPECT_EQ(d.KneePoint[0].V, 0.9);
-    FindKneepoint(d, KneeIEEE45);
+    FindKneepoint(d, KneeStandard::Ieee45);
     EXPECT_EQ(d.KneePoint[0].V, 2.0);
     EXPECT_EQ(d.KneePoint[0].I, 4.0);
     EXPECT_EQ(d.KobTapResults[0].IEEE30I, QStringLiteral("3"));
@@ -110,10 +132,10 @@ TEST(KobKneePoints, CurrentTextIgnoresTheLocale)
     std::setlocale(LC_ALL, "fr_FR.UTF-8");
     const QLocale previousQt;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    KobReportData d;
+    KobReportFile d;
     d.KOBRefTestCurves[0] = sampleCurve();
     d.KobTapResults[0].AnsiV = QStringLiteral("1999,5");  // reads 1999: the comma ends the number
-    FindKneepoint(d, KneeAnsi);
+    FindKneepoint(d, KneeStandard::AnsiIec1050);
     EXPECT_EQ(d.KobTapResults[0].AnsiI, QStringLiteral("12.345"));
     EXPECT_EQ(d.KneePoint[0].I, 12.345);
     QLocale::setDefault(previousQt);
@@ -122,7 +144,7 @@ TEST(KobKneePoints, CurrentTextIgnoresTheLocale)
 
 TEST(KobKneePoints, CurvePointsAndPlottedTaps)
 {
-    KobReportData d;
+    KobReportFile d;
     d.KOBRefTestCurves[1] = sampleCurve();
     const std::vector<QPointF> points = TapCurvePoints(d.KOBRefTestCurves[1]);
     ASSERT_EQ(points.size(), std::size_t(KobCurvePointCount));
@@ -137,12 +159,12 @@ TEST(KobKneePoints, CurvePointsAndPlottedTaps)
     d.KOBRefTestCurves[6].TabI.fill(KobCurveFiller);
     d.KOBRefTestCurves[2] = sampleCurve();  // points without a row: no curve
     EXPECT_EQ(PlottedTaps(d), (std::vector<int>{1, 5}));
-    EXPECT_TRUE(PlottedTaps(KobReportData{}).empty());
+    EXPECT_TRUE(PlottedTaps(KobReportFile{}).empty());
 }
 
 TEST(KobTapTable, RowsInTapOrder)
 {
-    KobReportData d;
+    KobReportFile d;
     d.KobTapNames[5] = QStringLiteral("X2-X4");
     d.KobTapNames[1] = QStringLiteral("X1-X3");
     d.KobTapNames[7] = QStringLiteral("X9-X9");  // not its own name: no row
@@ -179,11 +201,11 @@ TEST(KobTapTable, RowsInTapOrder)
     }
 }
 
-TEST(KobReportData, Flushes)
+TEST(KobReportFileRecord, Flushes)
 {
-    KobReportData d;
+    KobReportFile d;
     d.KobReportHeader.Company = QStringLiteral("c");
-    d.KobReportHeader.KneeType = KneeIEEE45;
+    d.KobReportHeader.KneeType = QStringLiteral("IEEE 45");
     d.KobTapResults[2].NPRatio = QStringLiteral("1:1");
     d.KobTapResults[2].IEEE45V = QStringLiteral("5");
     d.KobTapResults[2].IEEE45I = QStringLiteral("7");

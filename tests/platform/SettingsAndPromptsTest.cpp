@@ -5,6 +5,8 @@
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -22,6 +24,33 @@ TEST(SettingsStore, MissingKeyReadsEmptyAndValuesRoundTripPerApplication)
     EXPECT_EQ(GetSetting("Parvane", "FileTransfert", "KOB"), QString());
     DeleteSetting("Parvane", "UserFileTransfert", "KOB");
     EXPECT_EQ(GetSetting("Parvane", "UserFileTransfert", "KOB"), QString());
+}
+
+TEST(SettingsStore, AnUnchangedValueIsNotWrittenAgain)
+{
+    testenv::resetSettings();
+    ASSERT_TRUE(SaveSetting("Parvane", "FileTransfert", "KOB", "/data/KOB/Files/run1/"));
+    // A comment line in the store's file stays only while the file is not
+    // written again (a write keeps the values alone).
+    QFile ini(QDir(settingsFolder()).filePath("Parvane/Parvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("; untouched\n");
+    ini.close();
+    auto untouched = [&ini] {
+        if (!ini.open(QIODevice::ReadOnly))
+            return false;
+        const bool kept = ini.readAll().contains("; untouched");
+        ini.close();
+        return kept;
+    };
+    EXPECT_TRUE(SaveSetting("Parvane", "FileTransfert", "KOB", "/data/KOB/Files/run1/"));
+    EXPECT_TRUE(untouched());
+    // An empty value the store does not hold yet is a change.
+    EXPECT_TRUE(SaveSetting("Parvane", "FileTransfert", "ZEV", ""));
+    EXPECT_FALSE(untouched());
+    EXPECT_EQ(GetSetting("Parvane", "FileTransfert", "KOB"), "/data/KOB/Files/run1/");
+    ASSERT_TRUE(SaveSetting("Parvane", "FileTransfert", "KOB", "/data/KOB/Files/run2/"));
+    EXPECT_EQ(GetSetting("Parvane", "FileTransfert", "KOB"), "/data/KOB/Files/run2/");
 }
 
 TEST(ScriptedPrompts, RecordsQuestionsAndAnswersFromQueues)

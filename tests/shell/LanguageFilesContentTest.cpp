@@ -344,6 +344,8 @@ const char *const kRequiredKeys[] = {
     "frmKOBCondensedReport.mnSave.Caption",
     "frmKOBCondensedReport.mnOk.Caption",
     "frmKOBCondensedReport.msgBox.PrintFailed", // printing failed, window put back
+    "frmKOBCondensedReport.msgBox.FileTooLarge", // a file far larger than any report, not read
+    "frmZEVBasicReport.MessageBox_FileTooLarge",
     // ZEV basic report window (its printed page uses the same keys).
     "frmZEVBasicReport.Caption",
     "frmZEVBasicReport.lbDeviceTestReport.Caption",

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(Commands, MenuCommandsCallTheirHooks)
     h.ZEVFiles = [&] { calls << "ZEVFiles"; };
     h.ExportExcel = [&](bool fromDialog) { calls << (fromDialog ? "Excel(dialog)" : "Excel(reopen)"); };
     h.ZEVBR = [&] { calls << "ZEVBR"; };
-    h.KOBCRKnee = [&](const QString &knee) { calls << "Knee " + knee; };
+    h.KOBCRKnee = [&](int box) { calls << "Knee " + QString::number(box); };
     h.UploadPcDevice = [&] { calls << "Upload"; };
     h.CompanyLogo = [&] { calls << "Logo"; };
 
@@ -50,10 +51,8 @@ TEST_F(Commands, MenuCommandsCallTheirHooks)
     main->mnZEVBR_Click();  // its entry is disabled from start-up on
     main->ExportExcel(false);
 
-    const QStringList expected = {"KOBFiles",          "ZEVFiles",     "Excel(dialog)",
-                                  "Knee IEEE 30",      "Knee IEEE 45", "Knee AINSI/IEC10/50",
-                                  "Upload",            "Logo",         "ZEVBR",
-                                  "Excel(reopen)"};
+    const QStringList expected = {"KOBFiles", "ZEVFiles", "Excel(dialog)", "Knee 0", "Knee 1",
+                                  "Knee 2",   "Upload",   "Logo",          "ZEVBR",  "Excel(reopen)"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -65,22 +64,14 @@ TEST_F(Commands, CommandsWithoutHooksDoNothing)
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
-struct KneeCase {
-    int index;
-    const char *kneeType;
-};
+class KneeBoxes : public Commands, public ::testing::WithParamInterface<int> {};
 
-class KneeBoxes : public Commands, public ::testing::WithParamInterface<KneeCase> {};
-
-TEST_P(KneeBoxes, ClickSetsTheKneeTypeHidesAndUnchecksTheBoxes)
+TEST_P(KneeBoxes, ClickRecordsTheBoxHidesAndUnchecksTheBoxes)
 {
-    QString stored;
-    frmMain::hooks().KneeTypePicked = [&](const QString &knee) { stored = knee; };
     for (QCheckBox *box : main->chkKneeType)
         box->show();
-    main->chkKneeType[GetParam().index]->click();
-    EXPECT_EQ(KneeType, QString::fromLatin1(GetParam().kneeType));
-    EXPECT_EQ(stored, KneeType);
+    main->chkKneeType[GetParam()]->click();
+    EXPECT_EQ(main->KneeBoxPicked, GetParam());
     EXPECT_TRUE(main->KneeTypeChosen);
     for (QCheckBox *box : main->chkKneeType) {
         EXPECT_TRUE(box->isHidden());
@@ -88,9 +79,7 @@ TEST_P(KneeBoxes, ClickSetsTheKneeTypeHidesAndUnchecksTheBoxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes,
-                         ::testing::Values(KneeCase{0, "IEEE 30"}, KneeCase{1, "IEEE 45"},
-                                           KneeCase{2, "AINSI/IEC10/50"}));
+INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes, ::testing::Values(0, 1, 2));
 
 TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
 {
@@ -99,10 +88,9 @@ TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
         menuEnabledDuringWait = main->menuBar()->isEnabled();
         main->chkKneeType[1]->click();
     });
-    EXPECT_TRUE(main->WaitForKneeType());
+    EXPECT_EQ(main->WaitForKneeType(), std::optional<int>(1));
     EXPECT_FALSE(menuEnabledDuringWait);  // no other command while the boxes wait
     EXPECT_TRUE(main->menuBar()->isEnabled());
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
     EXPECT_TRUE(exits.isEmpty());
 }
 
@@ -114,7 +102,7 @@ TEST_F(Commands, ClosingTheMainWindowEndsAWaitAndTheProgram)
     busy.show();
     QTimer::singleShot(20, main.get(), [this] { main->close(); });
 
-    EXPECT_FALSE(main->WaitForKneeType());
+    EXPECT_EQ(main->WaitForKneeType(), std::nullopt);
 
     EXPECT_TRUE(ProgramEnding);
     EXPECT_EQ(exits, QList<int>{0});

@@ -33,7 +33,6 @@ protected:
         lang.writeEnglish();
         ProgramEnding = false;
         ProcessInProgress = false;
-        KneeType.clear();
         frmMain::hooks() = frmMainHooks{};
         frmMain::setExitHandler([this](int status) { exits.append(status); });
         SetModalRunner([this](QWidget *window, QWidget *owner) {

@@ -3,6 +3,8 @@
 #include "text/Windows1252.h"
 #include "text/StringUtils.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <vector>
 
@@ -106,7 +108,7 @@ int rowTap(const QString &row)
     return KobTapIndex(TrimBlanks(row.mid(4, 9)));
 }
 
-void storeTestRow(KobReportData &report, const QString &row)
+void storeTestRow(KobReportFile &report, const QString &row)
 {
     const int tap = rowTap(row);
     if (tap < 0)
@@ -131,7 +133,7 @@ void storeTestRow(KobReportData &report, const QString &row)
     }
 }
 
-void storePoint(KobReportData &report, int section, const QStringList &tokens, QStringList &warnings)
+void storePoint(KobReportFile &report, int section, const QStringList &tokens, QStringList &warnings)
 {
     const int tap = rowTap(report.KobTestLines[section - 1]);
     if (tap < 0)
@@ -247,7 +249,7 @@ std::array<QString, 14> SplitKOBTestLine(const QString &row)
 KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName)
 {
     KobReadResult result;
-    KobReportData &report = result.Report;
+    KobReportFile &report = result.Report;
     const QStringList lines = SplitLines(win1252::decode(bytes));
 
     bool anyText = false;
@@ -376,5 +378,17 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
         replaceNonPositiveValues(curve.TabI);
     for (KobTapCurve &curve : report.KOBRefTestCurves)
         replaceNonPositiveValues(curve.TabV);
+    return result;
+}
+
+KobFileRead ReadKobReportFileAt(const QString &path)
+{
+    KobFileRead result;
+    const TestFileBytes file = ReadTestFileBytes(path);
+    result.File = file.status;
+    if (!file.ok())
+        return result;
+    result.Read = ReadKobReportFile(file.bytes, QFileInfo(path).fileName());
+    result.Read.Report.Path = path;
     return result;
 }

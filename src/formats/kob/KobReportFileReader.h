@@ -1,6 +1,6 @@
 #pragma once
 // Reading a KOB report file (uploaded, or written by the instrument onto a
-// USB key) into the KOB report data.
+// USB key) into a KobReportFile.
 //
 // The file is Windows-1252 text; lines may end in CR LF, LF or CR. In order:
 // a preamble, the sixteen header lines from the first line that contains
@@ -20,7 +20,8 @@
 // What is ignored is told in Warnings: rows after the tenth, sections not
 // numbered 1 to 10, point numbers outside 1 to 120.
 
-#include "kob/KobReportData.h"
+#include "formats/TestFileRead.h"
+#include "formats/kob/KobReportFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,13 +42,23 @@ struct KobReadResult {
     // The report as read: header lines and values (KneeType empty), rows,
     // results, tables (corrected, every entry above 0), knee currents and
     // knee points empty.
-    KobReportData Report;
+    KobReportFile Report;
     QStringList Warnings;
 };
 
 // Reads the whole file's bytes. fileName (without folder) becomes the header's
 // FileName.
 KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName);
+
+// Reads the KOB report file at path: whole and closed again, refused unread
+// when it is larger than any report file (TestFileRead.h). The report's Path
+// is path.
+struct KobFileRead {
+    TestFileBytes::Status File = TestFileBytes::Ok;  // CannotOpen, TooLarge: nothing read
+    KobReadResult Read;
+    bool ok() const { return File == TestFileBytes::Ok && Read.ok(); }
+};
+KobFileRead ReadKobReportFileAt(const QString &path);
 
 // Header values from the raw header lines; KneeType is left empty.
 KobReportHeaderRecord ExtractKOBReportHeader(const KobHeaderLinesRecord &lines, const QString &fileName);

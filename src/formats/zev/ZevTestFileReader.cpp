@@ -1,9 +1,10 @@
 #include "formats/zev/ZevTestFileReader.h"
 
+#include "formats/TestFileRead.h"
+
 #include "text/StringUtils.h"
 #include "text/Windows1252.h"
 
-#include <QFile>
 
 #include <charconv>
 #include <string>
@@ -155,19 +156,13 @@ ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes)
 
 bool ReadZEVTestFileAt(const QString &path, ZevTestFileContent &content, QString *errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TestFileBytes file = ReadTestFileBytes(path);
+    if (!file.ok()) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = file.status == TestFileBytes::TooLarge ? QStringLiteral("> %1").arg(TestFileMaxBytes)
+                                                                : file.error;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const bool failed = file.error() != QFileDevice::NoError;
-    if (failed && errorText)
-        *errorText = file.errorString();
-    file.close();
-    if (failed)
-        return false;
-    content = ReadZEVTestFile(bytes);
+    content = ReadZEVTestFile(file.bytes);
     return true;
 }

@@ -81,7 +81,8 @@ struct ZevTestFileContent {
 ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes);
 
 // Reads the file at path whole (it is closed again before parsing). False with
-// errorText set when the file cannot be read.
+// errorText set when the file cannot be read or is larger than any test file
+// (TestFileRead.h).
 bool ReadZEVTestFileAt(const QString &path, ZevTestFileContent &content, QString *errorText = nullptr);
 
 // The value of the first key line for key among lines 1 and on ("TEMP

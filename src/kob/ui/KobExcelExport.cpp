@@ -1,44 +1,22 @@
 #include "kob/ui/KobExcelExport.h"
 
-#include "kob/KobReportData.h"
-#include "kob/KobTapTable.h"
-
+#include "kob/ui/KobShellHooks.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ui/Prompts.h"
 #include "platform/XlsxTemplate.h"
-#include "platform/FileExists.h"
+#include "platform/ui/Prompts.h"
 #include "shell/LanguageFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
-#include <algorithm>
-#include <cmath>
-
-namespace kob {
+Q_LOGGING_CATEGORY(lcKobReport, "parvane.kob.report")
 
 namespace {
 
-KobExcelCell textCell(const QString &cell, const QString &text)
+QString lang(const char *key)
 {
-    return KobExcelCell{cell, false, text, 0};
-}
-
-QString cellName(char column, int row)
-{
-    return QLatin1Char(column) + QString::number(row);
-}
-
-void appendCurveRow(std::vector<KobExcelCell> &cells, int row,
-                    const std::array<double, KobCurvePoints> &values)
-{
-    for (int i = 0; i < KobCurvePoints; ++i) {
-        const QString cell = platform::XlsxTemplate::cellName(row, 16 + i);  // P = 16
-        if (std::isfinite(values[size_t(i)]))
-            cells.push_back(KobExcelCell{cell, true, QString(), values[size_t(i)]});
-        else
-            cells.push_back(textCell(cell, QString()));
-    }
+    return GetLangText(QString::fromLatin1(key));
 }
 
 QString withNewline(const QString &key, const QString &detail)
@@ -48,112 +26,35 @@ QString withNewline(const QString &key, const QString &detail)
 
 } // namespace
 
-KobExcelExportInput KobExcelExportInputFor(const ::KobReportData &report, const QString &insulationCaption)
+QString KobReadFailureMessage(const QString &path, const KobFileRead &read)
 {
-    static_assert(::KobCurveEntries == KobCurvePoints && ::KobTapCount == KobTapCount);
-    KobExcelExportInput input;
-    const KobReportHeaderRecord &from = report.KobReportHeader;
-    KobExcelHeader &h = input.Header;
-    h.FileName = from.FileName;
-    h.Company = from.Company;
-    h.Designation = from.Designation;
-    h.CTSerialNumber = from.CTSerialNumber;
-    h.Temperature = from.Temperature;
-    h.Ratio = from.Ratio;
-    h.Phase = from.Phase;
-    h.Class = from.Class;
-    h.Notes = from.Notes;
-    h.DateTime = from.DateTime;
-    h.Station = from.Station;
-    h.Manufacturer = from.Manufacturer;
-    h.Operator = from.Operator;
-    h.InstrumentSerialNumber = from.InstrumentSerialNumber;
-    h.VoltageRating = from.VoltageRating;
-    h.Position = from.Position;
-    h.KneeType = from.KneeType;
-
-    // As the report window fills its table for this file: the rows in use are
-    // shown, filled with the measured taps in tap order.
-    const std::vector<KobTapTableRow> rows = KobTapTableRows(report);
-    const int inUse = KobRowsInUse(report);
-    for (int i = 0; i < inUse; ++i) {
-        KobExcelTapRow &out = input.TapRows[size_t(i)];
-        out.visible = true;
-        if (size_t(i) >= rows.size())
-            continue;
-        const KobTapTableRow &row = rows[size_t(i)];
-        out.Tap = row.TapName;
-        out.KneeIeee30 = row.IEEE30;
-        out.KneeIeee45 = row.IEEE45;
-        out.KneeAnsiIec1050 = row.Ansi;
-        out.NameplateRatio = row.NPRatio;
-        out.MeasuredRatio = row.MeasuredRatio;
-        out.ErrorPercent = row.ErrorPercent;
-        out.PhaseAngle = row.PhaseAngle;
-        out.WindingResistance = row.WindingResistance;
-        out.InsulationResistance = row.InsulationResistance;
-    }
-    input.InsulationHeading = KobInsulationHeading(report, insulationCaption);
-
-    for (int t = 0; t < KobTapCount; ++t) {
-        const KobTapCurve &curve = report.KOBRefTestCurves[size_t(t)];
-        std::copy(curve.TabI.begin(), curve.TabI.end(), input.Curves[size_t(t)].CurrentMilliamps.begin());
-        std::copy(curve.TabV.begin(), curve.TabV.end(), input.Curves[size_t(t)].Volts.begin());
-    }
-    return input;
+    QString text;
+    if (read.File == TestFileBytes::CannotOpen)
+        text = lang("frmKOBCondensedReport.msgBox.CannotOpenFile");
+    else if (read.File == TestFileBytes::TooLarge)
+        text = lang("frmKOBCondensedReport.msgBox.FileTooLarge");
+    else if (read.Read.Error == KobReadError::EmptyFile)
+        text = lang("frmKOBCondensedReport.msgBox.EmptyFile");
+    else if (read.Read.Error == KobReadError::NoSerialLine)
+        text = lang("frmKOBCondensedReport.msgBox.NotAKobReport");
+    else
+        text = lang("frmKOBCondensedReport.msgBox.EndsInHeader");
+    return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
 }
 
-std::vector<KobExcelCell> KobExcelCells(const KobExcelExportInput &input)
+void ShowKobReadFailure(const QString &path, const KobFileRead &read, QWidget *owner)
 {
-    const KobExcelHeader &h = input.Header;
-    std::vector<KobExcelCell> cells = {
-        textCell("D3", h.FileName),      textCell("D4", h.Company),
-        textCell("D5", h.Designation),   textCell("D6", h.CTSerialNumber),
-        textCell("D7", h.Temperature),   textCell("D8", h.Ratio),
-        textCell("D9", h.Phase),         textCell("D10", h.Class),
-        textCell("C12", h.Notes),        textCell("K3", h.DateTime),
-        textCell("K4", h.Station),       textCell("K5", h.Manufacturer),
-        textCell("K6", h.Operator),      textCell("K7", h.InstrumentSerialNumber),
-        textCell("K8", h.VoltageRating), textCell("K9", h.Position),
-        textCell("K10", h.KneeType),     textCell("K11", input.Compensation),
-    };
-
-    // Visible window rows go to worksheet rows 15 on, hidden ones leave no gap.
-    int row = 15;
-    for (int i = 0; i < KobTapCount; ++i) {
-        const KobExcelTapRow &r = input.TapRows[size_t(i)];
-        if (!r.visible)
-            continue;
-        const QString *columns[] = {&r.Tap,           &r.KneeIeee30,     &r.KneeIeee45,   &r.KneeAnsiIec1050,
-                                    &r.NameplateRatio, &r.MeasuredRatio, &r.ErrorPercent, &r.PhaseAngle,
-                                    &r.WindingResistance, &r.CompensatedResistance};
-        char column = 'C';
-        for (const QString *text : columns)
-            cells.push_back(textCell(cellName(column++, row), *text));
-        if (i == 0)
-            cells.push_back(textCell("M14", input.InsulationHeading));
-        cells.push_back(textCell(cellName('M', row), r.InsulationResistance));
-        ++row;
-    }
-
-    for (int t = 0; t < KobTapCount; ++t) {
-        appendCurveRow(cells, 4 + 2 * t, input.Curves[size_t(t)].CurrentMilliamps);
-        appendCurveRow(cells, 5 + 2 * t, input.Curves[size_t(t)].Volts);
-    }
-    return cells;
+    platform::prompts().message(owner, KobReadFailureMessage(path, read), lang("frmKOBCondensedReport.Caption"),
+                                platform::PromptIcon::Warning);
 }
 
-QString FindKobExcelTemplate(const QString &folder, const QString &languageBase)
+void LogKobReadWarnings(const QString &path, const QStringList &warnings)
 {
-    const QDir dir(folder);
-    if (!languageBase.isEmpty()) {
-        const QString own = dir.filePath(QStringLiteral("TMP2-") + languageBase + QStringLiteral(".xlsx"));
-        if (FileExists(own))
-            return own;
-    }
-    const QString plain = dir.filePath(QStringLiteral("TMP2.xlsx"));
-    return FileExists(plain) ? plain : QString();
+    for (const QString &warning : warnings)
+        qCWarning(lcKobReport).noquote() << path << ":" << warning;
 }
+
+namespace kob {
 
 QString KobExcelExportResult::statusKey() const
 {
@@ -166,6 +67,7 @@ QString KobExcelExportResult::statusKey() const
     case Outcome::NoTemplate:
     case Outcome::TemplateUnusable:
     case Outcome::SaveFailed:
+    case Outcome::FileUnreadable:
         break;
     }
     return QStringLiteral("frmMain.stBar1.Panels.Text.ExcelFailed");
@@ -255,6 +157,31 @@ KobExcelExportResult ExportKOBReportToExcel(const KobExcelExportInput &input, QW
     }
     result.outcome = Outcome::Saved;
     result.savedPath = target;
+    return result;
+}
+
+KobExcelExportResult ExportKobReportFile(const QString &path, const QString &kneeType,
+                                         const std::optional<KobShownCompensation> &shown, QWidget *owner)
+{
+    const KobShellHooks &shell = KobShell();
+    shell.showStatus(lang("frmMain.stBar1.Panels.Text.ConversionProgress"));
+    KobFileRead read = ReadKobReportFileAt(path);
+    if (!read.ok()) {
+        ShowKobReadFailure(path, read, owner);
+        shell.showStatus(lang("frmMain.stBar1.Panels.Text.ExcelFailed"));
+        KobExcelExportResult failed;
+        failed.outcome = KobExcelExportResult::Outcome::FileUnreadable;
+        return failed;
+    }
+    LogKobReadWarnings(path, read.Read.Warnings);
+    read.Read.Report.KobReportHeader.KneeType = kneeType;
+    KobExcelExportInput input = KobExcelExportInputFor(read.Read.Report, lang("frmKOBCondensedReport.txtInsulationRes.Text"));
+    input.SaveFolder = QFileInfo(path).absolutePath();
+    if (shown)
+        AddShownCompensation(input, *shown);
+    shell.showStatus(lang("frmMain.stBar1.Panels.Text.CreatingExcelReport"));
+    const KobExcelExportResult result = ExportKOBReportToExcel(input, owner);
+    shell.showStatus(GetLangText(result.statusKey()));
     return result;
 }
 

@@ -1,17 +1,6 @@
 #pragma once
-// Export of the KOB condensed report into a workbook made from a template.
-//
-// The template lies in the program folder: "TMP2-<language file base
-// name>.xlsx" (TMP2-en.xlsx, TMP2-fr.xlsx, TMP2-polish.xlsx) when it exists,
-// else "TMP2.xlsx". Its first worksheet receives
-//   D3:D10, C12, K3:K11  the report header and the compensation text;
-//   C15:M24              the visible rows of the tap table, without gaps
-//                        (M14: the insulation heading, when row 1 is shown);
-//   P4:EE23              the excitation curves: per tap in tap order a
-//                        current row (mA) then a voltage row (V), points 1
-//                        to 120 in P to EE.
-// Header and tap-table cells are written as the texts the report shows;
-// curve points as numbers. Everything else of the template stays as it is.
+// Export of the KOB condensed report into a workbook made from a template
+// (the cells: kob/KobExcelCells.h).
 //
 // The flow asks "Convertion completed, save files?", then for the file
 // (default suffix .xlsx) and writes it through a temporary file, so a failed
@@ -19,98 +8,16 @@
 // reported before anything else. The result says what happened; the caller
 // shows its status text.
 
-#include <QString>
-#include <QStringList>
+#include "formats/kob/KobReportFileReader.h"
+#include "kob/KobExcelCells.h"
 
-#include <array>
-#include <vector>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
-struct KobReportData;
 
 namespace kob {
-
-inline constexpr int KobTapCount = 10;
-inline constexpr int KobCurvePoints = 120;
-
-// The loaded report's header, field for field (all texts as shown).
-struct KobExcelHeader {
-    QString FileName;      // D3
-    QString Company;       // D4
-    QString Designation;   // D5
-    QString CTSerialNumber;  // D6
-    QString Temperature;   // D7
-    QString Ratio;         // D8
-    QString Phase;         // D9
-    QString Class;         // D10
-    QString Notes;         // C12
-    QString DateTime;      // K3
-    QString Station;       // K4
-    QString Manufacturer;  // K5
-    QString Operator;      // K6
-    QString InstrumentSerialNumber;  // K7
-    QString VoltageRating;  // K8
-    QString Position;      // K9
-    QString KneeType;      // K10
-};
-
-// One row of the report window's tap table: the captions of its labels.
-struct KobExcelTapRow {
-    bool visible = false;
-    QString Tap;                    // C  lbTapTest
-    QString KneeIeee30;             // D  lbIEE30Test
-    QString KneeIeee45;             // E  lbIEE45Test
-    QString KneeAnsiIec1050;        // F  lbAINSIIC1050Test
-    QString NameplateRatio;         // G  lbNPRATIOTest
-    QString MeasuredRatio;          // H  lbMSRATIOTest
-    QString ErrorPercent;           // I  lbErrorTest
-    QString PhaseAngle;             // J  lbPhaseTest
-    QString WindingResistance;      // K  lbWindingResTest
-    QString CompensatedResistance;  // L  lbWindingCompTest
-    QString InsulationResistance;   // M  lbInsulationResistanceTest
-};
-
-// One tap's excitation curve: entry i is point i + 1.
-struct KobExcelCurve {
-    std::array<double, KobCurvePoints> CurrentMilliamps{};  // TabIxxxx
-    std::array<double, KobCurvePoints> Volts{};             // TabVxxxx
-};
-
-struct KobExcelExportInput {
-    KobExcelHeader Header;
-    QString Compensation;  // K11: the text of the window's compensation box
-    // Window rows 1 to 10 (index 0 is row 1).
-    std::array<KobExcelTapRow, KobTapCount> TapRows;
-    QString InsulationHeading;  // M14: caption of the insulation column's heading
-    // In tap order X1-X2, X1-X3, X1-X4, X1-X5, X2-X3, X2-X4, X2-X5, X3-X4, X3-X5, X4-X5.
-    std::array<KobExcelCurve, KobTapCount> Curves;
-    // Folder the save dialog opens in (e.g. that of the report file); may be empty.
-    QString SaveFolder;
-};
-
-// The input for a report as read from its file: its header (the knee type as
-// the report holds it), the tap-table rows the report window shows for that
-// file (rows in use visible, in tap order), the insulation heading made from
-// insulationCaption, and the curves. Nothing of a compensation: Compensation
-// and the compensated column stay empty; SaveFolder too.
-KobExcelExportInput KobExcelExportInputFor(const ::KobReportData &report, const QString &insulationCaption);
-
-// One value for one cell of the first worksheet.
-struct KobExcelCell {
-    QString cell;  // "D3"
-    bool isNumber = false;
-    QString text;
-    double number = 0;
-    bool operator==(const KobExcelCell &) const = default;
-};
-
-// The cells the export writes, in writing order: header (K11 last), tap
-// rows, curves. Curve points that are not finite numbers are written empty.
-std::vector<KobExcelCell> KobExcelCells(const KobExcelExportInput &input);
-
-// The template to use in folder for the language file base name ("en"):
-// TMP2-<base>.xlsx when it exists, else TMP2.xlsx when that exists, else empty.
-QString FindKobExcelTemplate(const QString &folder, const QString &languageBase);
 
 struct KobExcelExportResult {
     enum class Outcome {
@@ -120,6 +27,7 @@ struct KobExcelExportResult {
         NoTemplate,         // no template in the program folder
         TemplateUnusable,   // the template cannot be read or filled
         SaveFailed,         // writing failed; an old file of that name is unchanged
+        FileUnreadable,     // the report file could not be read again: no workbook
     };
     Outcome outcome = Outcome::NoTemplate;
     QString templatePath;
@@ -136,4 +44,19 @@ struct KobExcelExportResult {
 // Every question goes through platform::prompts().
 KobExcelExportResult ExportKOBReportToExcel(const KobExcelExportInput &input, QWidget *parent = nullptr);
 
+// A KOB report file read again for its workbook: the status bar (through the
+// shell hooks) follows the reading and the export, a file that cannot be read
+// is named in a message; kneeType goes to K10. shown: the compensation and
+// rows the report window shows for that very file (AddShownCompensation),
+// none from the main menu. Questions and messages are owned by owner.
+KobExcelExportResult ExportKobReportFile(const QString &path, const QString &kneeType,
+                                         const std::optional<KobShownCompensation> &shown, QWidget *owner);
+
 } // namespace kob
+
+// The message for a KOB report file that could not be read, naming it.
+QString KobReadFailureMessage(const QString &path, const KobFileRead &read);
+// Shows it, owned by owner, with the report window's title.
+void ShowKobReadFailure(const QString &path, const KobFileRead &read, QWidget *owner);
+// Writes the file's reading warnings (rows, sections, points ignored) to the log.
+void LogKobReadWarnings(const QString &path, const QStringList &warnings);

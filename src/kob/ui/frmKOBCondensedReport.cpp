@@ -1,25 +1,27 @@
 #include "kob/ui/frmKOBCondensedReport.h"
 
-#include "kob/KobKneePoints.h"
-#include "kob/KobReportData.h"
 #include "kob/KobTapTable.h"
+#include "kob/ui/KobExcelExport.h"
 #include "kob/ui/KobReportPrintLayout.h"
+#include "kob/ui/KobShellHooks.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/PagePrinting.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/SingleWindow.h"
 #include "platform/ui/WidgetLayoutSnapshot.h"
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LanguageFiles.h"
-#include "shell/ShellState.h"
 #include "shell/ui/BusyScope.h"
 #include "shell/ui/CompanyLogo.h"
 #include "shell/ui/PrintFailureText.h"
 #include "shell/ui/ShellPictures.h"
-#include "shell/ui/frmMain.h"
+#include "shell/ui/WindowTranslation.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +30,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
@@ -39,8 +40,6 @@
 #include <exception>
 
 namespace {
-
-QPointer<frmKOBCondensedReport> g_instance;
 
 // Height of the graph (twips): at full size, and the least it is given when
 // the window must fit a smaller screen.
@@ -79,8 +78,7 @@ QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = Q
 
 void setStatus(const char *key)
 {
-    if (frmMain *main = frmMain::current())
-        main->setStatusText(lang(key));
+    KobShell().showStatus(lang(key));
 }
 
 } // namespace
@@ -99,27 +97,8 @@ QString KobCursorVoltsText(double volts, const QLocale &locale)
     return l.toString(volts, 'f', 2) + QStringLiteral("Vac");
 }
 
-frmKOBCondensedReport &frmKOBCondensedReport::instance()
-{
-    if (!g_instance) {
-        g_instance = new frmKOBCondensedReport();
-        g_instance->Form_Load();
-    }
-    return *g_instance;
-}
-
-bool frmKOBCondensedReport::isLoaded()
-{
-    return !g_instance.isNull();
-}
-
-void frmKOBCondensedReport::unload()
-{
-    delete g_instance.data();
-}
-
 frmKOBCondensedReport::frmKOBCondensedReport()
-    : QDialog(frmMain::current())
+    : QDialog(KobShell().ownerWindow())
 {
     setObjectName(QStringLiteral("frmKOBCondensedReport"));
     setWindowTitle(QStringLiteral("KOB Condensed Report"));
@@ -140,7 +119,6 @@ frmKOBCondensedReport::frmKOBCondensedReport()
 
     frKOBReport = new QWidget;
     frKOBReport->setObjectName(QStringLiteral("frKOBReport"));
-    frKOBReport->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(frKOBReport);
     column->setContentsMargins(TwipsToPixels(240, dpi), 0, TwipsToPixels(240, dpi), TwipsToPixels(240, dpi));
     buildTitle(frKOBReport);
@@ -148,6 +126,10 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     buildTapTable(frKOBReport);
     buildGraph(frKOBReport);
     VScroll1->setWidget(frKOBReport);
+    // The window's own background lies under the report already: the frame
+    // is not filled once more on the screen (printing draws its background,
+    // in the print layout's colour, all the same).
+    frKOBReport->setAutoFillBackground(false);
     // As tall as the report with its graph at full height. Shown, the window
     // is made to fit its screen (ShowModalOwned): the graph then gives up
     // height, down to its smallest, before the report has to scroll.
@@ -235,7 +217,7 @@ void frmKOBCondensedReport::buildHeader(QWidget *parent)
     auto pair = [&](std::array<QLabel *, 2> &labels, const char *name, const char *caption, int row, int col) {
         labels[0] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(0)"), QString::fromLatin1(caption));
         labels[1] = namedLabel(frame, QString::fromLatin1(name) + QStringLiteral("(1)"));
-        labels[1]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        labels[1]->setTextFormat(Qt::PlainText);
         grid->addWidget(labels[0], row, col);
         grid->addWidget(labels[1], row, col + 1);
     };
@@ -360,8 +342,10 @@ void frmKOBCondensedReport::buildTapTable(QWidget *parent)
                 cell->setMinimumHeight(TwipsToPixels(405, dpi));
                 cell->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
             } else {
+                // Values of the file, shown as they are: plain text, and
+                // plain labels (no text document behind each).
                 cell->setMinimumHeight(TwipsToPixels(240, dpi));
-                cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                cell->setTextFormat(Qt::PlainText);
             }
             column[r] = cell;
             grid->addWidget(cell, r, c);
@@ -436,7 +420,7 @@ void frmKOBCondensedReport::Form_Load()
 
 void frmKOBCondensedReport::FillKOBCondensedReportHeader()
 {
-    const KobReportHeaderRecord &h = KobReport.KobReportHeader;
+    const KobReportHeaderRecord &h = m_report.KobReportHeader;
     lbTexteFileName[1]->setText(h.FileName);
     lbTexteDate[1]->setText(h.DateTime);
     lbTexteInstrumentSN[1]->setText(h.InstrumentSerialNumber);
@@ -461,7 +445,7 @@ void frmKOBCondensedReport::FillKOBCondensedReportHeader()
 
 void frmKOBCondensedReport::TreatVisibleTestTexte()
 {
-    const int inUse = KobRowsInUse(KobReport);
+    const int inUse = KobRowsInUse(m_report);
     for (TapColumn *column : tapColumns())
         for (int r = 0; r <= 10; ++r)
             (*column)[r]->setVisible(r <= inUse);
@@ -474,7 +458,37 @@ void frmKOBCondensedReport::flushAllTap()
         for (int r = 1; r <= 10; ++r)
             (*column)[r]->clear();
     for (int r = 1; r <= 10; ++r)
-        lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, std::nullopt);
+}
+
+void frmKOBCondensedReport::showTapColour(int row, std::optional<QColor> colour)
+{
+    // A palette and a font of its own (a style sheet would polish the label
+    // anew at every change).
+    QLabel *label = lbTapTest[row];
+    if (!colour) {
+        label->setPalette(QPalette());
+        label->setFont(QFont());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, *colour);
+    label->setPalette(palette);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+}
+
+void frmKOBCondensedReport::LoadReport(KobReportFile report, std::optional<KneeStandard> standard)
+{
+    m_report = std::move(report);
+    ClearShownReport();
+    TreatVisibleTestTexte();
+    // The axes first, then the curves: each curve is laid out once, on the
+    // axes it is shown on.
+    ShowFullScale();
+    showKneeStandard(standard);
+    FillKOBCondensedReportHeader();
 }
 
 void frmKOBCondensedReport::ClearShownReport()
@@ -484,21 +498,34 @@ void frmKOBCondensedReport::ClearShownReport()
     lbTexteCompensedTemp[1]->clear();
     lbCurrent->setText(kReadOutCurrent);
     lbVolts->setText(kReadOutVolts);
+    for (int k = 1; k <= KobTapCount; ++k)
+        CWGraph1->clearPlot(k);
+    // The zoom of the last report goes with it.
+    ckZoom->setChecked(false);
+    lbUnZoom->hide();
+    CWGraph1->setTrackMode(platform::GraphTrackMode::Cursor);
+}
+
+void frmKOBCondensedReport::showKneeStandard(std::optional<KneeStandard> standard)
+{
+    if (standard)
+        m_standard = *standard;
+    m_report.KobReportHeader.KneeType = standard ? KneeStandardText(*standard) : QString();
+    lbKneeType[1]->setText(m_report.KobReportHeader.KneeType);
+    FillKOBCondensedReportTaps();
 }
 
 void frmKOBCondensedReport::FillKOBCondensedReportTaps()
 {
-    const std::vector<KobTapTableRow> rows = KobTapTableRows(KobReport);
+    const std::vector<KobTapTableRow> rows = KobTapTableRows(m_report);
     int r = 1;
     for (const KobTapTableRow &row : rows) {
         lbTestNumber[r]->setText(row.TestNumber);
         lbTapTest[r]->setText(row.TapName);
         // A tap with a curve: its name in the colour of the curve and cursor.
-        if (TapHasPoints(KobReport.KOBRefTestCurves[row.Tap]))
-            lbTapTest[r]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                                            .arg(CWGraph1->plotColor(row.Tap + 1).name()));
-        else
-            lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, TapHasPoints(m_report.KOBRefTestCurves[row.Tap])
+                             ? std::optional<QColor>(CWGraph1->plotColor(row.Tap + 1))
+                             : std::nullopt);
         lbNPRATIOTest[r]->setText(row.NPRatio);
         lbMSRATIOTest[r]->setText(row.MeasuredRatio);
         lbErrorTest[r]->setText(row.ErrorPercent);
@@ -516,13 +543,13 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
         for (TapColumn *column : tapColumns())
             if (column != &lbInsulationResistanceTest && column != &lbWindingCompTest)
                 (*column)[r]->clear();
-        lbTapTest[r]->setStyleSheet(QString());
+        showTapColour(r, std::nullopt);
     }
 
-    // The insulation heading names the test voltage of the "X1-X2" row.
-    if (KobReport.HasX1X2Row)
-        lbInsulationResistanceTest[0]->setText(
-            KobInsulationHeading(KobReport, lang("frmKOBCondensedReport.txtInsulationRes.Text")));
+    // The insulation heading names the test voltage of the "X1-X2" row; a
+    // report without that row has the caption alone.
+    lbInsulationResistanceTest[0]->setText(
+        KobInsulationHeading(m_report, lang("frmKOBCondensedReport.txtInsulationRes.Text")));
     PlotKOBCurves();
 }
 
@@ -530,15 +557,15 @@ void frmKOBCondensedReport::PlotKOBCurves()
 {
     for (int k = 1; k <= KobTapCount; ++k)
         CWGraph1->clearPlot(k);
-    for (int tap : PlottedTaps(KobReport)) {
+    for (int tap : PlottedTaps(m_report)) {
         platform::GraphPoints points;
-        for (const QPointF &p : TapCurvePoints(KobReport.KOBRefTestCurves[tap]))
+        for (const QPointF &p : TapCurvePoints(m_report.KOBRefTestCurves[tap]))
             points.push_back({p.x(), p.y()});
         CWGraph1->plotXY(tap + 1, points);
     }
-    FindKneepoint(KobReport, KneeType);
+    FindKneepoint(m_report, m_standard);
     for (int k = 0; k < KobTapCount; ++k) {
-        const KobKneePointRecord &knee = KobReport.KneePoint[k];
+        const KobKneePointRecord &knee = m_report.KneePoint[k];
         CWGraph1->setCursorVisible(k + 1, KneeCursorVisible(knee));
         CWGraph1->setCursorPosition(k + 1, knee.I, knee.V);
     }
@@ -547,8 +574,8 @@ void frmKOBCondensedReport::PlotKOBCurves()
 void frmKOBCondensedReport::ShowFullScale()
 {
     double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
-    for (int tap : PlottedTaps(KobReport)) {
-        for (const QPointF &p : TapCurvePoints(KobReport.KOBRefTestCurves[tap])) {
+    for (int tap : PlottedTaps(m_report)) {
+        for (const QPointF &p : TapCurvePoints(m_report.KOBRefTestCurves[tap])) {
             // The filler of entries without a value is no point of the curve.
             if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
                 minX = std::min(minX, p.x());
@@ -574,7 +601,7 @@ void frmKOBCondensedReport::ShowFullScale()
 
 void frmKOBCondensedReport::FillKOBBasicReportConpensedResistance()
 {
-    const int inUse = KobRowsInUse(KobReport);
+    const int inUse = KobRowsInUse(m_report);
     for (int r = 1; r <= inUse; ++r) {
         QString copy = lbWindingResTest[r]->text();
         lbWindingCompTest[r]->setText(CompensateReportValue(copy, CompensationDevice::KOB));
@@ -615,41 +642,45 @@ void frmKOBCondensedReport::CWGraph1_CursorChange(int, double x, double y)
 
 void frmKOBCondensedReport::mnExcel_Click()
 {
-    if (frmMain *main = frmMain::current())
-        main->ExportExcel(false);
+    ExportToWorkbook();
+}
+
+void frmKOBCondensedReport::ExportToWorkbook()
+{
+    if (m_report.Path.isEmpty())
+        return;  // no report file shown
+    kob::KobShownCompensation shown;
+    shown.Compensation = cbCompensation->currentText();
+    for (int r = 1; r <= KobTapCount; ++r)
+        shown.Rows[size_t(r - 1)] = {lbTapTest[r]->text(), lbWindingResTest[r]->text(), lbWindingCompTest[r]->text()};
+    // The questions belong to the report window: it stays in front of the
+    // main window while they are asked.
+    kob::ExportKobReportFile(m_report.Path, m_report.KobReportHeader.KneeType, shown, this);
 }
 
 void frmKOBCondensedReport::mnKneeIEEE30_Click()
 {
-    chooseKneeStandard(KneeIEEE30);
+    RefreshKOBCondensedReport(KneeStandard::Ieee30);
 }
 
 void frmKOBCondensedReport::mnKneeIEEE45_Click()
 {
-    chooseKneeStandard(KneeIEEE45);
+    RefreshKOBCondensedReport(KneeStandard::Ieee45);
 }
 
 void frmKOBCondensedReport::mnKneeAINSIIEC1050_Click()
 {
-    chooseKneeStandard(KneeAnsi);
+    RefreshKOBCondensedReport(KneeStandard::AnsiIec1050);
 }
 
-void frmKOBCondensedReport::chooseKneeStandard(const QString &kneeType)
-{
-    KneeType = kneeType;
-    KobReport.KobReportHeader.KneeType = kneeType;
-    RefreshKOBCondensedReport();
-}
-
-void frmKOBCondensedReport::RefreshKOBCondensedReport()
+void frmKOBCondensedReport::RefreshKOBCondensedReport(KneeStandard standard)
 {
     // The window stays shown and keeps the user's header edits: only the
     // table, the curves and cursors, and the knee label change.
     setStatus("frmMain.stBar1.Panels.Text.ProcessProgress");
     {
-        BusyScope busy;
-        FillKOBCondensedReportTaps();
-        lbKneeType[1]->setText(KobReport.KobReportHeader.KneeType);
+        const BusyScope busy;
+        showKneeStandard(standard);
         TreatVisibleTestTexte();
     }
     setStatus("frmMain.stBar1.Panels.Text.Ready");
@@ -658,12 +689,12 @@ void frmKOBCondensedReport::RefreshKOBCondensedReport()
 void frmKOBCondensedReport::mnOk_Click()
 {
     hide();
-    FlushKOBRefTestArrays(KobReport);
+    FlushKOBRefTestArrays(m_report);
 }
 
 void frmKOBCondensedReport::mnPrint_Click()
 {
-    if (KobRowsInUse(KobReport) == 0)
+    if (KobRowsInUse(m_report) == 0)
         return;  // nothing to print
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(this, mnPrint->text());
     if (!choice)
@@ -695,21 +726,32 @@ void frmKOBCondensedReport::mnPrint_Click()
                                 windowTitle(), platform::PromptIcon::Warning);
 }
 
+void frmKOBCondensedReport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window has its size now: it and its graph are laid out for it
+    // before the first paint rather than just after it (a second paint).
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(CWGraph1->chart(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(CWGraph1->scene(), QEvent::MetaCall);
+}
+
 void frmKOBCondensedReport::closeEvent(QCloseEvent *event)
 {
-    // Form_Unload: the window goes, with everything it shows.
+    // Form_Unload: the window is hidden and kept for the next report, which
+    // replaces everything it shows; the compensation dialog goes with it.
     event->accept();
     hide();
     HideCompensationDialog();
-    deleteLater();
 }
 
 void TranslateFrmKOBCondensedReport()
 {
-    frmKOBCondensedReport &w = frmKOBCondensedReport::instance();
-    w.setWindowIcon(AppIcon());
+    frmKOBCondensedReport *window = WindowToTranslate<frmKOBCondensedReport>("frmKOBCondensedReport.Caption");
+    if (!window)
+        return;
+    frmKOBCondensedReport &w = *window;
     w.lbDeviceTestReport->setText(lang("frmKOBCondensedReport.lbDeviceTestReport.Caption"));
-    w.setWindowTitle(lang("frmKOBCondensedReport.Caption"));
     w.lbTexteTestReport->setText(lang("frmKOBCondensedReport.lbTexteTestReport.Caption"));
     w.lbTexteFileName[0]->setText(lang("frmKOBCondensedReport.lbTexteFileName.Caption"));
     w.lbTexteDate[0]->setText(lang("frmKOBCondensedReport.lbTexteDate.Caption"));

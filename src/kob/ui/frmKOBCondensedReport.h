@@ -4,6 +4,11 @@
 // measured taps on one log-log graph with a knee-point cursor per tap, the
 // cursor read-out, and the temperature-compensated winding resistances.
 //
+// The window owns the report it shows (a copy of the file as read) and is
+// filled by LoadReport alone: the open command and the main menu's rebuild
+// for another knee standard both go through it, and nothing of the report
+// shown before stays. It is made once and kept, hidden, between reports.
+//
 // The window is the working copy of the report: the user may edit the header
 // boxes; changing the knee standard from the Kneepoint menu redraws the
 // cursors and refreshes the knee label and the table, and keeps those edits.
@@ -13,13 +18,17 @@
 // or without excitation points, has no curve; a tap without a knee point of
 // the chosen standard has no cursor.
 
+#include "formats/kob/KobReportFile.h"
+#include "kob/KobKneePoints.h"
 #include "shell/ui/CompensationDialog.h"
 
 #include <QDialog>
+#include <QColor>
 #include <QLocale>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -33,6 +42,8 @@ class QScrollArea;
 
 namespace platform {
 class GraphControl;
+template <class W>
+class SingleWindow;
 }
 
 // Cursor read-outs in the user's number format: "12.50mA" and "3.00Vac".
@@ -42,11 +53,22 @@ QString KobCursorVoltsText(double volts, const QLocale &locale = QLocale());
 class frmKOBCondensedReport : public QDialog, public CompensationReport {
     Q_OBJECT
 public:
-    // The program-wide instance, created hidden and loaded on first use.
-    static frmKOBCondensedReport &instance();
-    static bool isLoaded();
-    static void unload();
+    // The program-wide window: platform::SingleWindow<frmKOBCondensedReport>.
     ~frmKOBCondensedReport() override;
+
+    // Shows report with the knee points of standard: header (the user's edits
+    // replaced), rows in use, tap table, curves at full scale, knee cursors
+    // and label; the compensated column, the compensation combo, the
+    // compensated temperature, the cursor read-out and the zoom are emptied.
+    // Without a standard the knee label stays empty (a window emptied of any
+    // report: LoadReport({}, std::nullopt)).
+    void LoadReport(KobReportFile report, std::optional<KneeStandard> standard);
+    // The report shown (as LoadReport got it, with its knee points).
+    const KobReportFile &report() const { return m_report; }
+    // The Excel export of the report shown: its file read again, with the
+    // compensation the window shows; questions over the window. Does nothing
+    // while no report file is shown.
+    void ExportToWorkbook();
 
     // A column of the tap table: element 0 the heading, 1 to 10 the rows.
     using TapColumn = std::array<QLabel *, 11>;
@@ -98,7 +120,7 @@ public:
             *mnKneeIEEE30 = nullptr, *mnKneeIEEE45 = nullptr, *mnKneeAINSIIEC1050 = nullptr;
     QMenu *mnExport = nullptr, *mnKneepoint = nullptr;
 
-    // Load handler: header from the loaded report, menu states, combo items,
+    // Load handler: header from the report shown, menu states, combo items,
     // axis captions, the company logo beside the title, cursor mode. Leaves
     // the table, the zoom box, the hint, the read-out and the axis ranges
     // alone. The logo command runs it again after a new logo.
@@ -108,21 +130,9 @@ public:
     void TreatVisibleTestTexte();
     // Empties rows 1 to 10 of the tap table (headings stay).
     void flushAllTap();
-    // Before another file is shown: nothing of the last one stays on the
-    // screen or the printed page. The rows (compensated column included),
-    // the compensation combo's text, the compensated temperature and the
-    // cursor read-out are emptied; the header is refilled by the caller.
-    void ClearShownReport();
     // Compensated winding resistance of every row in use, from the dialog's
     // Tk, Ts and Tm.
     void FillKOBBasicReportConpensedResistance();
-    // Header boxes and labels from the loaded report's header.
-    void FillKOBCondensedReportHeader();
-    // Tap table rows from the loaded report, then the curves and cursors.
-    void FillKOBCondensedReportTaps();
-    // Curves of the measured taps, knee points of the standard in KneeType,
-    // cursors placed on them.
-    void PlotKOBCurves();
     // Both axes over the whole of the measured curves (1 to 2000 without any).
     void ShowFullScale();
 
@@ -150,17 +160,37 @@ public slots:
     void mnPrint_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;  // Form_Unload
 
 private:
+    friend class platform::SingleWindow<frmKOBCondensedReport>;
     frmKOBCondensedReport();
+    // Before another report is shown: nothing of the last one stays on the
+    // screen or the printed page (rows, compensated column, combo text,
+    // compensated temperature, cursor read-out, zoom).
+    void ClearShownReport();
+    // Header boxes and labels from the report's header.
+    void FillKOBCondensedReportHeader();
+    // The knee standard shown: the knee label, the tap table rows, then the
+    // curves and cursors.
+    void showKneeStandard(std::optional<KneeStandard> standard);
+    void FillKOBCondensedReportTaps();
+    // The name of the tap in row, in the colour of its curve and bold, or as
+    // the other cells (no colour).
+    void showTapColour(int row, std::optional<QColor> colour);
+    // Curves of the measured taps, knee points of the standard shown,
+    // cursors placed on them.
+    void PlotKOBCurves();
     void buildTitle(QWidget *parent);
     void buildHeader(QWidget *parent);
     void buildTapTable(QWidget *parent);
     void buildGraph(QWidget *parent);
     void buildMenu();
-    void chooseKneeStandard(const QString &kneeType);
-    void RefreshKOBCondensedReport();
+    void RefreshKOBCondensedReport(KneeStandard standard);
+
+    KobReportFile m_report;
+    KneeStandard m_standard = KneeStandard::Ieee30;
 };
 
 // Texts of the window from the language file (creating and loading it on

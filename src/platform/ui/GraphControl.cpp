@@ -79,9 +79,27 @@ private:
     QColor m_color;
 };
 
+// The chart draws in its theme's colours, not in the window's active or
+// inactive palette: the window's activation and deactivation change nothing
+// on it and are kept from it (the chart would be painted whole again at
+// each, e.g. when the window is first shown or a message box comes over it).
+namespace {
+class ActivationIgnored : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+    }
+};
+} // namespace
+
 GraphControl::GraphControl(QWidget *parent, int plotCount, int cursorCount)
     : QChartView(parent)
 {
+    chart()->installEventFilter(new ActivationIgnored(this));
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     chart()->legend()->hide();

@@ -35,7 +35,7 @@ QString chooseTestFile(const QString &family, const QString &startFolder, const 
     const QString chosen = platform::prompts().openFile(ProgramMainWindow(), request);
     if (chosen.isEmpty())
         return QString();
-    platform::SaveSetting(SettingsApp, QStringLiteral("FileTransfert"), family, GetFolderOfPath(chosen));
+    platform::SaveSetting(SettingsApp, LastFolderSection, family, GetFolderOfPath(chosen));
     return chosen;
 }
 

@@ -514,7 +514,7 @@ void frmMain::Form_Unload()
         QCoreApplication::exit(0);
 }
 
-bool frmMain::WaitForKneeType()
+std::optional<int> frmMain::WaitForKneeType()
 {
     for (QCheckBox *box : chkKneeType)
         box->show();
@@ -527,18 +527,17 @@ bool frmMain::WaitForKneeType()
         RunWait(loop);
     m_kneeWait = nullptr;
     menuBar()->setEnabled(true);
-    return KneeTypeChosen && !ProgramEnding;
+    if (!KneeTypeChosen || ProgramEnding)
+        return std::nullopt;
+    return KneeBoxPicked;
 }
 
 void frmMain::chkKneeType_Click(int index)
 {
-    KneeType = index == 0   ? QStringLiteral("IEEE 30")
-               : index == 1 ? QStringLiteral("IEEE 45")
-                            : QStringLiteral("AINSI/IEC10/50");
+    // The KOB report takes the standard of the box from the wait.
+    KneeBoxPicked = index;
     for (QCheckBox *box : chkKneeType)
         box->hide();
-    if (hooks().KneeTypePicked)
-        hooks().KneeTypePicked(KneeType);
     for (QCheckBox *box : chkKneeType)
         box->setChecked(false);
     KneeTypeChosen = true;
@@ -578,19 +577,19 @@ void frmMain::mnZEVBR_Click()
 void frmMain::mnKOBCRIEEE30_Click()
 {
     if (hooks().KOBCRKnee)
-        hooks().KOBCRKnee(QStringLiteral("IEEE 30"));
+        hooks().KOBCRKnee(0);
 }
 
 void frmMain::mnKOBIEEE45_Click()
 {
     if (hooks().KOBCRKnee)
-        hooks().KOBCRKnee(QStringLiteral("IEEE 45"));
+        hooks().KOBCRKnee(1);
 }
 
 void frmMain::mnKOBANSIIEC1050_Click()
 {
     if (hooks().KOBCRKnee)
-        hooks().KOBCRKnee(QStringLiteral("AINSI/IEC10/50"));
+        hooks().KOBCRKnee(2);
 }
 
 void frmMain::mnBatchConvertKobPDF_Click()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,8 +24,7 @@ struct frmMainHooks {
     std::function<void()> ZEVFiles;                       // "ZEV test Files": open a ZEV test file
     std::function<void(bool fromOpenDialog)> ExportExcel; // "Excel" (true) and the KOB report's Excel command (false)
     std::function<void()> ZEVBR;                          // "ZEV basic report": show the ZEV report again
-    std::function<void(const QString &kneeType)> KOBCRKnee; // the three knee-standard rebuilds of the KOB report
-    std::function<void(const QString &kneeType)> KneeTypePicked; // after a knee box click: store it in the KOB header
+    std::function<void(int kneeBox)> KOBCRKnee;           // the three knee-standard rebuilds of the KOB report, by the index of their knee box
     std::function<void()> UploadPcDevice;                 // "Device --> PC": start an upload run, show the upload window modal
     std::function<void()> CompanyLogo;                    // "Company Logo insert"
 };
@@ -81,12 +81,15 @@ public:
     QString ZevConverterPath;
     QString KobConverterPath;
     bool KneeTypeChosen = false;
+    // Index of the knee-method box ticked last: 0 IEEE 30, 1 IEEE 45, 2
+    // ANSI/IEC 10/50; -1 before the first.
+    int KneeBoxPicked = -1;
     std::array<QCheckBox *, 3> chkKneeType{};
     QStatusBar *stBar1 = nullptr;
 
-    // Shows the three knee-method boxes and waits until one is clicked.
-    // False when the program is ending instead.
-    bool WaitForKneeType();
+    // Shows the three knee-method boxes and waits until one is clicked: the
+    // index of that box; none when the program is ending instead.
+    std::optional<int> WaitForKneeType();
 
 public slots:
     void mnKOBFiles_Click();

@@ -1,5 +1,6 @@
 #include "zev/ui/frmZEVBasicReport.h"
 
+#include "formats/TestFileRead.h"
 #include "formats/zev/ZevTestFileSaver.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/Prompts.h"
@@ -758,6 +759,16 @@ void OpenZEVTestFileCommand(QWidget *owner)
     const QString path = OpenZEVTestFileDialog();
     if (path.isEmpty())
         return;
+    if (TestFileTooLarge(path)) {
+        // No test file: refused before it is read.
+        platform::prompts().message(owner,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_FileTooLarge"))
+                                        + QLatin1Char('\n') + path,
+                                    GetLangText(QStringLiteral("frmZEVBasicReport.Caption")),
+                                    platform::PromptIcon::Warning);
+        ZevTestFilePath = previous;
+        return;
+    }
     if (!OpenZEVReportFile(path, owner))
         ZevTestFilePath = previous;  // the report shown is still the earlier file
 }

@@ -256,7 +256,7 @@ TEST(KobReportFileReader, RoundTripThroughTheWriter)
         const KobReadResult r = ReadKobReportFile(encodeLines(lines, eol), QStringLiteral("rt.txt"));
         ASSERT_TRUE(r.ok()) << eol;
         EXPECT_TRUE(r.Warnings.isEmpty()) << r.Warnings.join(QLatin1Char('\n')).toStdString();
-        const KobReportData &d = r.Report;
+        const KobReportFile &d = r.Report;
         EXPECT_EQ(d.KobReportHeader.CTSerialNumber, QStringLiteral("RT-1"));
         EXPECT_EQ(d.KobReportHeader.Company, QStringLiteral("\u00c9nergie Sud"));
         EXPECT_EQ(d.KobReportHeader.InstrumentSerialNumber, QStringLiteral("KOB77"));
@@ -317,7 +317,7 @@ TEST(KobReportFileReader, UsbKeyFile)
     lines << section(QStringLiteral("Ref Test # 2"), {QStringLiteral("01 5.00 10.000m")});
     const KobReadResult r = ReadKobReportFile(encodeLines(lines, "\n"), QStringLiteral("usb.txt"));
     ASSERT_TRUE(r.ok());
-    const KobReportData &d = r.Report;
+    const KobReportFile &d = r.Report;
     EXPECT_EQ(d.KobReportHeader.Notes, QStringLiteral("first  secondthird"));
     EXPECT_EQ(d.KobReportHeader.DateTime, QStringLiteral("7 Jul.2024   08:15:00"));
     EXPECT_EQ(d.KobTestCount, 2);
@@ -415,7 +415,7 @@ TEST(KobReportFileReader, IgnoredParts)
     lines << section(QStringLiteral("Ref Test #10"), {QStringLiteral("01 4.00 4.000m")});
     const KobReadResult r = ReadKobReportFile(encodeLines(lines), QStringLiteral("a.txt"));
     ASSERT_TRUE(r.ok());
-    const KobReportData &d = r.Report;
+    const KobReportFile &d = r.Report;
     EXPECT_EQ(d.KobTestCount, 10);
     // The eleventh row (a second X1-X2) is not read.
     EXPECT_EQ(d.KobTestLines[9].mid(7, 5), QStringLiteral("X4-X5"));

@@ -52,7 +52,7 @@ bool sameTable(const std::array<double, KobCurveEntries> &a, const std::array<do
     return true;
 }
 
-void checkBounds(const KobReportData &r)
+void checkBounds(const KobReportFile &r)
 {
     FUZZ_EXPECT(r.KobTestCount >= 0 && r.KobTestCount <= KobTapCount, "at most ten test rows in use");
     for (int i = r.KobTestCount; i < KobTapCount; ++i)
@@ -85,14 +85,14 @@ int FuzzKobReportFile(const std::uint8_t *data, std::size_t size)
     const KobReadResult first = ReadKobReportFile(bytes, name);
     if (!first.ok())
         return 0;
-    const KobReportData &a = first.Report;
+    const KobReportFile &a = first.Report;
     checkBounds(a);
     FUZZ_EXPECT(a.KobReportHeader.FileName == name, "the header holds the file's name");
 
     // The same bytes read again give the same report.
     const KobReadResult second = ReadKobReportFile(bytes, name);
     FUZZ_EXPECT(second.ok(), "a file read once reads again");
-    const KobReportData &b = second.Report;
+    const KobReportFile &b = second.Report;
     FUZZ_EXPECT(sameHeaderLines(a.KobHeaderLines, b.KobHeaderLines), "header lines read the same");
     FUZZ_EXPECT(sameHeader(a.KobReportHeader, b.KobReportHeader), "header values read the same");
     FUZZ_EXPECT(a.KobTestCount == b.KobTestCount, "test row count reads the same");

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "ZipEntries.h"
+#include "../KobExcelSample.h"
 #include "kob/ui/KobExcelExport.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFileWriter.h"
@@ -30,210 +31,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
 QT_END_NAMESPACE
 
 using namespace kob;
+using namespace kob::sample;
 using platform::RecordedPrompt;
 using platform::ScriptedPrompts;
 using Outcome = KobExcelExportResult::Outcome;
-
-namespace {
-
-KobExcelTapRow tapRow(bool visible, const QString &tap, const QString &insulation)
-{
-    KobExcelTapRow r;
-    r.visible = visible;
-    r.Tap = tap;
-    r.KneeIeee30 = "110.00";
-    r.KneeIeee45 = "123.50";
-    r.KneeAnsiIec1050 = "95.50";
-    r.NameplateRatio = "1200:5";
-    r.MeasuredRatio = "239.500";
-    r.ErrorPercent = "-.2";
-    r.PhaseAngle = "2.5";
-    r.WindingResistance = "1.25000";
-    r.CompensatedResistance = "1.262 ohm";
-    r.InsulationResistance = insulation;
-    return r;
-}
-
-// A report as the condensed report shows it: rows 1, 2, 3 and 5 visible (row
-// 4 hidden), the X1-X2 curve of three points, X2-X5 of 120, the others empty.
-KobExcelExportInput sampleInput()
-{
-    KobExcelExportInput in;
-    KobExcelHeader &h = in.Header;
-    h.FileName = "1-SN1234_A.txt";
-    h.Company = QString::fromUtf8("Réseau Nord");
-    h.Designation = "CT bay 4";
-    h.CTSerialNumber = "00123";
-    h.Temperature = QString::fromUtf8("23.5 °C");
-    h.Ratio = "1200:5";
-    h.Phase = "A";
-    h.Class = "C400";
-    h.Notes = "Line one\nLine two end";
-    h.DateTime = "5 Jan. 2023   14:32:10";
-    h.Station = "North 2";
-    h.Manufacturer = "Sample Works";
-    h.Operator = "J. Doe";
-    h.InstrumentSerialNumber = "KOB1234";
-    h.VoltageRating = "15 kV";
-    h.Position = "";
-    h.KneeType = "IEEE 30";
-    in.Compensation = "Copper (TK=234.5)";
-    in.TapRows[0] = tapRow(true, "X1-X2", "5000000 ohm ");
-    in.TapRows[1] = tapRow(true, "X1-X3", "");
-    in.TapRows[2] = tapRow(true, "X1-X4", "");
-    in.TapRows[3] = tapRow(false, "X2-X3", "hidden");
-    in.TapRows[4] = tapRow(true, "X2-X5", "");
-    in.InsulationHeading = "Insulation 1000 V";
-    for (auto &curve : in.Curves) {
-        curve.CurrentMilliamps.fill(0.0001);
-        curve.Volts.fill(0.0001);
-    }
-    const double v[] = {123.5, 456.0, 10.25}, i[] = {15.625, 1500.0, 999.9};
-    for (int p = 0; p < KobCurvePoints; ++p) {
-        in.Curves[0].Volts[size_t(p)] = v[std::min(p, 2)];
-        in.Curves[0].CurrentMilliamps[size_t(p)] = i[std::min(p, 2)];
-        in.Curves[6].Volts[size_t(p)] = 8.0 * (p + 1);
-        in.Curves[6].CurrentMilliamps[size_t(p)] = 2.5 * (p + 1) * (p + 1) / 1.0;
-    }
-    in.SaveFolder = "/reports";
-    return in;
-}
-
-std::map<QString, KobExcelCell> byCell(const std::vector<KobExcelCell> &cells)
-{
-    std::map<QString, KobExcelCell> out;
-    for (const auto &c : cells)
-        out[c.cell] = c;
-    return out;
-}
-
-QStringList tapCellNames(const std::vector<KobExcelCell> &cells)
-{
-    QStringList names;
-    for (const auto &c : cells) {
-        int row = c.cell.mid(1).toInt();
-        if (c.cell.size() >= 2 && c.cell[0] >= u'C' && c.cell[0] <= u'M' && c.cell[1].isDigit() && row >= 14)
-            names << c.cell;
-    }
-    return names;
-}
-
-} // namespace
-
-TEST(KobExcelCells, HeaderThenTapRowsWithoutGapsThenCurves)
-{
-    const KobExcelExportInput in = sampleInput();
-    const auto cells = KobExcelCells(in);
-    ASSERT_EQ(cells.size(), size_t(18 + 4 * 11 + 1 + 20 * 120));
-
-    // Header in its order, compensation last.
-    const QStringList header = {"D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10", "C12",
-                                "K3", "K4", "K5", "K6", "K7", "K8", "K9", "K10", "K11"};
-    for (int k = 0; k < header.size(); ++k)
-        EXPECT_EQ(cells[size_t(k)].cell, header[k]);
-    auto m = byCell(cells);
-    EXPECT_EQ(m["D3"].text, "1-SN1234_A.txt");
-    EXPECT_EQ(m["D6"].text, "00123");  // texts stay texts
-    EXPECT_FALSE(m["D6"].isNumber);
-    EXPECT_EQ(m["C12"].text, "Line one\nLine two end");
-    EXPECT_EQ(m["K3"].text, "5 Jan. 2023   14:32:10");
-    EXPECT_EQ(m["K9"].text, "");
-    EXPECT_EQ(m["K10"].text, "IEEE 30");
-    EXPECT_EQ(m["K11"].text, "Copper (TK=234.5)");
-
-    // Window rows 1, 2, 3, 5 -> worksheet rows 15 to 18; M14 right after row 1's L.
-    EXPECT_EQ(cells[18].cell, "C15");
-    EXPECT_EQ(cells[18 + 10].cell, "M14");
-    EXPECT_EQ(cells[18 + 11].cell, "M15");
-    EXPECT_EQ(m["M14"].text, "Insulation 1000 V");
-    EXPECT_EQ(m["M15"].text, "5000000 ohm ");
-    EXPECT_EQ(m["C17"].text, "X1-X4");
-    EXPECT_EQ(m["C18"].text, "X2-X5");
-    EXPECT_EQ(m.count("C19"), 0u);
-    EXPECT_EQ(m["G16"].text, "1200:5");
-    EXPECT_EQ(m["L18"].text, "1.262 ohm");
-
-    // Curves: X1-X2 currents in row 4 from P, voltages in row 5; X4-X5 in 22 and 23.
-    EXPECT_EQ(m["P4"], (KobExcelCell{"P4", true, {}, 15.625}));
-    EXPECT_EQ(m["R5"], (KobExcelCell{"R5", true, {}, 10.25}));
-    EXPECT_EQ(m["EE5"].number, 10.25);  // point 120 repeats the last point
-    EXPECT_EQ(m["EE16"].number, 2.5 * 120 * 120);
-    EXPECT_EQ(m["P17"].number, 8.0);
-    EXPECT_EQ(m["P22"].number, 0.0001);
-    EXPECT_EQ(cells.back().cell, "EE23");
-    EXPECT_EQ(m.count("EF4"), 0u);
-}
-
-TEST(KobExcelCells, TapRowsFollowVisibility)
-{
-    struct Case {
-        std::vector<int> visible;  // window rows 1..10
-        QStringList firstColumn;   // C cells written, in order
-        bool m14;
-    };
-    const Case cases[] = {
-        {{1, 2, 3}, {"C15", "C16", "C17"}, true},
-        {{}, {}, false},                            // nothing below row 14
-        {{2, 4}, {"C15", "C16"}, false},            // row 1 hidden: M14 kept
-        {{1, 10}, {"C15", "C16"}, true},            // row 10 moves up to 16
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         {"C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22", "C23", "C24"}, true},
-    };
-    for (const Case &c : cases) {
-        KobExcelExportInput in;
-        for (int row : c.visible)
-            in.TapRows[size_t(row - 1)] = tapRow(true, QStringLiteral("T%1").arg(row), "ins");
-        const auto cells = KobExcelCells(in);
-        QStringList first;
-        bool m14 = false;
-        for (const QString &name : tapCellNames(cells)) {
-            if (name.startsWith(u'C'))
-                first << name;
-            m14 = m14 || name == "M14";
-        }
-        EXPECT_EQ(first, c.firstColumn) << c.visible.size();
-        EXPECT_EQ(m14, c.m14) << c.visible.size();
-        EXPECT_EQ(tapCellNames(cells).size(), c.visible.size() * 11 + (c.m14 ? 1 : 0));
-        if (!c.visible.empty()) {
-            EXPECT_EQ(byCell(cells)["C16"].text.isEmpty(), c.visible.size() < 2);
-        }
-    }
-    // A curve point that is not a number is written as an empty cell.
-    KobExcelExportInput in;
-    in.Curves[9].Volts[119] = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(byCell(KobExcelCells(in))["EE23"], (KobExcelCell{"EE23", false, {}, 0}));
-}
-
-TEST(KobExcelTemplate, LanguageTemplateThenPlainOne)
-{
-    struct Case {
-        QStringList files;
-        QString base;
-        QString expected;
-    };
-    const Case cases[] = {
-        {{"TMP2-en.xlsx", "TMP2.xlsx"}, "en", "TMP2-en.xlsx"},
-        {{"TMP2.xlsx"}, "en", "TMP2.xlsx"},
-        {{"TMP2-fr.xlsx", "TMP2.xlsx"}, "polish", "TMP2.xlsx"},
-        {{"TMP2-en.xlsx"}, "fr", ""},
-        {{"tmp2.xlsx", "TMP2.XLSX", "TMP2.xls"}, "en", ""},  // names are exact
-        {{"TMP2.xlsx"}, "", "TMP2.xlsx"},
-        {{}, "en", ""},
-    };
-    for (const Case &c : cases) {
-        QTemporaryDir dir;
-        for (const QString &name : c.files) {
-            QFile f(QDir(dir.path()).filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-        const QString found = FindKobExcelTemplate(dir.path(), c.base);
-        EXPECT_EQ(found, c.expected.isEmpty() ? QString() : QDir(dir.path()).filePath(c.expected))
-            << c.files.join(' ').toStdString() << " / " << c.base.toStdString();
-    }
-    QTemporaryDir dir;
-    QDir().mkpath(QDir(dir.path()).filePath("TMP2-en.xlsx"));  // a folder is no template
-    EXPECT_EQ(FindKobExcelTemplate(dir.path(), "en"), QString());
-}
 
 TEST(KobExcelExportResult, StatusSaysWhatHappened)
 {
@@ -619,7 +420,7 @@ TEST(KobExcelTemplates, ReproducibleAndLaidOutForTheExport)
         }
         EXPECT_FALSE(sheet["M14"].value.empty()) << name;  // the default insulation heading
         const std::string &chart = entries["xl/charts/chart1.xml"];
-        for (int t = 0; t < KobTapCount; ++t) {
+        for (int t = 0; t < kob::KobTapCount; ++t) {
             const std::string x = "<c:f>KOB!$P$" + std::to_string(4 + 2 * t) + ":$EE$" + std::to_string(4 + 2 * t);
             const std::string y = "<c:f>KOB!$P$" + std::to_string(5 + 2 * t) + ":$EE$" + std::to_string(5 + 2 * t);
             EXPECT_NE(chart.find(x), std::string::npos) << name << " " << x;

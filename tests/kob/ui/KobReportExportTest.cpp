@@ -89,7 +89,7 @@ TEST_F(KobReportExport, MainMenuExportsTheChosenFileOnlyAndTheWindowItsOwn)
     // No X1-X2 curve in this file: its table holds the filler.
     EXPECT_DOUBLE_EQ(QByteArray::fromStdString(cells["P4"]).toDouble(), KobCurveFiller);
     // The report on screen is left as it was.
-    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+    EXPECT_EQ(shownReport().KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
     EXPECT_EQ(w.lbTapTest[3]->text(), QStringLiteral("X2-X4"));
 
     // The window's own export: the file it shows (not the one chosen since),

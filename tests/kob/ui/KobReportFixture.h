@@ -1,24 +1,27 @@
 #pragma once
 // The fixture of the condensed report tests: KOB report files made as the
-// instrument writes them, the main window with the KOB commands connected,
-// scripted prompts and a recorded modal display.
+// instrument writes them, the main window with the KOB commands connected as
+// the program's wiring connects them, scripted prompts and a recorded modal
+// display.
 
 #include "TestEnvironment.h"
 
 #include "ScriptedPrompts.h"
+#include "formats/kob/KobReportFileReader.h"
 #include "kob/KobKneePoints.h"
-#include "kob/KobReportData.h"
 #include "kob/ui/KobReportCommands.h"
+#include "kob/ui/KobShellHooks.h"
 #include "kob/ui/frmKOBCondensedReport.h"
 #include "platform/EventWaits.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
+#include "platform/ui/SingleWindow.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "shell/ui/frmProcessProgress.h"
 #include "text/Windows1252.h"
@@ -109,8 +112,6 @@ protected:
         SetLanguage(QStringLiteral("ENGLISH"));
         ProgramEnding = false;
         ProcessInProgress = false;
-        KneeType.clear();
-        KobReport = KobReportData{};
         KobTestFilePath.clear();
         frmMain::hooks() = frmMainHooks{};
         frmMain::setExitHandler([](int) {});
@@ -119,23 +120,42 @@ protected:
             modalOwners.append(owner);
         });
         main = std::make_unique<frmMain>();
-        ConnectKOBReportCommands();
+        connectKobCommands();
+    }
+
+    // The main window's KOB hooks and the report's way to the main window,
+    // as app/ProgramWiring.cpp sets them.
+    static void connectKobCommands()
+    {
+        frmMainHooks &hooks = frmMain::hooks();
+        hooks.KOBFiles = &OpenKOBReportFile;
+        hooks.ExportExcel = &ExportKOBReportFile;
+        hooks.KOBCRKnee = [](int box) { RebuildKOBReportForKnee(KneeStandardOfBox(box)); };
+        RegisterTranslator(QStringLiteral("frmKOBCondensedReport"), &TranslateFrmKOBCondensedReport);
+        KobShellHooks kob;
+        kob.owner = []() -> QWidget * { return frmMain::current(); };
+        kob.status = [](const QString &text) { frmMain::current()->setStatusText(text); };
+        kob.waitForKneeStandard = []() -> std::optional<KneeStandard> {
+            const std::optional<int> box = frmMain::current()->WaitForKneeType();
+            return box ? std::optional<KneeStandard>(KneeStandardOfBox(*box)) : std::nullopt;
+        };
+        kob.chooseReportFile = &OpenKOBTestFileDialog;
+        SetKobShellHooks(std::move(kob));
     }
 
     void TearDown() override
     {
         platform::SingleWindow<frmCompensedResistanceSetting>::unload();
-        frmKOBCondensedReport::unload();
+        platform::SingleWindow<frmKOBCondensedReport>::unload();
         platform::SingleWindow<frmProcessLogo>::unload();
         main.reset();
         SetModalRunner(nullptr);
         frmMain::setExitHandler(nullptr);
         frmMain::hooks() = frmMainHooks{};
         UnregisterTranslator(QStringLiteral("frmKOBCondensedReport"));
+        SetKobShellHooks({});
         platform::setProgramFolder(QString());
         platform::setAppDataFolder(QString());
-        KobReport = KobReportData{};
-        KneeType.clear();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -171,7 +191,9 @@ protected:
         main->mnKOBFiles_Click();
     }
 
-    static frmKOBCondensedReport &report() { return frmKOBCondensedReport::instance(); }
+    static frmKOBCondensedReport &report() { return platform::SingleWindow<frmKOBCondensedReport>::get(); }
+    // The report the window shows.
+    static const KobReportFile &shownReport() { return report().report(); }
 
     // Rows of the tap table shown (rows 1 to 10).
     static int shownRows()

@@ -56,7 +56,7 @@ TEST_F(KobReportLogo, BesideTheTitleOnLoadAndAfterTheLogoCommand)
 
     // A square logo, in a window loaded afresh: 1080 x 1080 at 1490, 195.
     ASSERT_TRUE(WriteLogoFile(picture(64, 64), LogoWritePath()));
-    frmKOBCondensedReport::unload();
+    platform::SingleWindow<frmKOBCondensedReport>::unload();
     frmKOBCondensedReport &again = report();
     EXPECT_FALSE(again.imgLogo->isHidden());
     EXPECT_EQ(again.imgLogo->geometry(), twips(1490, 195, 1080, 1080));

@@ -3,6 +3,7 @@
 // cursors, the knee-standard change, the compensation, zoom and read-out.
 
 #include "KobReportFixture.h"
+#include "WindowContents.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,37 @@
 #include <sys/resource.h>
 
 using namespace kobtest;
+
+namespace {
+
+// What the graph shows: the points of every plot, the cursors, the axes and
+// the track mode.
+QStringList graphContents(const platform::GraphControl &graph)
+{
+    QStringList lines;
+    for (int k = 1; k <= KobTapCount; ++k) {
+        QString plot = QStringLiteral("plot %1:").arg(k);
+        for (const platform::GraphPoint &p : graph.plotData(k))
+            plot += QStringLiteral(" %1,%2").arg(p[0]).arg(p[1]);
+        lines << plot;
+        lines << QStringLiteral("cursor %1: %2 %3,%4")
+                     .arg(k)
+                     .arg(graph.cursorVisible(k) ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                     .arg(graph.cursorX(k))
+                     .arg(graph.cursorY(k));
+    }
+    for (platform::GraphAxis axis : {platform::GraphAxis::X, platform::GraphAxis::Y})
+        lines << QStringLiteral("axis %1 to %2").arg(graph.axisMinimum(axis)).arg(graph.axisMaximum(axis));
+    lines << QStringLiteral("track mode %1").arg(int(graph.trackMode()));
+    return lines;
+}
+
+QStringList reportContents(frmKOBCondensedReport &w)
+{
+    return testenv::WindowContents(w) + graphContents(*w.CWGraph1) + QStringList{w.windowTitle()};
+}
+
+} // namespace
 
 TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
 {
@@ -43,7 +75,7 @@ TEST_F(KobReportWindow, OpensAFileIntoTheTableInTapOrder)
     EXPECT_EQ(w.lbTexteFileName[1]->text(), QStringLiteral("two.txt"));
     EXPECT_EQ(w.lbTexteDate[1]->text(), QStringLiteral("7 Jul.2024   08:15:00"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 30"));
-    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("IEEE 30"));
     EXPECT_FALSE(ProcessInProgress);
     EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
     EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
@@ -66,8 +98,8 @@ TEST_F(KobReportWindow, CancelKeepsTheLoadedReport)
     main->mnKOBFiles_Click();  // nothing queued: the dialog is cancelled
     EXPECT_TRUE(modalShown.isEmpty());
     EXPECT_EQ(report().lbTapTest[1]->text(), QStringLiteral("X1-X2"));
-    EXPECT_EQ(KobReport.KobTapNames[0], QStringLiteral("X1-X2"));
-    EXPECT_EQ(KobReport.KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
+    EXPECT_EQ(shownReport().KobTapNames[0], QStringLiteral("X1-X2"));
+    EXPECT_EQ(shownReport().KobReportHeader.CTSerialNumber, QStringLiteral("CT-1"));
 }
 
 TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
@@ -119,7 +151,7 @@ TEST_F(KobReportWindow, AFileWithoutRowsShowsNoRows)
     EXPECT_EQ(shownRows(), 10);
     open(writeFile(QStringLiteral("none.txt"), kobFile({})));
     EXPECT_EQ(shownRows(), 0);
-    EXPECT_EQ(KobReport.KobTestCount, 0);
+    EXPECT_EQ(shownReport().KobTestCount, 0);
     for (int k = 1; k <= KobTapCount; ++k) {
         EXPECT_TRUE(report().CWGraph1->plotData(k).empty()) << k;
         EXPECT_FALSE(report().CWGraph1->cursorVisible(k)) << k;
@@ -136,8 +168,7 @@ TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
     w.txtCompany->setText(QStringLiteral("edited by hand"));
 
     w.mnKneeIEEE45->trigger();
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
-    EXPECT_EQ(KobReport.KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
     EXPECT_EQ(w.CWGraph1->cursorX(1), 25.0);
@@ -149,7 +180,7 @@ TEST_F(KobReportWindow, ChangingTheKneeStandardMovesTheCursorsAndKeepsEdits)
     EXPECT_EQ(main->statusText(), GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Ready")));
 
     w.mnKneeAINSIIEC1050->trigger();
-    EXPECT_EQ(KneeType, QStringLiteral("AINSI/IEC10/50"));
+    EXPECT_EQ(shownReport().KobReportHeader.KneeType, QStringLiteral("AINSI/IEC10/50"));
     EXPECT_FALSE(w.CWGraph1->cursorVisible(1));
     EXPECT_EQ(w.CWGraph1->cursorY(9), 10.0);  // 570 mV reaches the first point
 }
@@ -284,7 +315,7 @@ TEST_F(KobReportWindow, FlushOkAndTranslation)
 
     w.mnOk->trigger();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(KobReport.KOBRefTestCurves[0].TabV[0], 0.0);
+    EXPECT_EQ(shownReport().KOBRefTestCurves[0].TabV[0], 0.0);
 
     SetLanguage(QStringLiteral("FRANCAIS"));
     EXPECT_EQ(w.lbTapTest[0]->text(), GetLangText(QStringLiteral("frmKOBCondensedReport.txtTap.Text")));
@@ -301,7 +332,6 @@ TEST_F(KobReportWindow, MainMenuKneeRebuild)
     main->mnKOBIEEE45_Click();
     frmKOBCondensedReport &w = report();
     EXPECT_EQ(modalShown, QList<QWidget *>{&w});
-    EXPECT_EQ(KneeType, QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbKneeType[1]->text(), QStringLiteral("IEEE 45"));
     EXPECT_EQ(w.lbTapTest[1]->text(), QStringLiteral("X1-X2"));
     EXPECT_EQ(w.CWGraph1->cursorY(1), 50.0);
@@ -316,7 +346,7 @@ TEST_F(KobReportWindow, KneeCurrentsOfTheLastFileDoNotCarryOver)
     // Same tap, knee above every point of the new file: no cursor.
     open(writeFile(QStringLiteral("q.txt"), kobFile({{QStringLiteral("X1-X2"), "", "500.00", "", "", 10}})));
     EXPECT_FALSE(report().CWGraph1->cursorVisible(1));
-    EXPECT_EQ(KobReport.KobTapResults[0].IEEE30I, QString());
+    EXPECT_EQ(shownReport().KobTapResults[0].IEEE30I, QString());
 }
 
 TEST_F(KobReportWindow, FilesAreClosedAfterReading)
@@ -334,4 +364,70 @@ TEST_F(KobReportWindow, FilesAreClosedAfterReading)
         allRead = ReadKobReportFileAt(path).ok();
     setrlimit(RLIMIT_NOFILE, &previous);
     EXPECT_TRUE(allRead);
+}
+
+TEST_F(KobReportWindow, OpenedClosedAndOpenedWithAnotherFileItShowsNothingOfTheFirst)
+{
+    // The first file: ten taps, then everything the user can change in the
+    // window: compensation, cursor read-out, zoom, a header edit.
+    std::vector<Tap> ten;
+    for (const QString &name : KobTapOrder)
+        ten.push_back({name, "45.00", "25.00", "570m", "1.25000", 30});
+    open(writeFile(QStringLiteral("first.txt"), kobFile(ten, QStringLiteral("CT-FIRST"))));
+    frmKOBCondensedReport &w = report();
+    w.cbCompensation->setCurrentIndex(1);
+    w.cbCompensation_Click(1);
+    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    dialog.txtTS->setText(QStringLiteral("75"));
+    dialog.cmdOK->click();
+    ASSERT_FALSE(w.lbWindingCompTest[10]->text().isEmpty());
+    ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
+    emit w.CWGraph1->cursorChanged(1, 12.5, 3);
+    w.ckZoom->click();
+    w.CWGraph1->setAxisRange(platform::GraphAxis::X, 10, 20);
+    w.txtCompany->setText(QStringLiteral("edited by hand"));
+    w.show();
+    w.close();  // as the user closes it
+
+    // The second file: one tap without an insulation row, another standard.
+    const QString second = writeFile(QStringLiteral("second.txt"),
+                                     kobFile({{QStringLiteral("X2-X3"), "40.00", "", "", "", 5}}, QStringLiteral("CT-2")));
+    open(second, 1);
+    ASSERT_EQ(&report(), &w);  // the window is kept between reports
+    const QStringList shown = reportContents(w);
+
+    // The same file in a window made for it alone.
+    platform::SingleWindow<frmKOBCondensedReport>::unload();
+    open(second, 1);
+    ASSERT_NE(platform::SingleWindow<frmKOBCondensedReport>::ifLoaded(), nullptr);
+    const QStringList fresh = reportContents(report());
+    ASSERT_EQ(shown.size(), fresh.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], fresh[i]);
+    EXPECT_FALSE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("CT-FIRST")));
+}
+
+TEST_F(KobReportWindow, AFileFarLargerThanAnyReportIsRefusedUnread)
+{
+    open(writeFile(QStringLiteral("good.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}})));
+    // A valid report followed by enough blank lines to pass the bound.
+    QByteArray bytes = kobFile({{QStringLiteral("X1-X3"), "", "", "", "1.00000", 3}});
+    bytes += QByteArray(TestFileMaxBytes + 1 - bytes.size(), ' ');
+    const QString path = writeFile(QStringLiteral("huge.txt"), bytes);
+    modalShown.clear();
+    prompts.clear();
+    prompts.queueOpenFile(path);
+    main->mnKOBFiles_Click();  // no knee wait: the test would hang without a click
+    const QStringList messages = prompts.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(GetLangText(QStringLiteral("frmKOBCondensedReport.msgBox.FileTooLarge"))));
+    EXPECT_TRUE(messages[0].contains(path));
+    EXPECT_TRUE(modalShown.isEmpty());
+    EXPECT_EQ(shownRows(), 0);
+    EXPECT_EQ(report().txtCTSerialNumber->text(), QString());
+    EXPECT_TRUE(main->chkKneeType[0]->isHidden());
+
+    // At the bound it is read (and then found to be a report).
+    bytes.chop(1);
+    EXPECT_TRUE(ReadKobReportFileAt(writeFile(QStringLiteral("bound.txt"), bytes)).ok());
 }

@@ -4,6 +4,7 @@
 #include "WindowTextFit.h"
 
 #include "kob/ui/frmKOBCondensedReport.h"
+#include "platform/ui/SingleWindow.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -16,7 +17,7 @@ TEST(KobWindowTexts, FitTheirWidgetsInEveryLanguage)
         {"KOB condensed report",
          [] {
              TranslateFrmKOBCondensedReport();
-             frmKOBCondensedReport &report = frmKOBCondensedReport::instance();
+             frmKOBCondensedReport &report = platform::SingleWindow<frmKOBCondensedReport>::get();
              // The zoom hint sits in a layout row and has its size only while
              // shown, as it is in zoom mode.
              report.lbUnZoom->show();
@@ -25,7 +26,7 @@ TEST(KobWindowTexts, FitTheirWidgetsInEveryLanguage)
              return textfit::NotOwned(&report);
          }},
     });
-    frmKOBCondensedReport::unload();
+    platform::SingleWindow<frmKOBCondensedReport>::unload();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ScriptedPrompts.h"
 #include "TextFit.h"
+#include "formats/TestFileRead.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/SettingsStore.h"
@@ -543,4 +544,35 @@ TEST_F(ZevReportWindowTest, AReportOpenedAgainWithAnotherFileShowsNothingOfTheFi
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(ZevReportWindowTest, AFileFarLargerThanAnyTestFileIsRefusedUnread)
+{
+    testenv::resetSettings();
+    QWidget owner;
+    SetModalRunner([&](QWidget *window, QWidget *) { modal.append(window); });
+    const QString good = copyOf("1-17.zev");
+    prompts.queueOpenFile(good);
+    OpenZEVTestFileCommand(&owner);
+    ASSERT_EQ(modal.size(), 1);
+
+    // A test file followed by enough blank lines to pass the bound.
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    bytes += QByteArray(TestFileMaxBytes + 1 - bytes.size(), ' ');
+    const QString huge = dir.filePath(QStringLiteral("huge.zev"));
+    QFile out(huge);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    prompts.clear();
+    prompts.queueOpenFile(huge);
+    OpenZEVTestFileCommand(&owner);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith(GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_FileTooLarge"))));
+    EXPECT_TRUE(prompts.messages()[0].contains(huge));
+    EXPECT_EQ(modal.size(), 1);
+    EXPECT_EQ(ZevTestFilePath, good);
+    EXPECT_EQ(report().lbTexteFileName[1]->text(), QStringLiteral("1-17.zev"));
 }

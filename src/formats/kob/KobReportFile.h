@@ -1,9 +1,9 @@
 #pragma once
-// The loaded KOB report: what the report file holds once read (header lines
-// and values, the test rows, the results per tap, the excitation tables) and
-// the knee points of the chosen standard. The program holds one loaded report
-// at a time, in KobReport below; the KOB file command replaces it as a whole
-// with the next file it reads.
+// A KOB report file as read: the header lines and values, the test rows, the
+// results per tap, the excitation tables, and the knee points of the chosen
+// standard once the report is shown. The reader returns it
+// (KobReportFileReader.h); the condensed report window keeps its own copy of
+// the report it shows.
 //
 // Every per-tap item exists ten times, indexed 0 to 9 in the fixed tap order
 // of KobTapOrder ("X1-X2" ... "X4-X5"); the reader, the tap table, the curves
@@ -62,7 +62,7 @@ struct KobReportHeaderRecord {
     QString InstrumentSerialNumber;  // "KOB S/N:" line: the instrument
     QString VoltageRating;
     QString Position;
-    QString KneeType;        // the chosen knee standard (KneeType), set when it is picked
+    QString KneeType;        // the chosen knee standard's text, set when the report is shown
 };
 
 // Results of one tap, as texts of its test row: trimmed, and empty where the
@@ -102,7 +102,9 @@ struct KobKneePointRecord {
     double I = 0;  // milliamperes; 0 when the tap has no knee point to show
 };
 
-struct KobReportData {
+struct KobReportFile {
+    // Full path of the file it was read from; empty when none.
+    QString Path;
     KobHeaderLinesRecord KobHeaderLines;
     KobReportHeaderRecord KobReportHeader;
     // Rows 1 to 10 of the file's test table, in file order (index 0 is row 1).
@@ -121,11 +123,8 @@ struct KobReportData {
     bool HasX1X2Row = false;
 };
 
-// The one loaded KOB report of the program.
-extern KobReportData KobReport;
-
 // Empties every header value and every result text that the reader fills
 // from the file (the knee currents stay).
-void FlushKOBReportData(KobReportData &report);
+void FlushKOBReportData(KobReportFile &report);
 // Sets every entry of the twenty excitation tables to 0.
-void FlushKOBRefTestArrays(KobReportData &report);
+void FlushKOBRefTestArrays(KobReportFile &report);

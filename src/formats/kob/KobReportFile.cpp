@@ -1,12 +1,10 @@
-#include "kob/KobReportData.h"
+#include "formats/kob/KobReportFile.h"
 
 const std::array<QString, KobTapCount> KobTapOrder = {
     QStringLiteral("X1-X2"), QStringLiteral("X1-X3"), QStringLiteral("X1-X4"), QStringLiteral("X1-X5"),
     QStringLiteral("X2-X3"), QStringLiteral("X2-X4"), QStringLiteral("X2-X5"), QStringLiteral("X3-X4"),
     QStringLiteral("X3-X5"), QStringLiteral("X4-X5"),
 };
-
-KobReportData KobReport;
 
 int KobTapIndex(const QString &tapName)
 {
@@ -16,7 +14,7 @@ int KobTapIndex(const QString &tapName)
     return -1;
 }
 
-void FlushKOBReportData(KobReportData &report)
+void FlushKOBReportData(KobReportFile &report)
 {
     report.KobReportHeader = KobReportHeaderRecord{};
     for (KobTapResult &r : report.KobTapResults) {
@@ -33,7 +31,7 @@ void FlushKOBReportData(KobReportData &report)
     }
 }
 
-void FlushKOBRefTestArrays(KobReportData &report)
+void FlushKOBRefTestArrays(KobReportFile &report)
 {
     for (KobTapCurve &c : report.KOBRefTestCurves) {
         c.TabV.fill(0);
