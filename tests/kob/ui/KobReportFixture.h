@@ -19,6 +19,7 @@
 #include "platform/ui/SingleWindow.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/CompanyLogo.h"
 #include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmCompensedResistanceSetting.h"
 #include "shell/ui/frmMain.h"
