@@ -297,6 +297,8 @@ const char *const kRequiredKeys[] = {
     "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
     "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
     "frmMain.cdOpenLogo.Caption",        // logo dialog: title and name of its file types
+    "frmMain.cdOpenKOBTestFile.Filter",  // test-file dialogs: name of their file types
+    "frmMain.cdOpenZEVTestFile.Filter",
     // KOB condensed report window.
     "frmKOBCondensedReport.lbDeviceTestReport.Caption",
     "frmKOBCondensedReport.Caption",

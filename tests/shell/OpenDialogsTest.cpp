@@ -130,3 +130,15 @@ TEST_F(OpenDialogsTest, FiltersMatchBothCasesOfTheirExtensionOnly)
     EXPECT_TRUE(filterMatches(zev, "T1.ZEV"));
     EXPECT_FALSE(filterMatches(zev, "3-1234.txt"));
 }
+
+TEST_F(OpenDialogsTest, FilterNamesComeFromTheLanguageFile)
+{
+    programFolder.write("fr.lng", "frmMain.cdOpenKOBTestFile.Filter,Fichiers d'essai KOB\r\n"
+                                  "frmMain.cdOpenZEVTestFile.Filter,Fichiers d'essai ZEV\r\n");
+    SetLanguage(QStringLiteral("FRANCAIS"));
+    OpenKOBTestFileDialog();
+    EXPECT_EQ(prompts.asked().last().file.filter, "Fichiers d'essai KOB (*.txt *.TXT)");
+    OpenZEVTestFileDialog();
+    EXPECT_EQ(prompts.asked().last().file.filter, "Fichiers d'essai ZEV (*.zev *.ZEV)");
+    SetLanguage(QStringLiteral("ENGLISH"));
+}

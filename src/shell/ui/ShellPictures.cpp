@@ -1,9 +1,7 @@
 #include "shell/ui/ShellPictures.h"
 
 
-#include <QFont>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,34 +50,14 @@ QIcon AppIcon()
     return icon;
 }
 
+static void registerShellPictures()
+{
+    Q_INIT_RESOURCE(ShellPictures);
+}
+
 QPixmap MakerLogoPicture()
 {
-    QImage image(383, 104, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    QLinearGradient band(0, 0, 383, 0);
-    band.setColorAt(0, QColor(0x20, 0x30, 0x50));
-    band.setColorAt(1, QColor(0x3A, 0x5A, 0x8C));
-    p.fillRect(QRect(0, 84, 383, 20), band);
-
-    drawMark(p, QRectF(8, 4, 80, 80));
-
-    QFont name(QStringLiteral("Sans Serif"));
-    name.setPixelSize(46);
-    name.setBold(true);
-    p.setFont(name);
-    p.setPen(QColor(0x20, 0x30, 0x50));
-    p.drawText(QRect(100, 6, 280, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Parvane"));
-
-    QFont line(QStringLiteral("Sans Serif"));
-    line.setPixelSize(13);
-    p.setFont(line);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 84, 375, 20), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Field test instruments"));
-    p.end();
-    return QPixmap::fromImage(image);
+    static const bool registered = (registerShellPictures(), true);
+    Q_UNUSED(registered);
+    return QPixmap(QStringLiteral(":/shell/MakerLogo.png"));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The program's own pictures, drawn at run time: the window icon and the
-// maker's logo shown by the About box.
+// The program's own pictures: the window icon, drawn at run time, and the
+// maker's logo shown by the main window and the About box (a picture built
+// into the program).
 
 #include <QIcon>
 #include <QPixmap>

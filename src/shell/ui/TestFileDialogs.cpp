@@ -43,12 +43,12 @@ QString chooseTestFile(const QString &family, const QString &startFolder, const 
 
 QString KOBTestFileFilter()
 {
-    return QStringLiteral("KOB test files (*.txt *.TXT)");
+    return GetLangText(QStringLiteral("frmMain.cdOpenKOBTestFile.Filter")) + QStringLiteral(" (*.txt *.TXT)");
 }
 
 QString ZEVTestFileFilter()
 {
-    return QStringLiteral("ZEV test files (*.zev *.ZEV)");
+    return GetLangText(QStringLiteral("frmMain.cdOpenZEVTestFile.Filter")) + QStringLiteral(" (*.zev *.ZEV)");
 }
 
 QString OpenKOBTestFileDialog()

@@ -29,8 +29,8 @@ QString OpenZEVTestFileDialog();
 // has gone since is left to the reader to report.
 QString ReopenKOBTestFile();
 
-// The dialog's filter of each family: the lower- and upper-case extension
-// alike ("*.txt *.TXT", "*.zev *.ZEV").
+// The dialog's filter of each family: its name in the user's language, then
+// the lower- and upper-case extension alike ("*.txt *.TXT", "*.zev *.ZEV").
 QString KOBTestFileFilter();
 QString ZEVTestFileFilter();
 // Full path of the picture last chosen as company logo; empty until then.

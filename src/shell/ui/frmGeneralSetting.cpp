@@ -43,19 +43,17 @@ frmGeneralSetting::frmGeneralSetting()
         return b;
     };
 
-    lbKOBFilesPath = label(QStringLiteral("lbKOBFilesPath"), QStringLiteral("KOB files path"));
-    rect(lbKOBFilesPath, 240, 240, 7920, 285);
-    txtCurrentKOBFilesPath = pathLabel(QStringLiteral("txtCurrentKOBFilesPath"));
-    rect(txtCurrentKOBFilesPath, 240, 540, 5520, 375);
-    btChangeKOBFilePath = button(QStringLiteral("btChangeKOBFilePath"), QStringLiteral("Change"));
-    rect(btChangeKOBFilePath, 5880, 510, 2280, 435);
-
-    lbZEVFilesPath = label(QStringLiteral("lbZEVFilesPath"), QStringLiteral("ZEV files path"));
-    rect(lbZEVFilesPath, 240, 1140, 7920, 285);
-    txtCurrentZEVFilesPath = pathLabel(QStringLiteral("txtCurrentZEVFilesPath"));
-    rect(txtCurrentZEVFilesPath, 240, 1440, 5520, 375);
-    btChangeZEVFilePath = button(QStringLiteral("btChangeZEVFilePath"), QStringLiteral("Change"));
-    rect(btChangeZEVFilePath, 5880, 1410, 2280, 435);
+    // One row of a family's data folder: its title, the folder and "Change".
+    auto familyRow = [&](const QString &family, int top, QLabel *&title, QLabel *&folder, QPushButton *&change) {
+        title = label(QStringLiteral("lb%1FilesPath").arg(family), family + QStringLiteral(" files path"));
+        rect(title, 240, top, 7920, 285);
+        folder = pathLabel(QStringLiteral("txtCurrent%1FilesPath").arg(family));
+        rect(folder, 240, top + 300, 5520, 375);
+        change = button(QStringLiteral("btChange%1FilePath").arg(family), QStringLiteral("Change"));
+        rect(change, 5880, top + 270, 2280, 435);
+    };
+    familyRow(QStringLiteral("KOB"), 240, lbKOBFilesPath, txtCurrentKOBFilesPath, btChangeKOBFilePath);
+    familyRow(QStringLiteral("ZEV"), 1140, lbZEVFilesPath, txtCurrentZEVFilesPath, btChangeZEVFilePath);
 
     lbInfomationOldPath = label(QStringLiteral("lbInfomationOldPath"),
                                 QStringLiteral("Files already stored stay in the old folder."));

@@ -80,18 +80,20 @@ frmProcessLogo::frmProcessLogo()
     txtHeight = new QLineEdit(this);
     txtHeight->setObjectName(QStringLiteral("txtHeight"));
 
-    place(Image1, 120, 120, 1080, 1080);
-    place(Image2, 500, 120, 1080, 1080);
-    place(Label1, 1700, 120, 2500, 255);
-    place(Label2, 1700, 420, 2500, 255);
-    place(Label3, 1700, 720, 2500, 255);
-    place(cmdLoad, 500, 1320, 1095, 375);
-    place(cmdProcess, 500, 1740, 1095, 375);
-    place(cmdProcess2, 120, 2160, 1095, 375);
-    place(txtWidth, 1300, 2160, 900, 285);
-    place(txtHeight, 2300, 2160, 900, 285);
-    place(srcPicture, 120, 2640, 1080, 1080);
-    place(dstPicture, 1300, 2640, 1962, 1962);
+    // Left, top, width and height in twips.
+    const struct {
+        QWidget *widget;
+        double left, top, width, height;
+    } places[] = {
+        {Image1, 120, 120, 1080, 1080},      {Image2, 500, 120, 1080, 1080},
+        {Label1, 1700, 120, 2500, 255},      {Label2, 1700, 420, 2500, 255},
+        {Label3, 1700, 720, 2500, 255},      {cmdLoad, 500, 1320, 1095, 375},
+        {cmdProcess, 500, 1740, 1095, 375},  {cmdProcess2, 120, 2160, 1095, 375},
+        {txtWidth, 1300, 2160, 900, 285},    {txtHeight, 2300, 2160, 900, 285},
+        {srcPicture, 120, 2640, 1080, 1080}, {dstPicture, 1300, 2640, 1962, 1962},
+    };
+    for (const auto &p : places)
+        place(p.widget, p.left, p.top, p.width, p.height);
 
     connect(cmdLoad, &QPushButton::clicked, this, &frmProcessLogo::cmdLoad_Click);
     connect(cmdProcess, &QPushButton::clicked, this, &frmProcessLogo::cmdProcess_Click);
