@@ -1,43 +1,21 @@
 #include "kob/ui/KobReportPrintLayout.h"
 
-#include "kob/ui/frmKOBCondensedReport.h"
-
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
-#include <initializer_list>
 #include <utility>
 
-KobReportPrintLayout::KobReportPrintLayout(frmKOBCondensedReport &w)
+KobReportPrintLayout::KobReportPrintLayout(const KobPrintedControls &controls)
 {
-    // The scroll bar of the window is never part of the printed report: the
-    // report frame is printed whole, whatever part of it is scrolled into view.
-    for (QWidget *control : std::initializer_list<QWidget *>{w.cbCompensation, w.lbCurrent, w.lbVolts, w.lbCurseur,
-                                                             w.ckZoom})
+    for (QWidget *control : controls.hidden)
         setVisible(control, false);
-
     const QColor paper = QApplication::palette().color(QPalette::Base);
-    const std::initializer_list<QWidget *> recoloured = {
-        &w, w.lbDeviceTestReport, w.lbTexteTestReport, w.lbTexteFileName[0], w.lbTexteFileName[1],
-        w.lbTexteDate[0], w.lbTexteDate[1], w.lbTexteInstrumentSN[0], w.lbTexteInstrumentSN[1], w.lbKneeType[1],
-        w.lbTexteCompany, w.lbTexteDesignator, w.lbTexteCTSerialNumber, w.lbTexteTemperature, w.lbTexteRatio,
-        w.lbTextePhase, w.lbTexteClass, w.lbTexteStation, w.lbTexteManufacturer, w.lbTexteOperator,
-        w.lbTexteVoltageRAting, w.lbTextePosition, w.lbKneeType[0], w.frKOBReport, w.lbTexteCompensedTemp[0],
-        w.lbTexteCompensedTemp[1], w.lbTexteCompensedFactor, w.lbTexteNotes};
-    for (QWidget *control : recoloured)
+    for (QWidget *control : controls.onPaper)
         recolour(control, paper);
-
-    for (const auto &[box, label] : w.printStandIns()) {
-        showText(label, box->text());
-        setVisible(box, false);
+    for (const KobPrintedControls::StandIn &standIn : controls.standIns) {
+        showText(standIn.label, standIn.text);
+        setVisible(standIn.control, false);
     }
-    // One label shows the combo's text: lbCompensation, at the same place,
-    // stays hidden (the same text drawn twice prints bolder than the rest).
-    showText(w.lbCbCompensation, w.cbCompensation->currentText());
-    setVisible(w.cbCompensation, false);
 }
 
 KobReportPrintLayout::~KobReportPrintLayout()

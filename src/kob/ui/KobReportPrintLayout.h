@@ -15,11 +15,22 @@
 #include <vector>
 
 class QLabel;
-class frmKOBCondensedReport;
+
+// The controls the print layout touches, as the report window names them.
+struct KobPrintedControls {
+    std::vector<QWidget *> hidden;   // not on the page (read-out, zoom box)
+    std::vector<QWidget *> onPaper;  // laid on the paper colour
+    struct StandIn {
+        QWidget *control;  // hidden while printing
+        QLabel *label;     // shows text in its place
+        QString text;
+    };
+    std::vector<StandIn> standIns;
+};
 
 class KobReportPrintLayout {
 public:
-    explicit KobReportPrintLayout(frmKOBCondensedReport &window);
+    explicit KobReportPrintLayout(const KobPrintedControls &controls);
     ~KobReportPrintLayout();
     KobReportPrintLayout(const KobReportPrintLayout &) = delete;
     KobReportPrintLayout &operator=(const KobReportPrintLayout &) = delete;

@@ -2,7 +2,6 @@
 
 #include "kob/KobTapTable.h"
 #include "kob/ui/KobExcelExport.h"
-#include "kob/ui/KobReportPrintLayout.h"
 #include "kob/ui/KobShellHooks.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/PagePrinting.h"
@@ -443,6 +442,26 @@ void frmKOBCondensedReport::FillKOBCondensedReportHeader()
         boxAndStandIn.first->setCursorPosition(0);
 }
 
+KobPrintedControls frmKOBCondensedReport::printedControls()
+{
+    KobPrintedControls controls;
+    // The scroll bar of the window is never part of the printed report: the
+    // report frame is printed whole, whatever part of it is scrolled into view.
+    controls.hidden = {cbCompensation, lbCurrent, lbVolts, lbCurseur, ckZoom};
+    controls.onPaper = {this, lbDeviceTestReport, lbTexteTestReport, lbTexteFileName[0], lbTexteFileName[1],
+                        lbTexteDate[0], lbTexteDate[1], lbTexteInstrumentSN[0], lbTexteInstrumentSN[1], lbKneeType[1],
+                        lbTexteCompany, lbTexteDesignator, lbTexteCTSerialNumber, lbTexteTemperature, lbTexteRatio,
+                        lbTextePhase, lbTexteClass, lbTexteStation, lbTexteManufacturer, lbTexteOperator,
+                        lbTexteVoltageRAting, lbTextePosition, lbKneeType[0], frKOBReport, lbTexteCompensedTemp[0],
+                        lbTexteCompensedTemp[1], lbTexteCompensedFactor, lbTexteNotes};
+    for (const auto &[box, label] : printStandIns())
+        controls.standIns.push_back({box, label, box->text()});
+    // One label shows the combo's text: lbCompensation, at the same place,
+    // stays hidden (the same text drawn twice prints bolder than the rest).
+    controls.standIns.push_back({cbCompensation, lbCbCompensation, cbCompensation->currentText()});
+    return controls;
+}
+
 void frmKOBCondensedReport::TreatVisibleTestTexte()
 {
     const int inUse = KobRowsInUse(m_report);
@@ -705,7 +724,7 @@ void frmKOBCondensedReport::mnPrint_Click()
         // layout snapshot the places and visibility, the print layout the
         // texts and colours it changed.
         const platform::PrintLayoutRestorer restore(*this);
-        const KobReportPrintLayout printLayout(*this);
+        const KobReportPrintLayout printLayout(printedControls());
         // The whole report, whatever part of it is scrolled into view; the
         // graph is drawn by itself into its place.
         result = platform::PaintPages(*choice.printer, choice.copies, [this](QPainter &painter, int, const QRectF &page) {

@@ -20,6 +20,7 @@
 
 #include "formats/kob/KobReportFile.h"
 #include "kob/KobKneePoints.h"
+#include "kob/ui/KobReportPrintLayout.h"
 #include "shell/ui/CompensationDialog.h"
 
 #include <QDialog>
@@ -100,6 +101,9 @@ public:
     QLabel *lbCbCompensation = nullptr, *lbCompensation = nullptr;
     // Each header box with its stand-in label, in printing order.
     std::array<std::pair<QLineEdit *, QLabel *>, 13> printStandIns() const;
+    // What the print layout hides, lays on the paper colour and stands in
+    // for while the report is printed.
+    KobPrintedControls printedControls();
 
     QLabel *imgLogo = nullptr;
     QLabel *lbDeviceTestReport = nullptr;

@@ -206,7 +206,7 @@ TEST_F(KobReportPrint, PrintLayoutShowsTheBoxesAsLabelsOnTheWindowColour)
     frmKOBCondensedReport &w = showSample();
     const QStringList before = windowState(w);
     {
-        const KobReportPrintLayout layout(w);
+        const KobReportPrintLayout layout(w.printedControls());
         for (const auto &[box, label] : w.printStandIns()) {
             EXPECT_TRUE(box->isHidden()) << box->objectName().toStdString();
             EXPECT_FALSE(label->isHidden()) << label->objectName().toStdString();
