@@ -125,10 +125,12 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     buildTapTable(frKOBReport);
     buildGraph(frKOBReport);
     VScroll1->setWidget(frKOBReport);
-    // The window's own background lies under the report already: the frame
-    // is not filled once more on the screen (printing draws its background,
+    // The window's own background lies under the report already: neither
+    // the frame nor the scroll area's viewport is filled once more on the
+    // screen (printing draws its background,
     // in the print layout's colour, all the same).
     frKOBReport->setAutoFillBackground(false);
+    VScroll1->viewport()->setAutoFillBackground(false);
     // As tall as the report with its graph at full height. Shown, the window
     // is made to fit its screen (ShowModalOwned): the graph then gives up
     // height, down to its smallest, before the report has to scroll.
