@@ -377,7 +377,7 @@ TEST_F(KobReportWindow, OpenedClosedAndOpenedWithAnotherFileItShowsNothingOfTheF
     frmKOBCondensedReport &w = report();
     w.cbCompensation->setCurrentIndex(1);
     w.cbCompensation_Click(1);
-    frmCompensedResistanceSetting &dialog = frmCompensedResistanceSetting::instance();
+    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
     dialog.txtTS->setText(QStringLiteral("75"));
     dialog.cmdOK->click();
     ASSERT_FALSE(w.lbWindingCompTest[10]->text().isEmpty());
