@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 std::mutex g_mutex;
-QString g_fileOverride;                        // ScopedWorkbookModuleFile
+QString g_fileOverride;                          // ScopedWorkbookModuleFile
 workbook::Factory g_besideExecutable = nullptr;  // once loaded
 
 QString executableFolder()
@@ -49,9 +49,15 @@ std::unique_ptr<workbook::Editor> makeWorkbookEditor(QString *error)
 {
     std::lock_guard lock(g_mutex);
     const bool besideExecutable = g_fileOverride.isEmpty();
-    const QString file = besideExecutable
-                             ? QDir(executableFolder()).filePath(QStringLiteral(PARVANE_WORKBOOK_MODULE))
-                             : g_fileOverride;
+    const QString folder = besideExecutable ? executableFolder() : QString();
+    // A name without a folder would make dlopen search the library path.
+    if (besideExecutable && !QDir::isAbsolutePath(folder)) {
+        *error = QStringLiteral("the workbook module %1 cannot be loaded: the program's folder is not known")
+                     .arg(QStringLiteral(PARVANE_WORKBOOK_MODULE));
+        return nullptr;
+    }
+    const QString file =
+        besideExecutable ? QDir(folder).filePath(QStringLiteral(PARVANE_WORKBOOK_MODULE)) : g_fileOverride;
     workbook::Factory factory = besideExecutable ? g_besideExecutable : nullptr;
     if (!factory) {
         factory = loadFactory(file, error);
