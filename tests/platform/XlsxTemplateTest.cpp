@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "ZipEntries.h"
+#include "platform/WorkbookModule.h"
 #include "platform/XlsxTemplate.h"
 
 #include <QDir>
@@ -348,6 +349,27 @@ TEST_F(XlsxTemplateTest, DamagedOrForeignTemplatesAreRefused)
     XlsxTemplate missing;
     EXPECT_FALSE(missing.open(path("missing.xlsx")));
     EXPECT_FALSE(QFile::exists(path("never.xlsx")));
+}
+
+// The archive work is a module loaded on the first open(): when it cannot
+// be loaded, open() names it and says why, and nothing can be filled.
+TEST_F(XlsxTemplateTest, AWorkbookModuleThatCannotBeLoadedIsNamedWithTheReason)
+{
+    const QString tpl = writeTemplate(templateEntries());
+    const QString module = path("parvane_workbook.so");
+    {
+        const platform::ScopedWorkbookModuleFile missing(module);
+        XlsxTemplate book;
+        EXPECT_FALSE(book.open(tpl));
+        EXPECT_FALSE(book.isOpen());
+        EXPECT_TRUE(book.errorString().contains(module)) << book.errorString().toStdString();
+        EXPECT_TRUE(book.errorString().contains("No such file")) << book.errorString().toStdString();
+        EXPECT_FALSE(book.setText(u"A1", "x"));
+        EXPECT_FALSE(book.save(path("never.xlsx")));
+        EXPECT_FALSE(QFile::exists(path("never.xlsx")));
+    }
+    XlsxTemplate book;  // the module beside the executable again
+    EXPECT_TRUE(book.open(tpl)) << book.errorString().toStdString();
 }
 
 TEST_F(XlsxTemplateTest, CellsOfASharedFormulaAndBadValuesAreRefusedUnchanged)

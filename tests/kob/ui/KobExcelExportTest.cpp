@@ -4,6 +4,7 @@
 #include "kob/ui/KobExcelExport.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/WorkbookModule.h"
 #include "ScriptedPrompts.h"
 #include "shell/LanguageFiles.h"
 
@@ -300,6 +301,18 @@ TEST_F(KobExcelExportFlow, DamagedTemplateIsToldAndNothingIsAsked)
     EXPECT_FALSE(result.error.isEmpty());
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_TRUE(prompts.asked()[0].text.startsWith(QString::fromUtf8("Le modèle Excel est inutilisable")));
+}
+
+TEST_F(KobExcelExportFlow, AWorkbookModuleThatCannotBeLoadedIsToldAsAnUnusableTemplate)
+{
+    const platform::ScopedWorkbookModuleFile missing(program("parvane_workbook.so"));
+    ScriptedPrompts prompts;
+    const auto result = ExportKOBReportToExcel(sampleInput());
+    EXPECT_EQ(result.outcome, Outcome::TemplateUnusable);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked()[0].text.startsWith(QString::fromUtf8("Le modèle Excel est inutilisable")));
+    EXPECT_TRUE(prompts.asked()[0].text.contains(program("parvane_workbook.so")));
+    EXPECT_TRUE(QDir(m_out.path()).isEmpty());
 }
 
 TEST_F(KobExcelExportFlow, FailedSaveKeepsTheOldFileAndSaysSo)

@@ -4,6 +4,7 @@
 #include "KobReportFixture.h"
 
 #include "shell/LogoImage.h"
+#include "shell/ui/CompanyLogo.h"
 #include "platform/ui/WidgetTwips.h"
 
 #include <QDir>
