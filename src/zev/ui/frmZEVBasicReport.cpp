@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -324,8 +325,14 @@ void frmZEVBasicReport::measureColumn(int column)
     QString widest;
     double width = -1;
     const int rows = std::clamp(m_copy.TapCount, 0, int(ZevWorkingCopy::RowCount));
+    // Windings, currents and times repeat down a column: each text is
+    // measured once.
+    QSet<QString> measured;
     for (int i = 0; i < rows; ++i) {
         const QString text = tapTable->item(i, column)->text();
+        if (measured.contains(text))
+            continue;
+        measured.insert(text);
         const double w = metrics.horizontalAdvance(text);
         if (w > width) {
             width = w;
