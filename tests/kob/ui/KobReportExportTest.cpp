@@ -56,11 +56,7 @@ TEST_F(KobReportExport, MainMenuExportsTheChosenFileOnlyAndTheWindowItsOwn)
                                              {QStringLiteral("X2-X4"), "", "", "", "0.41230", 3}}));
     open(shown);
     frmKOBCondensedReport &w = report();
-    w.cbCompensation->setCurrentIndex(1);
-    w.cbCompensation_Click(1);
-    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
-    dialog.txtTS->setText(QStringLiteral("75"));
-    dialog.cmdOK->click();
+    compensateTo("75");
     ASSERT_FALSE(w.lbWindingCompTest[1]->text().isEmpty());
 
     // The main menu's export of another file of one tap: none of the rows,

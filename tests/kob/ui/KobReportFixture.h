@@ -193,6 +193,17 @@ protected:
     }
 
     static frmKOBCondensedReport &report() { return platform::SingleWindow<frmKOBCondensedReport>::get(); }
+    // The user picks the compensation combo's second entry and compensates
+    // to a reference temperature in the dialog.
+    static void compensateTo(const char *referenceTemperature)
+    {
+        frmKOBCondensedReport &w = report();
+        w.cbCompensation->setCurrentIndex(1);
+        w.cbCompensation_Click(1);
+        frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
+        dialog.txtTS->setText(QString::fromLatin1(referenceTemperature));
+        dialog.cmdOK->click();
+    }
     // The report the window shows.
     static const KobReportFile &shownReport() { return report().report(); }
 

@@ -231,10 +231,7 @@ TEST_F(KobReportPrint, PrintLayoutShowsTheBoxesAsLabelsOnTheWindowColour)
 TEST_F(KobReportPrint, ANewFileShowsAndPrintsNothingOfTheLastOne)
 {
     frmKOBCondensedReport &w = showSample();
-    w.cbCompensation_Click(1);  // copper, Ts 75
-    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
-    dialog.txtTS->setText(QStringLiteral("75"));
-    dialog.cmdOK->click();
+    compensateTo("75");
     ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
     emit w.CWGraph1->cursorChanged(2, 123.25, 45.5);
     ASSERT_EQ(w.lbCurrent->text(), KobCursorCurrentText(123.25));

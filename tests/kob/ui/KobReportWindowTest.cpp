@@ -375,11 +375,7 @@ TEST_F(KobReportWindow, OpenedClosedAndOpenedWithAnotherFileItShowsNothingOfTheF
         ten.push_back({name, "45.00", "25.00", "570m", "1.25000", 30});
     open(writeFile(QStringLiteral("first.txt"), kobFile(ten, QStringLiteral("CT-FIRST"))));
     frmKOBCondensedReport &w = report();
-    w.cbCompensation->setCurrentIndex(1);
-    w.cbCompensation_Click(1);
-    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
-    dialog.txtTS->setText(QStringLiteral("75"));
-    dialog.cmdOK->click();
+    compensateTo("75");
     ASSERT_FALSE(w.lbWindingCompTest[10]->text().isEmpty());
     ASSERT_EQ(w.lbTexteCompensedTemp[1]->text(), QStringLiteral("75C"));
     emit w.CWGraph1->cursorChanged(1, 12.5, 3);

@@ -56,11 +56,7 @@ TEST_F(KobScreenshots, ReportWindowInEachLanguage)
         const QString tag = QString::fromLatin1(language).toLower();
         open(writeFile(QStringLiteral("shots-%1.txt").arg(tag), bytes));
         frmKOBCondensedReport &w = report();
-        w.cbCompensation->setCurrentIndex(1);
-        w.cbCompensation_Click(1);
-        frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
-        dialog.txtTS->setText(QStringLiteral("75"));
-        dialog.cmdOK->click();
+        compensateTo("75");
 
         // Shown as the program shows it, twice: the second showing comes back
         // at the same place.
