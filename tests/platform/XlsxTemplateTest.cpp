@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -363,7 +366,9 @@ TEST_F(XlsxTemplateTest, AWorkbookModuleThatCannotBeLoadedIsNamedWithTheReason)
         EXPECT_FALSE(book.open(tpl));
         EXPECT_FALSE(book.isOpen());
         EXPECT_TRUE(book.errorString().contains(module)) << book.errorString().toStdString();
-        EXPECT_TRUE(book.errorString().contains("No such file")) << book.errorString().toStdString();
+        // The system's reason, in the user's language.
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        EXPECT_TRUE(book.errorString().contains(reason)) << book.errorString().toStdString();
         EXPECT_FALSE(book.setText(u"A1", "x"));
         EXPECT_FALSE(book.save(path("never.xlsx")));
         EXPECT_FALSE(QFile::exists(path("never.xlsx")));
