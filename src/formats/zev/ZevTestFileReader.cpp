@@ -1,6 +1,7 @@
 #include "formats/zev/ZevTestFileReader.h"
 
 #include "formats/TestFileRead.h"
+#include "formats/UploadFileJob.h"
 
 #include "text/StringUtils.h"
 #include "text/Windows1252.h"
@@ -89,7 +90,9 @@ bool EndsZevLineCount(const QString &line)
 
 QString ZevHeaderValue(const QString &line)
 {
-    return line.mid(14).trimmed();
+    // Control characters read as the blanks a save writes for them, so a
+    // value reads the same before and after a save.
+    return BlankControlCharacters(line.mid(14)).trimmed();
 }
 
 std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key)

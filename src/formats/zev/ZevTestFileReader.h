@@ -96,7 +96,8 @@ std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key
 bool IsCountedZevLine(const QString &line);
 bool EndsZevLineCount(const QString &line);
 
-// Header value of a header line: from its 15th character on, trimmed.
+// Header value of a header line: from its 15th character on, control
+// characters read as blanks, trimmed.
 QString ZevHeaderValue(const QString &line);
 
 // The number at the start of text ("." as decimal sign: optional sign,

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
 
+#include "formats/zev/ZevTestFileLayout.h"
 #include "formats/zev/ZevTestFileReader.h"
 
 #include <QDir>
@@ -165,5 +166,20 @@ TEST(ZevTestFileReader, LeadingNumber)
             EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
             EXPECT_EQ(length, c.length) << c.text;
         }
+    }
+}
+
+// A header value holding control characters reads as the line a save writes
+// for it reads: the save blanks them, so a saved file reads back the same.
+TEST(ZevTestFileReader, ControlCharactersInAHeaderValueReadAsBlanks)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Manufacturer: ") + QString(3, QChar(0)) + QStringLiteral("EV Report"), "EV Report"},
+        {QStringLiteral("Operator:     A.\tN. Other\x01"), "A. N. Other"},
+        {QStringLiteral("Notes:        OLTC check"), "OLTC check"},
+    };
+    for (const auto &[line, value] : cases) {
+        EXPECT_EQ(ZevHeaderValue(line), value) << line.toStdString();
+        EXPECT_EQ(ZevHeaderValue(ZevLabelledLine("Label:", ZevHeaderValue(line))), value);
     }
 }
