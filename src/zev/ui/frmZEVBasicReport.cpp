@@ -137,10 +137,6 @@ void frmZEVBasicReport::buildWindow()
     frResistance = new QWidget;
     frResistance->setObjectName(QStringLiteral("frResistance"));
     scrollArea->setWidget(frResistance);
-    // The window's own background lies under the table: neither the scroll
-    // area's viewport nor the frame it holds is filled once more.
-    frResistance->setAutoFillBackground(false);
-    scrollArea->viewport()->setAutoFillBackground(false);
     outer->addWidget(scrollArea);
 
     QWidget *f = frResistance;
