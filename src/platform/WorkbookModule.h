@@ -19,11 +19,11 @@ std::unique_ptr<workbook::Editor> makeWorkbookEditor(QString *error);
 // Tests: while one lives, the module is looked for at `file` in place of
 // the one beside the executable (a missing file shows the failure).
 class ScopedWorkbookModuleFile {
+    Q_DISABLE_COPY_MOVE(ScopedWorkbookModuleFile)
+
 public:
     explicit ScopedWorkbookModuleFile(const QString &file);
     ~ScopedWorkbookModuleFile();
-    ScopedWorkbookModuleFile(const ScopedWorkbookModuleFile &) = delete;
-    ScopedWorkbookModuleFile &operator=(const ScopedWorkbookModuleFile &) = delete;
 
 private:
     QString previous;

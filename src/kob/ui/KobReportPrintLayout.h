@@ -29,11 +29,11 @@ struct KobPrintedControls {
 };
 
 class KobReportPrintLayout {
+    Q_DISABLE_COPY_MOVE(KobReportPrintLayout)
+
 public:
     explicit KobReportPrintLayout(const KobPrintedControls &controls);
     ~KobReportPrintLayout();
-    KobReportPrintLayout(const KobReportPrintLayout &) = delete;
-    KobReportPrintLayout &operator=(const KobReportPrintLayout &) = delete;
 
 private:
     struct Saved {
