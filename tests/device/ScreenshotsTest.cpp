@@ -20,6 +20,17 @@ using namespace uploadfakes;
 
 namespace {
 
+// The instrument and the upload take turns, at most `steps` times, until
+// `done`.
+template <class Done>
+void runUntil(FakeInstrument &instrument, frmUploadDevice &window, int steps, Done done)
+{
+    for (int i = 0; i < steps && !done(); ++i) {
+        instrument.tick();
+        window.machine().step();
+    }
+}
+
 void save(QWidget &window, const QString &folder, const QString &name)
 {
     window.show();
@@ -63,16 +74,10 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
             frmUploadDevice window(kob, sink);
             window.StartProcess();
             window.SetTimerEnabled(false);
-            for (int i = 0; i < 200 && window.machine().run().UploadState != RunState::Idle; ++i) {
-                kob.tick();
-                window.machine().step();
-            }
+            runUntil(kob, window, 200, [&] { return window.machine().run().UploadState == RunState::Idle; });
             save(window, folder, QStringLiteral("upload-connected") + suffix);
             window.cmdGetFiles_Click();
-            for (int i = 0; i < 2000 && window.machine().run().UploadState != RunState::EndOfRun; ++i) {
-                kob.tick();
-                window.machine().step();
-            }
+            runUntil(kob, window, 2000, [&] { return window.machine().run().UploadState == RunState::EndOfRun; });
             window.machine().step();
             save(window, folder, QStringLiteral("upload-end") + suffix);
         }
@@ -87,15 +92,9 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
             frmUploadDevice window(kob, sink);
             window.StartProcess();
             window.SetTimerEnabled(false);
-            for (int i = 0; i < 200 && window.machine().run().UploadState != RunState::Idle; ++i) {
-                kob.tick();
-                window.machine().step();
-            }
+            runUntil(kob, window, 200, [&] { return window.machine().run().UploadState == RunState::Idle; });
             window.cmdGetFiles_Click();
-            for (int i = 0; i < 2000 && window.machine().run().UploadNotSavedCount == 0; ++i) {
-                kob.tick();
-                window.machine().step();
-            }
+            runUntil(kob, window, 2000, [&] { return window.machine().run().UploadNotSavedCount != 0; });
             save(window, folder, QStringLiteral("upload-file-not-saved") + suffix);
         }
 

@@ -48,16 +48,26 @@ void showModalThenHide(QDialog &window, QWidget *owner, const std::function<void
     ShowModalOwned(&window, owner);
 }
 
+// A dialog over a shown owner window.
+struct OwnedDialog {
+    QWidget owner;
+    QDialog window{&owner};
+    OwnedDialog()
+    {
+        owner.resize(500, 400);
+        owner.show();
+        settle();
+        window.resize(260, 180);
+    }
+};
+
 } // namespace
 
 TEST(ModalWindows, AWindowShownAgainComesBackWhereItWasHidden)
 {
-    QWidget owner;
-    owner.resize(500, 400);
-    owner.show();
-    settle();
-    QDialog window(&owner);
-    window.resize(260, 180);
+    OwnedDialog dialog;
+    QWidget &owner = dialog.owner;
+    QDialog &window = dialog.window;
 
     QRect first;
     showModalThenHide(window, &owner, [&] { first = window.geometry(); });
@@ -87,12 +97,8 @@ TEST(ModalWindows, AWindowShownAgainComesBackWhereItWasHidden)
 
 TEST(ModalWindows, ADialogRunByItselfKeepsItsPlaceToo)
 {
-    QWidget owner;
-    owner.resize(500, 400);
-    owner.show();
-    settle();
-    QDialog window(&owner);
-    window.resize(260, 180);
+    OwnedDialog dialog;
+    QDialog &window = dialog.window;
     PlaceWhenShown(&window);
     PlaceWhenShown(&window);  // once is enough; twice changes nothing
 
