@@ -40,7 +40,7 @@ void appendCurveRow(std::vector<KobExcelCell> &cells, int row,
 
 KobExcelExportInput KobExcelExportInputFor(const ::KobReportFile &report, const QString &insulationCaption)
 {
-    static_assert(::KobCurveEntries == KobCurvePoints && ::KobTapCount == KobTapCount);
+    static_assert(::KobCurveEntries == KobCurvePoints);
     KobExcelExportInput input;
     const KobReportHeaderRecord &from = report.KobReportHeader;
     KobExcelHeader &h = input.Header;

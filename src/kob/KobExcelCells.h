@@ -20,11 +20,11 @@
 #include <array>
 #include <vector>
 
-struct KobReportFile;
+#include "formats/kob/KobReportFile.h"
 
 namespace kob {
 
-inline constexpr int KobTapCount = 10;
+using ::KobTapCount;
 inline constexpr int KobCurvePoints = 120;
 
 // The loaded report's header, field for field (all texts as shown).

@@ -25,6 +25,11 @@ extern QString LangFilePath;
 // file's; the key itself (trimmed of blanks) when none does, and while no
 // language is selected. A file that cannot be read counts as holding no keys.
 QString GetLangText(const QString &key);
+// The same for a key written in the code ("frmMain.Caption").
+inline QString LangText(const char *key)
+{
+    return GetLangText(QString::fromLatin1(key));
+}
 // Forgets the texts read, so the next lookup reads the files again.
 void ReloadLanguageFiles();
 

@@ -3,6 +3,7 @@
 // template is used.
 
 #include "KobExcelSample.h"
+#include "QStringPrint.h"
 
 #include "formats/kob/KobReportFileReader.h"
 #include "kob/KobExcelCells.h"
@@ -16,13 +17,6 @@
 #include <map>
 #include <ostream>
 
-// Readable QString values in test failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace kob;
 using namespace kob::sample;

@@ -14,11 +14,6 @@ Q_LOGGING_CATEGORY(lcKobReport, "parvane.kob.report")
 
 namespace {
 
-QString lang(const char *key)
-{
-    return GetLangText(QString::fromLatin1(key));
-}
-
 QString withNewline(const QString &key, const QString &detail)
 {
     return GetLangText(key) + QStringLiteral("\n") + detail;
@@ -30,21 +25,21 @@ QString KobReadFailureMessage(const QString &path, const KobFileRead &read)
 {
     QString text;
     if (read.File == TestFileBytes::CannotOpen)
-        text = lang("frmKOBCondensedReport.msgBox.CannotOpenFile");
+        text = LangText("frmKOBCondensedReport.msgBox.CannotOpenFile");
     else if (read.File == TestFileBytes::TooLarge)
-        text = lang("frmKOBCondensedReport.msgBox.FileTooLarge");
+        text = LangText("frmKOBCondensedReport.msgBox.FileTooLarge");
     else if (read.Read.Error == KobReadError::EmptyFile)
-        text = lang("frmKOBCondensedReport.msgBox.EmptyFile");
+        text = LangText("frmKOBCondensedReport.msgBox.EmptyFile");
     else if (read.Read.Error == KobReadError::NoSerialLine)
-        text = lang("frmKOBCondensedReport.msgBox.NotAKobReport");
+        text = LangText("frmKOBCondensedReport.msgBox.NotAKobReport");
     else
-        text = lang("frmKOBCondensedReport.msgBox.EndsInHeader");
+        text = LangText("frmKOBCondensedReport.msgBox.EndsInHeader");
     return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
 }
 
 void ShowKobReadFailure(const QString &path, const KobFileRead &read, QWidget *owner)
 {
-    platform::prompts().message(owner, KobReadFailureMessage(path, read), lang("frmKOBCondensedReport.Caption"),
+    platform::prompts().message(owner, KobReadFailureMessage(path, read), LangText("frmKOBCondensedReport.Caption"),
                                 platform::PromptIcon::Warning);
 }
 
@@ -164,22 +159,22 @@ KobExcelExportResult ExportKobReportFile(const QString &path, const QString &kne
                                          const std::optional<KobShownCompensation> &shown, QWidget *owner)
 {
     const KobShellHooks &shell = KobShell();
-    shell.showStatus(lang("frmMain.stBar1.Panels.Text.ConversionProgress"));
+    shell.showStatus(LangText("frmMain.stBar1.Panels.Text.ConversionProgress"));
     KobFileRead read = ReadKobReportFileAt(path);
     if (!read.ok()) {
         ShowKobReadFailure(path, read, owner);
-        shell.showStatus(lang("frmMain.stBar1.Panels.Text.ExcelFailed"));
+        shell.showStatus(LangText("frmMain.stBar1.Panels.Text.ExcelFailed"));
         KobExcelExportResult failed;
         failed.outcome = KobExcelExportResult::Outcome::FileUnreadable;
         return failed;
     }
     LogKobReadWarnings(path, read.Read.Warnings);
     read.Read.Report.KobReportHeader.KneeType = kneeType;
-    KobExcelExportInput input = KobExcelExportInputFor(read.Read.Report, lang("frmKOBCondensedReport.txtInsulationRes.Text"));
+    KobExcelExportInput input = KobExcelExportInputFor(read.Read.Report, LangText("frmKOBCondensedReport.txtInsulationRes.Text"));
     input.SaveFolder = QFileInfo(path).absolutePath();
     if (shown)
         AddShownCompensation(input, *shown);
-    shell.showStatus(lang("frmMain.stBar1.Panels.Text.CreatingExcelReport"));
+    shell.showStatus(LangText("frmMain.stBar1.Panels.Text.CreatingExcelReport"));
     const KobExcelExportResult result = ExportKOBReportToExcel(input, owner);
     shell.showStatus(GetLangText(result.statusKey()));
     return result;

@@ -15,11 +15,6 @@ namespace {
 
 using ReportWindow = platform::SingleWindow<frmKOBCondensedReport>;
 
-QString lang(const char *key)
-{
-    return GetLangText(QString::fromLatin1(key));
-}
-
 // The report window, made on first use (and translated when made, by the
 // translator registered under its name).
 frmKOBCondensedReport &reportWindow()
@@ -47,12 +42,12 @@ void OpenKOBReportFile()
         // Nothing of the previous report stays, and nothing of this file.
         report.LoadReport(KobReportFile{}, std::nullopt);
         ShowKobReadFailure(path, read, shell.ownerWindow());
-        shell.showStatus(lang("frmMain.stBar1.Panels.Text.Ready"));
+        shell.showStatus(LangText("frmMain.stBar1.Panels.Text.Ready"));
         return;
     }
     LogKobReadWarnings(path, read.Read.Warnings);
 
-    shell.showStatus(lang("frmMain.stBar1.Panels.Text.ProcessProgress"));
+    shell.showStatus(LangText("frmMain.stBar1.Panels.Text.ProcessProgress"));
     const std::optional<KneeStandard> standard =
         shell.waitForKneeStandard ? shell.waitForKneeStandard() : std::nullopt;
     if (!standard)
@@ -62,7 +57,7 @@ void OpenKOBReportFile()
         const BusyScope busy;
         report.LoadReport(std::move(read.Read.Report), *standard);
     }
-    shell.showStatus(lang("frmMain.stBar1.Panels.Text.Ready"));
+    shell.showStatus(LangText("frmMain.stBar1.Panels.Text.Ready"));
     ShowModalOwned(&report, shell.ownerWindow());
 }
 

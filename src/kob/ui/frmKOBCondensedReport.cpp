@@ -63,11 +63,6 @@ public:
     QSize sizeHint() const override { return QSize(GraphControl::sizeHint().width(), minimumHeight()); }
 };
 
-QString lang(const char *key)
-{
-    return GetLangText(QString::fromLatin1(key));
-}
-
 QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = QString())
 {
     auto *l = new QLabel(text, parent);
@@ -77,7 +72,7 @@ QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = Q
 
 void setStatus(const char *key)
 {
-    KobShell().showStatus(lang(key));
+    KobShell().showStatus(LangText(key));
 }
 
 } // namespace
@@ -407,10 +402,10 @@ void frmKOBCondensedReport::Form_Load()
     mnExport->menuAction()->setVisible(true);
     mnWord->setEnabled(false);
     // Item 0 is aluminium, item 1 copper: the compensation dialog relies on it.
-    cbCompensation->setItemText(0, lang("frmKOBCondensedReport.cbCompensation.Aluminium"));
-    cbCompensation->setItemText(1, lang("frmKOBCondensedReport.cbCompensation.Coper"));
-    CWGraph1->setAxisCaption(platform::GraphAxis::X, lang("frmKOBCondensedReport.CWGraph1.AxesX"));
-    CWGraph1->setAxisCaption(platform::GraphAxis::Y, lang("frmKOBCondensedReport.CWGraph1.AxesY"));
+    cbCompensation->setItemText(0, LangText("frmKOBCondensedReport.cbCompensation.Aluminium"));
+    cbCompensation->setItemText(1, LangText("frmKOBCondensedReport.cbCompensation.Coper"));
+    CWGraph1->setAxisCaption(platform::GraphAxis::X, LangText("frmKOBCondensedReport.CWGraph1.AxesX"));
+    CWGraph1->setAxisCaption(platform::GraphAxis::Y, LangText("frmKOBCondensedReport.CWGraph1.AxesY"));
     // The company logo beside the title, when there is one; the logo command
     // runs this handler again after a new logo.
     if (PlaceCompanyLogo(imgLogo, lbDeviceTestReport))
@@ -570,7 +565,7 @@ void frmKOBCondensedReport::FillKOBCondensedReportTaps()
     // The insulation heading names the test voltage of the "X1-X2" row; a
     // report without that row has the caption alone.
     lbInsulationResistanceTest[0]->setText(
-        KobInsulationHeading(m_report, lang("frmKOBCondensedReport.txtInsulationRes.Text")));
+        KobInsulationHeading(m_report, LangText("frmKOBCondensedReport.txtInsulationRes.Text")));
     PlotKOBCurves();
 }
 
@@ -742,7 +737,7 @@ void frmKOBCondensedReport::mnPrint_Click()
     if (result.ok())
         return;
     platform::prompts().message(this,
-                                lang("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
+                                LangText("frmKOBCondensedReport.msgBox.PrintFailed") + QStringLiteral("\n\n")
                                     + PrintFailureText(result, choice.printer->printerName()),
                                 windowTitle(), platform::PromptIcon::Warning);
 }
@@ -772,48 +767,48 @@ void TranslateFrmKOBCondensedReport()
     if (!window)
         return;
     frmKOBCondensedReport &w = *window;
-    w.lbDeviceTestReport->setText(lang("frmKOBCondensedReport.lbDeviceTestReport.Caption"));
-    w.lbTexteTestReport->setText(lang("frmKOBCondensedReport.lbTexteTestReport.Caption"));
-    w.lbTexteFileName[0]->setText(lang("frmKOBCondensedReport.lbTexteFileName.Caption"));
-    w.lbTexteDate[0]->setText(lang("frmKOBCondensedReport.lbTexteDate.Caption"));
-    w.lbTexteCompensedFactor->setText(lang("frmKOBCondensedReport.lbTexteCompensedFactor.Caption"));
-    w.lbTexteInstrumentSN[0]->setText(lang("frmKOBCondensedReport.lbTexteInstrumentSN.Caption"));
-    w.lbTexteCompany->setText(lang("frmKOBCondensedReport.lbTexteCompany.Caption"));
-    w.lbTexteDesignator->setText(lang("frmKOBCondensedReport.lbTexteDesignator.Caption"));
-    w.lbTexteCTSerialNumber->setText(lang("frmKOBCondensedReport.lbTexteCTSerialNumber.Caption"));
-    w.lbTexteTemperature->setText(lang("frmKOBCondensedReport.lbTexteTemperature.Caption"));
-    w.lbTexteRatio->setText(lang("frmKOBCondensedReport.lbTexteRatio.Caption"));
-    w.lbTextePhase->setText(lang("frmKOBCondensedReport.lbTextePhase.Caption"));
-    w.lbTexteClass->setText(lang("frmKOBCondensedReport.lbTexteClass.Caption"));
-    w.lbTexteStation->setText(lang("frmKOBCondensedReport.lbTexteStation.Caption"));
-    w.lbTexteManufacturer->setText(lang("frmKOBCondensedReport.lbTexteManufacturer.Caption"));
-    w.lbTexteOperator->setText(lang("frmKOBCondensedReport.lbTexteOperator.Caption"));
-    w.lbTexteVoltageRAting->setText(lang("frmKOBCondensedReport.lbTexteVoltageRAting.Caption"));
-    w.lbTextePosition->setText(lang("frmKOBCondensedReport.lbTextePosition.Caption"));
-    w.lbKneeType[0]->setText(lang("frmKOBCondensedReport.lbKneeType.Caption"));
-    w.lbTexteCompensedTemp[0]->setText(lang("frmKOBCondensedReport.lbTexteCompensedTemp.Caption"));
-    w.lbTexteNotes->setText(lang("frmKOBCondensedReport.lbTexteNotes.Caption"));
-    w.cbCompensation->setItemText(0, lang("frmKOBCondensedReport.cbCompensation.Aluminium"));
-    w.cbCompensation->setItemText(1, lang("frmKOBCondensedReport.cbCompensation.Coper"));
-    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, lang("frmKOBCondensedReport.CWGraph1.AxesX"));
-    w.CWGraph1->setAxisCaption(platform::GraphAxis::Y, lang("frmKOBCondensedReport.CWGraph1.AxesY"));
-    w.lbCurseur->setText(lang("frmKOBCondensedReport.lbCurseur.Caption"));
-    w.lbUnZoom->setText(lang("frmKOBCondensedReport.lbUnZoom.Caption"));
-    w.lbTestNumber[0]->setText(lang("frmKOBCondensedReport.txtTest.Text"));
-    w.lbTapTest[0]->setText(lang("frmKOBCondensedReport.txtTap.Text"));
-    w.lbIEE30Test[0]->setText(lang("frmKOBCondensedReport.txtIEEE30.Text"));
-    w.lbIEE45Test[0]->setText(lang("frmKOBCondensedReport.txtIEEE45.Text"));
-    w.lbAINSIIC1050Test[0]->setText(lang("frmKOBCondensedReport.txtAINSI1050.Text"));
-    w.lbNPRATIOTest[0]->setText(lang("frmKOBCondensedReport.txtNPRATIO.Text"));
-    w.lbMSRATIOTest[0]->setText(lang("frmKOBCondensedReport.txtMESRATIO.Text"));
-    w.lbErrorTest[0]->setText(lang("frmKOBCondensedReport.txtPERREUR"));
-    w.lbPhaseTest[0]->setText(lang("frmKOBCondensedReport.txtPSHIFT"));
-    w.lbPolarity[0]->setText(lang("frmKOBCondensedReport.txtPolarity"));
-    w.lbWindingResTest[0]->setText(lang("frmKOBCondensedReport.txtWindingRes.Text"));
-    w.lbWindingCompTest[0]->setText(lang("frmKOBCondensedReport.txtCompRes.Text"));
-    w.lbInsulationResistanceTest[0]->setText(lang("frmKOBCondensedReport.txtInsulationRes.Text"));
-    w.mnPrint->setText(lang("frmKOBCondensedReport.mnPrint.Caption"));
-    w.mnExport->setTitle(lang("frmKOBCondensedReport.mnExport.Caption"));
-    w.mnSave->setText(lang("frmKOBCondensedReport.mnSave.Caption"));
-    w.mnOk->setText(lang("frmKOBCondensedReport.mnOk.Caption"));
+    w.lbDeviceTestReport->setText(LangText("frmKOBCondensedReport.lbDeviceTestReport.Caption"));
+    w.lbTexteTestReport->setText(LangText("frmKOBCondensedReport.lbTexteTestReport.Caption"));
+    w.lbTexteFileName[0]->setText(LangText("frmKOBCondensedReport.lbTexteFileName.Caption"));
+    w.lbTexteDate[0]->setText(LangText("frmKOBCondensedReport.lbTexteDate.Caption"));
+    w.lbTexteCompensedFactor->setText(LangText("frmKOBCondensedReport.lbTexteCompensedFactor.Caption"));
+    w.lbTexteInstrumentSN[0]->setText(LangText("frmKOBCondensedReport.lbTexteInstrumentSN.Caption"));
+    w.lbTexteCompany->setText(LangText("frmKOBCondensedReport.lbTexteCompany.Caption"));
+    w.lbTexteDesignator->setText(LangText("frmKOBCondensedReport.lbTexteDesignator.Caption"));
+    w.lbTexteCTSerialNumber->setText(LangText("frmKOBCondensedReport.lbTexteCTSerialNumber.Caption"));
+    w.lbTexteTemperature->setText(LangText("frmKOBCondensedReport.lbTexteTemperature.Caption"));
+    w.lbTexteRatio->setText(LangText("frmKOBCondensedReport.lbTexteRatio.Caption"));
+    w.lbTextePhase->setText(LangText("frmKOBCondensedReport.lbTextePhase.Caption"));
+    w.lbTexteClass->setText(LangText("frmKOBCondensedReport.lbTexteClass.Caption"));
+    w.lbTexteStation->setText(LangText("frmKOBCondensedReport.lbTexteStation.Caption"));
+    w.lbTexteManufacturer->setText(LangText("frmKOBCondensedReport.lbTexteManufacturer.Caption"));
+    w.lbTexteOperator->setText(LangText("frmKOBCondensedReport.lbTexteOperator.Caption"));
+    w.lbTexteVoltageRAting->setText(LangText("frmKOBCondensedReport.lbTexteVoltageRAting.Caption"));
+    w.lbTextePosition->setText(LangText("frmKOBCondensedReport.lbTextePosition.Caption"));
+    w.lbKneeType[0]->setText(LangText("frmKOBCondensedReport.lbKneeType.Caption"));
+    w.lbTexteCompensedTemp[0]->setText(LangText("frmKOBCondensedReport.lbTexteCompensedTemp.Caption"));
+    w.lbTexteNotes->setText(LangText("frmKOBCondensedReport.lbTexteNotes.Caption"));
+    w.cbCompensation->setItemText(0, LangText("frmKOBCondensedReport.cbCompensation.Aluminium"));
+    w.cbCompensation->setItemText(1, LangText("frmKOBCondensedReport.cbCompensation.Coper"));
+    w.CWGraph1->setAxisCaption(platform::GraphAxis::X, LangText("frmKOBCondensedReport.CWGraph1.AxesX"));
+    w.CWGraph1->setAxisCaption(platform::GraphAxis::Y, LangText("frmKOBCondensedReport.CWGraph1.AxesY"));
+    w.lbCurseur->setText(LangText("frmKOBCondensedReport.lbCurseur.Caption"));
+    w.lbUnZoom->setText(LangText("frmKOBCondensedReport.lbUnZoom.Caption"));
+    w.lbTestNumber[0]->setText(LangText("frmKOBCondensedReport.txtTest.Text"));
+    w.lbTapTest[0]->setText(LangText("frmKOBCondensedReport.txtTap.Text"));
+    w.lbIEE30Test[0]->setText(LangText("frmKOBCondensedReport.txtIEEE30.Text"));
+    w.lbIEE45Test[0]->setText(LangText("frmKOBCondensedReport.txtIEEE45.Text"));
+    w.lbAINSIIC1050Test[0]->setText(LangText("frmKOBCondensedReport.txtAINSI1050.Text"));
+    w.lbNPRATIOTest[0]->setText(LangText("frmKOBCondensedReport.txtNPRATIO.Text"));
+    w.lbMSRATIOTest[0]->setText(LangText("frmKOBCondensedReport.txtMESRATIO.Text"));
+    w.lbErrorTest[0]->setText(LangText("frmKOBCondensedReport.txtPERREUR"));
+    w.lbPhaseTest[0]->setText(LangText("frmKOBCondensedReport.txtPSHIFT"));
+    w.lbPolarity[0]->setText(LangText("frmKOBCondensedReport.txtPolarity"));
+    w.lbWindingResTest[0]->setText(LangText("frmKOBCondensedReport.txtWindingRes.Text"));
+    w.lbWindingCompTest[0]->setText(LangText("frmKOBCondensedReport.txtCompRes.Text"));
+    w.lbInsulationResistanceTest[0]->setText(LangText("frmKOBCondensedReport.txtInsulationRes.Text"));
+    w.mnPrint->setText(LangText("frmKOBCondensedReport.mnPrint.Caption"));
+    w.mnExport->setTitle(LangText("frmKOBCondensedReport.mnExport.Caption"));
+    w.mnSave->setText(LangText("frmKOBCondensedReport.mnSave.Caption"));
+    w.mnOk->setText(LangText("frmKOBCondensedReport.mnOk.Caption"));
 }

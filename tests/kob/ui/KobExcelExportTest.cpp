@@ -1,3 +1,4 @@
+#include "QStringPrint.h"
 #include "TestEnvironment.h"
 #include "ZipEntries.h"
 #include "../KobExcelSample.h"
@@ -23,13 +24,6 @@
 #include <map>
 #include <set>
 
-// Readable QString values in test failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace kob;
 using namespace kob::sample;
