@@ -15,11 +15,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString T(const char *key)
-{
-    return GetLangText(QString::fromLatin1(key));
-}
-
 } // namespace
 
 int MinimumRunTicks(DeviceFamily family, int files)
@@ -64,15 +59,15 @@ void UploadStateMachine::StopUpload()
 
 void UploadStateMachine::TranslateTexts()
 {
-    m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.TryToConnect");
-    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Caption");
+    m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.TryToConnect");
+    m_run.UploadStatusText = LangText("frmUploadDevice.lbDeviceStatus.Caption");
 }
 
 void UploadStateMachine::GetFiles()
 {
     m_view.SetGetFilesVisible(false);
     m_view.SetStopVisible(true);
-    m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.GetNumberOfFiles");
+    m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.GetNumberOfFiles");
     m_run.UploadStopRequested = false;  // a Stop pressed before belongs to the earlier fetch
     m_run.UploadSuccessCount = 0;
     m_run.UploadRetryCount = 0;
@@ -161,7 +156,7 @@ bool UploadStateMachine::portLost()
 {
     if (!m_link.IsConnectionLost())
         return false;
-    m_run.UploadEndReason = T("frmUploadDevice.msgBox.ConnectionLost");
+    m_run.UploadEndReason = LangText("frmUploadDevice.msgBox.ConnectionLost");
     enter(RunState::EndOfRun);
     return true;
 }
@@ -174,12 +169,12 @@ QString UploadStateMachine::skippedLine(int fileNumber, SkipReason reason) const
         "frmUploadDevice.msgBox.SkipNoData",         "frmUploadDevice.msgBox.SkipIncompleteData",
         "frmUploadDevice.msgBox.SkipBadData",        "frmUploadDevice.msgBox.SkipWriteFailed",
     };
-    return fileLine(fileNumber, T(reasonKeys[static_cast<int>(reason)]));
+    return fileLine(fileNumber, LangText(reasonKeys[static_cast<int>(reason)]));
 }
 
 QString UploadStateMachine::fileLine(int fileNumber, const QString &reason)
 {
-    return T("frmUploadDevice.msgBox.File") + QLatin1Char(' ') + QString::number(fileNumber) + QStringLiteral(": ")
+    return LangText("frmUploadDevice.msgBox.File") + QLatin1Char(' ') + QString::number(fileNumber) + QStringLiteral(": ")
         + reason;
 }
 
@@ -187,15 +182,15 @@ QString UploadStateMachine::fileLine(int fileNumber, const QString &reason)
 static QString writeFailureText(UploadWriteFailure failure)
 {
     switch (failure) {
-    case UploadWriteFailure::NoRunFolder: return T("frmUploadDevice.msgBox.WriteNoRunFolder");
-    case UploadWriteFailure::BadFileName: return T("frmUploadDevice.msgBox.WriteBadFileName");
-    case UploadWriteFailure::CreateFolder: return T("frmUploadDevice.msgBox.WriteCreateFolder");
-    case UploadWriteFailure::OpenFile: return T("frmUploadDevice.msgBox.WriteOpenFile");
-    case UploadWriteFailure::WriteLines: return T("frmUploadDevice.msgBox.WriteLines");
-    case UploadWriteFailure::CompleteFile: return T("frmUploadDevice.msgBox.WriteCompleteFile");
+    case UploadWriteFailure::NoRunFolder: return LangText("frmUploadDevice.msgBox.WriteNoRunFolder");
+    case UploadWriteFailure::BadFileName: return LangText("frmUploadDevice.msgBox.WriteBadFileName");
+    case UploadWriteFailure::CreateFolder: return LangText("frmUploadDevice.msgBox.WriteCreateFolder");
+    case UploadWriteFailure::OpenFile: return LangText("frmUploadDevice.msgBox.WriteOpenFile");
+    case UploadWriteFailure::WriteLines: return LangText("frmUploadDevice.msgBox.WriteLines");
+    case UploadWriteFailure::CompleteFile: return LangText("frmUploadDevice.msgBox.WriteCompleteFile");
     case UploadWriteFailure::None: break;
     }
-    return T("frmUploadDevice.msgBox.SkipWriteFailed");
+    return LangText("frmUploadDevice.msgBox.SkipWriteFailed");
 }
 
 // The progress counter and the percentage both show the files dealt with
@@ -240,7 +235,7 @@ void UploadStateMachine::replyFailed(bool serialNumber)
         return;
     }
     m_run.UploadReplyAttempts = 0;
-    m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.NoReply");
+    m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.NoReply");
     if (serialNumber) {
         // Not an instrument we can talk to: go on searching.
         m_view.SetDeviceFrameVisible(false);
@@ -256,8 +251,8 @@ void UploadStateMachine::showReady()
 {
     enter(RunState::Idle);
     m_view.DisplayTransfert(false);
-    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.Ready");
-    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Ready");
+    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + LangText("frmUploadDevice.lbPrintMessage.Ready");
+    m_run.UploadStatusText = LangText("frmUploadDevice.lbDeviceStatus.Ready");
 }
 
 void UploadStateMachine::backToIdle()
@@ -301,7 +296,7 @@ void UploadStateMachine::step()
         break;
     case RunState::AskSerial:
         m_link.RequestSerialNumber();
-        m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.DeviceSerialNumber");
+        m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.DeviceSerialNumber");
         enter(RunState::CheckSerial);
         break;
     case RunState::CheckSerial:
@@ -326,8 +321,8 @@ void UploadStateMachine::step()
         // A file of this fetch that could not be saved stays told on the
         // message line; the bar and the status bar show the run goes on.
         if (m_run.UploadNotSavedCount == 0)
-            m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.UploadInProgress");
-        m_run.UploadStatusText = T("frmUploadDevice.lbPrintMessage.UploadInProgress");
+            m_run.UploadMessageText = typeText() + QLatin1Char(' ') + LangText("frmUploadDevice.lbPrintMessage.UploadInProgress");
+        m_run.UploadStatusText = LangText("frmUploadDevice.lbPrintMessage.UploadInProgress");
         m_run.HeaderWaitCount = 0;
         enterOrStop(RunState::CheckHeader);
         break;
@@ -376,7 +371,7 @@ void UploadStateMachine::stateConnect()
     // While no instrument answers, say so when a port could not be used
     // for want of permission: otherwise the search looks merely empty.
     if (m_link.PortPermissionProblem())
-        m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.NoPortPermission");
+        m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.NoPortPermission");
     enter(RunState::WaitIdentity);
 }
 
@@ -412,8 +407,8 @@ void UploadStateMachine::stateCheckIdentity()
     enter(RunState::AskSerial);
     m_run.UploadReplyAttempts = 0;
     m_link.SetDeviceConnected(true);
-    m_run.UploadStatusText = T("frmUploadDevice.lbDeviceStatus.Connect");
-    m_run.UploadMessageText = T("frmUploadDevice.lbPrintMessage.DeviceFound");
+    m_run.UploadStatusText = LangText("frmUploadDevice.lbDeviceStatus.Connect");
+    m_run.UploadMessageText = LangText("frmUploadDevice.lbPrintMessage.DeviceFound");
     m_view.SetDeviceFrameVisible(true);
     m_link.ClearDataReceivedFlag();
 }
@@ -437,7 +432,7 @@ void UploadStateMachine::stateCheckSerial()
             m_run.ZevDataWait = 5;
         }
         m_run.UploadSerialText = m_run.DeviceSerialNumber;
-        m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.Connect");
+        m_run.UploadMessageText = typeText() + QLatin1Char(' ') + LangText("frmUploadDevice.lbPrintMessage.Connect");
         m_run.UploadReplyAttempts = 0;
         enter(RunState::Idle);
         m_view.SetGetFilesVisible(true);
@@ -453,7 +448,7 @@ void UploadStateMachine::stateAskFileCount()
         return;
     const QString dataFolder = m_writer.DataFolder(m_run.Family);
     if (dataFolder.isEmpty()) {
-        const QString text = T("frmUploadDevice.msgBox.NoDataFolder");
+        const QString text = LangText("frmUploadDevice.msgBox.NoDataFolder");
         m_run.UploadMessageText = text;
         backToIdle();
         m_view.UpdateDisplay();
@@ -481,7 +476,7 @@ void UploadStateMachine::stateCheckFileCount()
         m_run.UploadFileCount = *count;
         m_countReceived = true;
         m_run.UploadMessageText = QString::number(m_run.UploadFileCount) + QLatin1Char(' ')
-            + T("frmUploadDevice.lbPrintMessage.FileOnDevice");
+            + LangText("frmUploadDevice.lbPrintMessage.FileOnDevice");
         m_run.UploadFileIndex = 0;
         m_run.UploadFileAttempts = 0;
         m_run.UploadReplyAttempts = 0;
@@ -600,7 +595,7 @@ void UploadStateMachine::stateWriteFile()
         // Told now, as a failure: the file and why, the system's reason when
         // it gave one.
         m_run.UploadMessageText = typeText() + QLatin1Char(' ')
-            + T("frmUploadDevice.lbPrintMessage.FileNotSaved").replace(QLatin1String("%1"), QString::number(job.FileIndex))
+            + LangText("frmUploadDevice.lbPrintMessage.FileNotSaved").replace(QLatin1String("%1"), QString::number(job.FileIndex))
             + QLatin1Char(' ') + (!result.SystemReason.isEmpty() ? result.SystemReason : writeFailureText(result.Failure));
     }
     enterOrStop(RunState::NextFile);
@@ -613,30 +608,30 @@ QString UploadStateMachine::EndOfRunMessage() const
     const qint16 fileCount = m_countReceived ? m_run.UploadFileCount : 0;
     const int notSaved = m_run.UploadNotSavedCount;
     const int received = m_run.UploadSuccessCount + notSaved;
-    const QString of = QLatin1Char(' ') + T("frmUploadDevice.msgBox.EndMessage2") + QLatin1Char(' ');
-    QString text = T("frmUploadDevice.msgBox.EndMessage1") + QLatin1Char(' ') + QString::number(received) + of
+    const QString of = QLatin1Char(' ') + LangText("frmUploadDevice.msgBox.EndMessage2") + QLatin1Char(' ');
+    QString text = LangText("frmUploadDevice.msgBox.EndMessage1") + QLatin1Char(' ') + QString::number(received) + of
         + QString::number(fileCount);
     // Files that never came whole: the connection or the instrument.
     if (received != fileCount || m_run.UploadSkippedFiles.size() > 0 || !m_run.UploadEndReason.isEmpty()) {
-        text += kCrLf + T("frmUploadDevice.msgBox.ErrorCorruption") + kCrLf + T("frmUploadDevice.msgBox.");
+        text += kCrLf + LangText("frmUploadDevice.msgBox.ErrorCorruption") + kCrLf + LangText("frmUploadDevice.msgBox.");
         for (const QString &line : m_run.UploadSkippedFiles)
             text += kCrLf + line;
         if (!m_run.UploadEndReason.isEmpty()) {
             text += kCrLf + m_run.UploadEndReason;
             const int notUploaded = fileCount - received;
             if (notUploaded > 0)
-                text += kCrLf + T("frmUploadDevice.msgBox.NotFetched").replace(QLatin1String("%1"), QString::number(notUploaded));
+                text += kCrLf + LangText("frmUploadDevice.msgBox.NotFetched").replace(QLatin1String("%1"), QString::number(notUploaded));
         }
     }
     // Files that came whole but could not be saved: the folder, not the cable.
     if (notSaved > 0) {
-        text += kCrLf + T("frmUploadDevice.msgBox.SavedCount") + QLatin1Char(' ')
+        text += kCrLf + LangText("frmUploadDevice.msgBox.SavedCount") + QLatin1Char(' ')
             + QString::number(m_run.UploadSuccessCount) + of + QString::number(received);
-        text += kCrLf + T("frmUploadDevice.msgBox.NotSavedIn") + QLatin1Char(' ')
+        text += kCrLf + LangText("frmUploadDevice.msgBox.NotSavedIn") + QLatin1Char(' ')
             + QDir::toNativeSeparators(m_run.UploadNotSavedFolder);
         for (const QString &line : m_notSavedLines)
             text += kCrLf + line;
-        text += kCrLf + T("frmUploadDevice.msgBox.NotSavedAdvice");
+        text += kCrLf + LangText("frmUploadDevice.msgBox.NotSavedAdvice");
     }
     return text;
 }
@@ -646,8 +641,8 @@ void UploadStateMachine::stateEndOfRun()
     const bool clean = m_run.UploadSuccessCount == m_run.UploadFileCount && m_run.UploadSkippedFiles.isEmpty()
         && m_run.UploadNotSavedCount == 0 && m_run.UploadEndReason.isEmpty();
     m_run.UploadMessageText = typeText() + QLatin1Char(' ')
-        + (clean ? T("frmUploadDevice.lbPrintMessage.FilesUploadSucces")
-                 : T("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"));
+        + (clean ? LangText("frmUploadDevice.lbPrintMessage.FilesUploadSucces")
+                 : LangText("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"));
     if (!IsTickTimeout(20))
         return;
     showReady();
@@ -663,7 +658,7 @@ void UploadStateMachine::stateEndOfRun()
 
 void UploadStateMachine::stateStopped()
 {
-    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + T("frmUploadDevice.lbPrintMessage.StopByUser");
+    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + LangText("frmUploadDevice.lbPrintMessage.StopByUser");
     if (!IsTickTimeout(20))
         return;
     showReady();
@@ -684,7 +679,7 @@ void UploadStateMachine::stateSkip()
     if (m_run.UploadSilentFiles >= SilentFilesBeforeLost) {
         // Several files in a row without a byte of reply: the instrument is
         // gone (cable pulled, switched off). What was written stays.
-        m_run.UploadEndReason = T("frmUploadDevice.msgBox.ConnectionLost");
+        m_run.UploadEndReason = LangText("frmUploadDevice.msgBox.ConnectionLost");
         enter(RunState::EndOfRun);
         cleanUp();
         return;

@@ -16,29 +16,21 @@
 
 using platform::SingleWindow;
 
-namespace {
-
-QString T(const char *key)
-{
-    return GetLangText(QString::fromLatin1(key));
-}
-
-} // namespace
 
 void TranslateFrmGeneralSetting()
 {
     frmGeneralSetting *w = WindowToTranslate<frmGeneralSetting>("frmGeneralSetting.Caption");
     if (!w)
         return;
-    w->lbKOBFilesPath->setText(T("frmGeneralSetting.lbKOBFilesPath.Caption"));
-    w->lbZEVFilesPath->setText(T("frmGeneralSetting.lbZEVFilesPath.Caption"));
-    w->btChangeKOBFilePath->setText(T("frmGeneralSetting.btChangeKOBFilePath.Caption"));
-    w->btChangeZEVFilePath->setText(T("frmGeneralSetting.btChangeZEVFilePath.Caption"));
-    w->btOk->setText(T("frmGeneralSetting.btOk.Caption"));
-    w->lbInfomationOldPath->setText(T("frmGeneralSetting.lbInfomationOldPath.Caption"));
-    w->lbOldPath->setText(T("frmGeneralSetting.lbOldPath.Caption"));
-    w->MessageBox_NoDirData->setText(T("frmGeneralSetting.MessageBox_NoDirData.Caption "));
-    w->MessageBox_AreYouSureToChange->setText(T("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption "));
+    w->lbKOBFilesPath->setText(LangText("frmGeneralSetting.lbKOBFilesPath.Caption"));
+    w->lbZEVFilesPath->setText(LangText("frmGeneralSetting.lbZEVFilesPath.Caption"));
+    w->btChangeKOBFilePath->setText(LangText("frmGeneralSetting.btChangeKOBFilePath.Caption"));
+    w->btChangeZEVFilePath->setText(LangText("frmGeneralSetting.btChangeZEVFilePath.Caption"));
+    w->btOk->setText(LangText("frmGeneralSetting.btOk.Caption"));
+    w->lbInfomationOldPath->setText(LangText("frmGeneralSetting.lbInfomationOldPath.Caption"));
+    w->lbOldPath->setText(LangText("frmGeneralSetting.lbOldPath.Caption"));
+    w->MessageBox_NoDirData->setText(LangText("frmGeneralSetting.MessageBox_NoDirData.Caption "));
+    w->MessageBox_AreYouSureToChange->setText(LangText("frmGeneralSetting.MessageBox_AreYouSureToChange.Caption "));
 }
 
 void TranslateFrmProcessProgress()
@@ -46,7 +38,7 @@ void TranslateFrmProcessProgress()
     frmProcessProgress *w = WindowToTranslate<frmProcessProgress>(nullptr);
     if (!w)
         return;
-    w->lbTexteStatus->setText(T("frmProcessProgress.lbTexteStatus.Caption"));
+    w->lbTexteStatus->setText(LangText("frmProcessProgress.lbTexteStatus.Caption"));
 }
 
 void TranslateFrmAbout()
@@ -54,9 +46,9 @@ void TranslateFrmAbout()
     frmAbout *w = WindowToTranslate<frmAbout>("frmAbout.Caption");
     if (!w)
         return;
-    w->lbSoftwareVersion->setText(T("frmAbout.lbSoftwareVersion.Caption") + QLatin1Char(' ') + ProgramVersion);
-    w->setAddressText(T("frmAbout.lbAddress"));
-    w->lblHalvexBrelwin->setText(T("frmAbout.lblHalvexBrelwin"));
+    w->lbSoftwareVersion->setText(LangText("frmAbout.lbSoftwareVersion.Caption") + QLatin1Char(' ') + ProgramVersion);
+    w->setAddressText(LangText("frmAbout.lbAddress"));
+    w->lblHalvexBrelwin->setText(LangText("frmAbout.lblHalvexBrelwin"));
 }
 
 void RegisterShellTranslators()

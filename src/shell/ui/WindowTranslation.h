@@ -25,7 +25,7 @@ W *WindowToTranslate(const char *titleKey)
     if (window) {
         window->setWindowIcon(AppIcon());
         if (titleKey)
-            window->setWindowTitle(GetLangText(QString::fromLatin1(titleKey)));
+            window->setWindowTitle(LangText(titleKey));
     }
     return window;
 }

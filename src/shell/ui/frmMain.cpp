@@ -681,7 +681,7 @@ void TranslateFrmMain()
     main->setWindowTitle(GetLangText(QStringLiteral("frmMain.Caption")));
     for (const auto &row : kMainMenuKeys)
         if (QAction *entry = main->menuEntry(QString::fromLatin1(row[0])))
-            entry->setText(GetLangText(QString::fromLatin1(row[1])));
+            entry->setText(LangText(row[1]));
     main->setStatusText(GetLangText(QStringLiteral("frmMain.stBar1.Panels.Text.Welcome")) + ProgramVersion);
 }
 

@@ -152,9 +152,8 @@ void TranslateFrmPrintVGraph()
     frmPrintVGraph *w = WindowToTranslate<frmPrintVGraph>("frmZEVVGraph.Caption");
     if (!w)
         return;
-    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w->lbDeviceTestReport[0]->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
-    w->lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
+    w->lbDeviceTestReport[0]->setText(LangText("frmZEVVGraph.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(LangText("frmZEVVGraph.lbTexteTestReport.Caption"));
     TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVVGraph"));
-    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
+    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, LangText("frmZEVVGraph.CWGraph1.Axes.x"));
 }

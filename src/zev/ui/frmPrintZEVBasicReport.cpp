@@ -254,20 +254,19 @@ void TranslateFrmPrintZEVBasicReport()
     frmPrintZEVBasicReport *w = WindowToTranslate<frmPrintZEVBasicReport>("frmZEVBasicReport.Caption");
     if (!w)
         return;
-    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w->lbDeviceTestReport[0]->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
-    w->lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w->lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    w->lbDeviceTestReport[0]->setText(LangText("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(LangText("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w->lbTexteCompensedFactor[0]->setText(LangText("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
     TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVBasicReport"));
-    w->lbCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
-    w->lbCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
-    w->columnHeaders[0]->setText(t("frmZEVBasicReport.lbTexteTAPA.Caption"));
-    w->columnHeaders[4]->setText(t("frmZEVBasicReport.lbTexteTAPB.Caption"));
-    w->columnHeaders[1]->setText(t("frmZEVBasicReport.lbTexteWindingA.Caption"));
-    w->columnHeaders[5]->setText(t("frmZEVBasicReport.lbTexteWindingB.Caption"));
-    w->columnHeaders[2]->setText(t("frmZEVBasicReport.lbTexteResistanceA.Caption"));
-    w->columnHeaders[6]->setText(t("frmZEVBasicReport.lbTexteResistanceB.Caption"));
-    w->lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
-    w->columnHeaders[3]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceA.Caption"));
-    w->columnHeaders[7]->setText(t("frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"));
+    w->lbCHANA->setText(LangText("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w->lbCHANB->setText(LangText("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    w->columnHeaders[0]->setText(LangText("frmZEVBasicReport.lbTexteTAPA.Caption"));
+    w->columnHeaders[4]->setText(LangText("frmZEVBasicReport.lbTexteTAPB.Caption"));
+    w->columnHeaders[1]->setText(LangText("frmZEVBasicReport.lbTexteWindingA.Caption"));
+    w->columnHeaders[5]->setText(LangText("frmZEVBasicReport.lbTexteWindingB.Caption"));
+    w->columnHeaders[2]->setText(LangText("frmZEVBasicReport.lbTexteResistanceA.Caption"));
+    w->columnHeaders[6]->setText(LangText("frmZEVBasicReport.lbTexteResistanceB.Caption"));
+    w->lbTotalTime->setText(LangText("frmZEVBasicReport.lbTotalTime"));
+    w->columnHeaders[3]->setText(LangText("frmZEVBasicReport.lbTexteCompensedResistanceA.Caption"));
+    w->columnHeaders[7]->setText(LangText("frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"));
 }

@@ -725,13 +725,12 @@ void TranslateFrmZEVBasicReport()
     frmZEVBasicReport *w = WindowToTranslate<frmZEVBasicReport>("frmZEVBasicReport.Caption");
     if (!w)
         return;
-    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w->lbDeviceTestReport->setText(t("frmZEVBasicReport.lbDeviceTestReport.Caption"));
-    w->lbTexteTestReport[1]->setText(t("frmZEVBasicReport.lbTexteTestReport.Caption"));
-    w->lbTexteCompensedFactor[0]->setText(t("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
+    w->lbDeviceTestReport->setText(LangText("frmZEVBasicReport.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(LangText("frmZEVBasicReport.lbTexteTestReport.Caption"));
+    w->lbTexteCompensedFactor[0]->setText(LangText("frmZEVBasicReport.lbTexteCompensedFactor.Caption"));
     TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVBasicReport"));
-    w->lbTexteCHANA->setText(t("frmZEVBasicReport.lbTexteCHANA.Caption"));
-    w->lbTexteCHANB->setText(t("frmZEVBasicReport.lbTexteCHANB.Caption"));
+    w->lbTexteCHANA->setText(LangText("frmZEVBasicReport.lbTexteCHANA.Caption"));
+    w->lbTexteCHANB->setText(LangText("frmZEVBasicReport.lbTexteCHANB.Caption"));
     // The table is laid out again only when a text it fits has changed.
     const auto tableTexts = [w] {
         QStringList texts{w->lbTotalTime->text()};
@@ -746,16 +745,16 @@ void TranslateFrmZEVBasicReport()
         "frmZEVBasicReport.lbTexteTAPB.Caption",        "frmZEVBasicReport.lbTexteWindingB.Caption",
         "frmZEVBasicReport.lbTexteResistanceB.Caption", "frmZEVBasicReport.lbTexteCompensedResistanceB.Caption"};
     for (int k = 0; k < 8; ++k)
-        w->columnHeaders[k]->setText(t(headings[k]));
-    w->mnuPrint->setText(t("frmZEVBasicReport.mnPrint.Caption"));
-    w->mnuExport->setText(t("frmZEVBasicReport.mnExport.Caption"));
-    w->mnuEdit->setText(t("frmZEVBasicReport.mnEditNotes.Caption"));
-    w->mnuTaps->setText(t("frmZEVBasicReport.mnEditTaps.Caption"));
-    w->mnuVGraph->setText(t("frmZEVBasicReport.mnVGRAPH.Caption"));
-    w->mnuVGraphRS->setText(t("frmZEVBasicReport.mnVGRAPHRS.Caption"));
-    w->mnuSave->setText(t("frmZEVBasicReport.mnSave.Caption"));
-    w->mnuOk->setText(t("frmZEVBasicReport.mnOk.Caption"));
-    w->lbTotalTime->setText(t("frmZEVBasicReport.lbTotalTime"));
+        w->columnHeaders[k]->setText(LangText(headings[k]));
+    w->mnuPrint->setText(LangText("frmZEVBasicReport.mnPrint.Caption"));
+    w->mnuExport->setText(LangText("frmZEVBasicReport.mnExport.Caption"));
+    w->mnuEdit->setText(LangText("frmZEVBasicReport.mnEditNotes.Caption"));
+    w->mnuTaps->setText(LangText("frmZEVBasicReport.mnEditTaps.Caption"));
+    w->mnuVGraph->setText(LangText("frmZEVBasicReport.mnVGRAPH.Caption"));
+    w->mnuVGraphRS->setText(LangText("frmZEVBasicReport.mnVGRAPHRS.Caption"));
+    w->mnuSave->setText(LangText("frmZEVBasicReport.mnSave.Caption"));
+    w->mnuOk->setText(LangText("frmZEVBasicReport.mnOk.Caption"));
+    w->lbTotalTime->setText(LangText("frmZEVBasicReport.lbTotalTime"));
     if (tableTexts() != before)
         w->ArrangeZEVBasicReportTable();
 }
@@ -801,7 +800,7 @@ frmZEVBasicReport &loadUnderBusyWindow(const ZevReportData &data)
 bool OpenZEVReportFile(const QString &path, QWidget *owner)
 {
     const auto message = [owner](const char *key, const QString &detail, platform::PromptIcon icon) {
-        platform::prompts().message(owner, GetLangText(QString::fromLatin1(key)) + QLatin1Char('\n') + detail,
+        platform::prompts().message(owner, LangText(key) + QLatin1Char('\n') + detail,
                                     GetLangText(QStringLiteral("frmZEVBasicReport.Caption")), icon);
     };
     ZevTestFileContent content;

@@ -287,14 +287,13 @@ void TranslateFrmZEVVGraph()
     frmZEVVGraph *w = WindowToTranslate<frmZEVVGraph>("frmZEVVGraph.Caption");
     if (!w)
         return;
-    const auto t = [](const char *key) { return GetLangText(QString::fromLatin1(key)); };
-    w->mnuPrint->setText(t("frmZEVVGraph.mnPrint.Caption"));
-    w->lbDeviceTestReport->setText(t("frmZEVVGraph.lbDeviceTestReport.Caption"));
-    w->lbTexteTestReport[1]->setText(t("frmZEVVGraph.lbTexteTestReport.Caption"));
+    w->mnuPrint->setText(LangText("frmZEVVGraph.mnPrint.Caption"));
+    w->lbDeviceTestReport->setText(LangText("frmZEVVGraph.lbDeviceTestReport.Caption"));
+    w->lbTexteTestReport[1]->setText(LangText("frmZEVVGraph.lbTexteTestReport.Caption"));
     TranslateZevHeaderCaptions(w->headerFields(0), QStringLiteral("frmZEVVGraph"));
-    w->lbCurseur->setText(t("frmZEVVGraph.lbCurseur.Caption"));
-    w->lbUnZoom->setText(t("frmZEVVGraph.lbUnZoom.Caption"));
-    w->lbCurrent->setText(t("frmZEVVGraph.lbCurrent"));
-    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, t("frmZEVVGraph.CWGraph1.Axes.x"));
+    w->lbCurseur->setText(LangText("frmZEVVGraph.lbCurseur.Caption"));
+    w->lbUnZoom->setText(LangText("frmZEVVGraph.lbUnZoom.Caption"));
+    w->lbCurrent->setText(LangText("frmZEVVGraph.lbCurrent"));
+    w->CWGraph1->setAxisCaption(platform::GraphAxis::X, LangText("frmZEVVGraph.CWGraph1.Axes.x"));
     w->fitTexts();
 }
