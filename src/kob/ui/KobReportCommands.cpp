@@ -15,13 +15,6 @@ namespace {
 
 using ReportWindow = platform::SingleWindow<frmKOBCondensedReport>;
 
-// The report window, made on first use (and translated when made, by the
-// translator registered under its name).
-frmKOBCondensedReport &reportWindow()
-{
-    return ReportWindow::get();
-}
-
 } // namespace
 
 void OpenKOBReportFile()
@@ -29,7 +22,7 @@ void OpenKOBReportFile()
     const KobShellHooks &shell = KobShell();
     if (frmKOBCondensedReport *shown = ReportWindow::ifLoaded())
         shown->hide();
-    frmKOBCondensedReport &report = reportWindow();
+    frmKOBCondensedReport &report = ReportWindow::get();
     report.lbUnZoom->hide();
 
     // A cancel keeps the report that is shown.
@@ -81,7 +74,7 @@ void ExportKOBReportFile(bool fromOpenDialog)
 
 void RebuildKOBReportForKnee(KneeStandard standard)
 {
-    frmKOBCondensedReport &report = reportWindow();
+    frmKOBCondensedReport &report = ReportWindow::get();
     report.hide();
     {
         const BusyScope busy;

@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -514,6 +515,9 @@ void frmKOBCondensedReport::ClearShownReport()
     lbTexteCompensedTemp[1]->clear();
     lbCurrent->setText(kReadOutCurrent);
     lbVolts->setText(kReadOutVolts);
+    // The window is kept between reports: the next starts at its top.
+    VScroll1->verticalScrollBar()->setValue(0);
+    VScroll1->horizontalScrollBar()->setValue(0);
     for (int k = 1; k <= KobTapCount; ++k)
         CWGraph1->clearPlot(k);
     // The zoom of the last report goes with it.

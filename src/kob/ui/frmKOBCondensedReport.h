@@ -197,6 +197,6 @@ private:
     KneeStandard m_standard = KneeStandard::Ieee30;
 };
 
-// Texts of the window from the language file (creating and loading it on
-// first use).
+// Texts of the window from the language file; nothing to do while the
+// window is not made (it gets its texts when made).
 void TranslateFrmKOBCondensedReport();

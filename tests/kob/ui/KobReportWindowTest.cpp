@@ -383,6 +383,10 @@ TEST_F(KobReportWindow, OpenedClosedAndOpenedWithAnotherFileItShowsNothingOfTheF
     w.CWGraph1->setAxisRange(platform::GraphAxis::X, 10, 20);
     w.txtCompany->setText(QStringLiteral("edited by hand"));
     w.show();
+    w.resize(w.width(), 400);  // on a small screen the report scrolls
+    QCoreApplication::processEvents();
+    w.VScroll1->verticalScrollBar()->setValue(w.VScroll1->verticalScrollBar()->maximum());
+    ASSERT_GT(w.VScroll1->verticalScrollBar()->value(), 0);
     w.close();  // as the user closes it
 
     // The second file: one tap without an insulation row, another standard.
@@ -390,6 +394,7 @@ TEST_F(KobReportWindow, OpenedClosedAndOpenedWithAnotherFileItShowsNothingOfTheF
                                      kobFile({{QStringLiteral("X2-X3"), "40.00", "", "", "", 5}}, QStringLiteral("CT-2")));
     open(second, 1);
     ASSERT_EQ(&report(), &w);  // the window is kept between reports
+    EXPECT_EQ(w.VScroll1->verticalScrollBar()->value(), 0);  // the next report starts at its top
     const QStringList shown = reportContents(w);
 
     // The same file in a window made for it alone.
