@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         };
         for (const platform::PrintResult &result :
              {report.PrintZEVBasicReport(*pdf("zev-report-print"), 1), graph.PrintGraph(*pdf("zev-vgraph-print"), 1)}) {
-            if (result)
+            if (!result.ok())
                 std::fprintf(stderr, "printing: %s %s %s\n", qPrintable(result.languageKey()), qPrintable(result.file),
                              qPrintable(result.reason));
         }

@@ -3,7 +3,7 @@
 #include "formats/kob/KobReportFile.h"
 #include "kob/KobTapTable.h"
 #include "platform/FileExists.h"
-#include "platform/XlsxTemplate.h"
+#include "platform/workbook/CellNames.h"
 
 #include <QDir>
 
@@ -28,7 +28,7 @@ void appendCurveRow(std::vector<KobExcelCell> &cells, int row,
                     const std::array<double, KobCurvePoints> &values)
 {
     for (int i = 0; i < KobCurvePoints; ++i) {
-        const QString cell = platform::XlsxTemplate::cellName(row, 16 + i);  // P = 16
+        const QString cell = platform::workbook::cellName(row, 16 + i);  // P = 16
         if (std::isfinite(values[size_t(i)]))
             cells.push_back(KobExcelCell{cell, true, QString(), values[size_t(i)]});
         else

@@ -75,16 +75,6 @@ QStringList XlsxTemplate::partsChangedBySave() const
     return d->open ? d->editor->partsChangedBySave() : QStringList();
 }
 
-bool XlsxTemplate::parseCellName(QStringView name, int *row, int *column)
-{
-    return workbook::parseCellName(name, row, column);
-}
-
-QString XlsxTemplate::cellName(int row, int column)
-{
-    return workbook::cellName(row, column);
-}
-
 bool XlsxTemplate::setText(QStringView cell, const QString &text)
 {
     if (!d->open)
@@ -111,9 +101,9 @@ bool XlsxTemplate::save(const QString &targetPath)
     QByteArray workbook;
     if (!d->editor->build(&workbook))
         return d->failFromEditor();
-    SafeFileWriter file(targetPath);
-    if (!file.open() || !file.write(workbook.constData(), workbook.size()) || !file.commit())
-        return d->fail(QStringLiteral("%1: %2").arg(targetPath, file.errorString()));
+    QString reason;
+    if (!WriteWholeFile(targetPath, workbook, &reason))
+        return d->fail(QStringLiteral("%1: %2").arg(targetPath, reason));
     d->error.clear();
     return true;
 }

@@ -64,11 +64,6 @@ public:
     QString firstSheetPart() const;
     QStringList partsChangedBySave() const;
 
-    // "B3" -> row 3, column 2 (both from 1). Columns A to XFD, rows 1 to
-    // 1048576; letters in either case.
-    static bool parseCellName(QStringView name, int *row, int *column);
-    static QString cellName(int row, int column);
-
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

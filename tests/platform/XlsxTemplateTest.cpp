@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "ZipEntries.h"
 #include "platform/WorkbookModule.h"
+#include "platform/workbook/CellNames.h"
 #include "platform/XlsxTemplate.h"
 
 #include <QDir>
@@ -419,12 +420,12 @@ TEST(XlsxCellNames, ParseAndFormat)
     };
     for (const Case &c : cases) {
         int row = 0, column = 0;
-        const bool ok = XlsxTemplate::parseCellName(QString::fromLatin1(c.name), &row, &column);
+        const bool ok = platform::workbook::parseCellName(QString::fromLatin1(c.name), &row, &column);
         EXPECT_EQ(ok, c.row != 0) << c.name;
         if (ok && c.row) {
             EXPECT_EQ(row, c.row) << c.name;
             EXPECT_EQ(column, c.column) << c.name;
-            EXPECT_EQ(XlsxTemplate::cellName(row, column), QString::fromLatin1(c.name).toUpper());
+            EXPECT_EQ(platform::workbook::cellName(row, column), QString::fromLatin1(c.name).toUpper());
         }
     }
 }

@@ -35,7 +35,6 @@ struct PrintResult {
     QString reason;  // FileNotWritten: the system's reason ("No space left on device")
 
     bool ok() const { return failure == Failure::None; }
-    explicit operator bool() const { return !ok(); }  // true when something failed
     // "PagePrinting.NotOpened" and so on; empty when nothing failed.
     QString languageKey() const;
 };
