@@ -40,6 +40,18 @@ std::vector<PendingTarget> &pendingTargets()
     return list;
 }
 
+// A window asks again each time it loads: it is kept once, and windows
+// destroyed meanwhile are dropped.
+void addPendingTarget(QLabel *imgLogo, QWidget *title)
+{
+    std::vector<PendingTarget> &list = pendingTargets();
+    std::erase_if(list, [](const PendingTarget &t) { return !t.imgLogo || !t.title; });
+    for (const PendingTarget &t : list)
+        if (t.imgLogo == imgLogo)
+            return;
+    list.push_back(PendingTarget{imgLogo, title});
+}
+
 frmProcessLogo &logoWindow()
 {
     frmProcessLogo &window = SingleWindow<frmProcessLogo>::get();
@@ -59,7 +71,7 @@ bool PlaceCompanyLogo(QLabel *imgLogo, QWidget *lbDeviceTestReport)
         if (frmProcessLogo *window = SingleWindow<frmProcessLogo>::ifLoaded())
             window->addTarget(imgLogo, lbDeviceTestReport);
         else
-            pendingTargets().push_back(PendingTarget{imgLogo, lbDeviceTestReport});
+            addPendingTarget(imgLogo, lbDeviceTestReport);
         return false;
     }
     frmProcessLogo &logoWindow = ::logoWindow();

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <exception>
+
 QString PrintFailureText(const platform::PrintResult &result, const QString &printerName)
 {
     if (result.ok())
@@ -26,8 +28,16 @@ void PrintThroughDialog(QWidget *window, const QString &failedKey,
     const platform::PrinterChoice choice = platform::prompts().choosePrinter(window, window->windowTitle());
     if (!choice)
         return;
-    const platform::PrintResult result = print(*choice.printer, choice.copies);
-    if (result)
+    platform::PrintResult result;
+    try {
+        result = print(*choice.printer, choice.copies);
+    } catch (const std::exception &e) {
+        // Nothing may leave a print through the event loop: it is told as
+        // the printer's failure.
+        result.failure = platform::PrintResult::Failure::PrinterError;
+        result.reason = QString::fromLocal8Bit(e.what());
+    }
+    if (!result.ok())
         platform::prompts().message(window,
                                     GetLangText(failedKey) + QLatin1Char('\n')
                                         + PrintFailureText(result, choice.printer->printerName()),
