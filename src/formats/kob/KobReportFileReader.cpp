@@ -386,6 +386,7 @@ KobFileRead ReadKobReportFileAt(const QString &path)
     KobFileRead result;
     const TestFileBytes file = ReadTestFileBytes(path);
     result.File = file.status;
+    result.FileError = file.error;
     if (!file.ok())
         return result;
     result.Read = ReadKobReportFile(file.bytes, QFileInfo(path).fileName());

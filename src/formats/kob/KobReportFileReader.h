@@ -55,6 +55,7 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
 // is path.
 struct KobFileRead {
     TestFileBytes::Status File = TestFileBytes::Ok;  // CannotOpen, TooLarge: nothing read
+    QString FileError;                               // CannotOpen: the system's reason
     KobReadResult Read;
     bool ok() const { return File == TestFileBytes::Ok && Read.ok(); }
 };

@@ -34,7 +34,10 @@ QString KobReadFailureMessage(const QString &path, const KobFileRead &read)
         text = LangText("frmKOBCondensedReport.msgBox.NotAKobReport");
     else
         text = LangText("frmKOBCondensedReport.msgBox.EndsInHeader");
-    return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    text += QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    if (read.File == TestFileBytes::CannotOpen && !read.FileError.isEmpty())
+        text += QLatin1Char('\n') + read.FileError;
+    return text;
 }
 
 void ShowKobReadFailure(const QString &path, const KobFileRead &read, QWidget *owner)

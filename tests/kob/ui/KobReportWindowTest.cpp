@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/resource.h>
 
 using namespace kobtest;
@@ -129,6 +131,9 @@ TEST_F(KobReportWindow, BadFilesAreNamedAndNothingIsShown)
         ASSERT_EQ(messages.size(), 1) << c.file;
         EXPECT_TRUE(messages[0].startsWith(GetLangText(QString::fromLatin1(c.key)))) << c.file;
         EXPECT_TRUE(messages[0].contains(path)) << c.file;
+        if (QString::fromLatin1(c.file) == QLatin1String("missing.txt")) {  // with the system's reason
+            EXPECT_TRUE(messages[0].contains(qt_error_string(ENOENT))) << messages[0].toStdString();
+        }
         EXPECT_TRUE(modalShown.isEmpty()) << c.file;
         EXPECT_FALSE(report().isVisible());
         EXPECT_EQ(shownRows(), 0) << c.file;
