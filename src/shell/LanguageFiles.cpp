@@ -98,9 +98,11 @@ QString DecodeLangFileBytes(const QByteArray &bytes, const QString &filePath)
 // The keys of one file with their values ("\n" already CR LF). The first
 // line of a key counts, also when its value is empty. A file that cannot be
 // read holds no keys.
-QHash<QString, QString> ReadLangFile(const QString &filePath)
+QHash<QString, QString> ReadLangFile(const QString &filePath, bool *readable)
 {
     QHash<QString, QString> values;
+    if (readable)
+        *readable = false;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return values;
@@ -108,6 +110,8 @@ QHash<QString, QString> ReadLangFile(const QString &filePath)
     if (file.error() != QFileDevice::NoError)
         return values;
     file.close();
+    if (readable)
+        *readable = true;
 
     const QStringList lines = SplitLines(DecodeLangFileBytes(bytes, filePath));
     for (const QString &raw : lines) {
@@ -168,11 +172,12 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
-// The texts of the selected language, from its file, its "oem-" file and the
-// English file. Read again when the language or the program folder changes,
-// or when one of the three files has changed on disk since it was read, so
-// a language file edited while the program runs takes effect at the next
-// lookup.
+// The texts of the selected language, from its file and its "oem-" file;
+// the English file stands in for a language file that is missing or cannot
+// be read. Read again when the language or the program folder changes, or
+// when one of the files has changed on disk since it was read, so a language
+// file edited, made or removed while the program runs takes effect at the
+// next lookup.
 struct LangTable {
     QString source;  // the language file and program folder the table was read for
     QString basePath, oemPath, englishPath;
@@ -210,13 +215,16 @@ const LangTable &currentTable()
     // Stamps before reading: a change while reading shows at the next lookup.
     table.basePath = LangFilePath;
     table.baseStamp = FileStamp::of(table.basePath);
-    table.base = ReadLangFile(table.basePath);
+    bool baseReadable = false;
+    table.base = ReadLangFile(table.basePath, &baseReadable);
     table.oemPath = fileBeside(QStringLiteral("oem-") + QFileInfo(LangFilePath).fileName());
     table.oemStamp = FileStamp::of(table.oemPath);
     if (FileExists(table.oemPath))
         table.oem = ReadLangFile(table.oemPath);
+    // A key the language file lacks shows as itself; only a language file
+    // that is missing or cannot be read gives way to the English file.
     const QString englishPath = fileBeside(QStringLiteral("en.lng"));
-    if (QFileInfo(englishPath) != QFileInfo(LangFilePath)) {
+    if (!baseReadable && QFileInfo(englishPath) != QFileInfo(LangFilePath)) {
         table.englishPath = englishPath;
         table.englishStamp = FileStamp::of(englishPath);
         table.english = ReadLangFile(englishPath);

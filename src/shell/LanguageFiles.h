@@ -21,9 +21,10 @@
 extern QString LangFilePath;
 
 // The value of key in the current language file, overridden by a non-empty
-// value of the oem file; when neither holds a non-empty value, the English
-// file's; the key itself (trimmed of blanks) when none does, and while no
-// language is selected. A file that cannot be read counts as holding no keys.
+// value of the oem file; the key itself (trimmed of blanks) when neither
+// holds a non-empty value, and while no language is selected. A language
+// file that is missing or cannot be read gives way to the English file
+// (still under its oem file); an oem file that cannot be read holds no keys.
 QString GetLangText(const QString &key);
 // The same for a key written in the code ("frmMain.Caption").
 inline QString LangText(const char *key)
@@ -68,8 +69,9 @@ void SetLanguageMenuVisibility(std::function<void(bool)> setVisible);
 // Internal operations, public for tests.
 QString TrimSpaceTab(const QString &text);
 bool IsInStr(const QString &part, const QString &whole);
-// Every key of one file with its value (the first line of a key counts).
-QHash<QString, QString> ReadLangFile(const QString &filePath);
+// Every key of one file with its value (the first line of a key counts);
+// none when it cannot be read. readable, when given, tells whether it could.
+QHash<QString, QString> ReadLangFile(const QString &filePath, bool *readable = nullptr);
 // The value of key in one file, empty when the file lacks it, cannot be read
 // or is empty.
 QString ReadLangFileValue(const QString &key, const QString &filePath);

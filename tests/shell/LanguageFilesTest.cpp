@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -123,6 +127,55 @@ INSTANTIATE_TEST_SUITE_P(
                       OemCase{"empty base file, oem value", "", "k,oem\r\n", "oem"},
                       OemCase{"empty base file, no oem", "", QByteArray(), "k"}));
 
+// A key missing, or empty in both the language file and its oem file, shows
+// as itself, whatever the English file holds. The English file stands in
+// only for a language file that is missing or cannot be read.
+struct FallbackCase {
+    const char *name;
+    enum { File, Missing, Folder } base;  // what stands at fr.lng
+    QByteArray baseText;
+    QByteArray oem;  // null: no oem file at all
+    const char *expected;
+};
+
+void PrintTo(const FallbackCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LangFallback : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(LangFallback, EnglishOnlyForALanguageFileThatCannotBeRead)
+{
+    LangFixture fx;
+    const FallbackCase &c = GetParam();
+    fx.write(QStringLiteral("en.lng"), "k,english\r\nj,english j\r\n");
+    if (c.base == FallbackCase::File) {
+        fx.write(QStringLiteral("fr.lng"), c.baseText);
+    } else if (c.base == FallbackCase::Folder) {
+        ASSERT_TRUE(QDir(fx.folder()).mkdir(QStringLiteral("fr.lng")));
+    }
+    if (!c.oem.isNull())
+        fx.write(QStringLiteral("oem-fr.lng"), c.oem);
+    SetLanguage(QStringLiteral("FRANCAIS"));
+    EXPECT_EQ(GetLangText(QStringLiteral(" k ")), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LangFallback,
+    ::testing::Values(
+        FallbackCase{"KeyMissing", FallbackCase::File, "j,fr j\r\n", QByteArray(), "k"},
+        FallbackCase{"KeyEmpty", FallbackCase::File, "k,\r\n", QByteArray(), "k"},
+        FallbackCase{"KeyEmptyInBothFiles", FallbackCase::File, "k,\r\n", "k,\r\n", "k"},
+        FallbackCase{"KeyMissingFromBothFiles", FallbackCase::File, "j,fr j\r\n", "j,oem j\r\n", "k"},
+        FallbackCase{"EmptyLanguageFile", FallbackCase::File, "", QByteArray(), "k"},
+        FallbackCase{"KeyPresent", FallbackCase::File, "k,fr\r\n", QByteArray(), "fr"},
+        FallbackCase{"LanguageFileMissing", FallbackCase::Missing, "", QByteArray(), "english"},
+        FallbackCase{"LanguageFileUnreadable", FallbackCase::Folder, "", QByteArray(), "english"},
+        FallbackCase{"LanguageFileMissingOemWins", FallbackCase::Missing, "", "k,oem\r\n", "oem"},
+        FallbackCase{"LanguageFileMissingOemEmpty", FallbackCase::Missing, "", "k,\r\n", "english"}),
+    [](const ::testing::TestParamInfo<FallbackCase> &info) { return std::string(info.param.name); });
+
 TEST(LangSet, SelectsFileAndOverrideByLanguage)
 {
     LangFixture fx;
@@ -158,7 +211,7 @@ TEST(LangSet, FilesChangedOnDiskTakeEffectAtTheNextLookup)
     fx.write(QStringLiteral("en.lng"), "e,english\r\n");
     SetLanguage(QStringLiteral("FRANCAIS"));
     EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("avant"));
-    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("english"));
+    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("e"));  // not in the French file
 
     // Same size: only the modification time tells the edit.
     fx.write(QStringLiteral("fr.lng"), "k,apres\r\n");
@@ -173,9 +226,15 @@ TEST(LangSet, FilesChangedOnDiskTakeEffectAtTheNextLookup)
     fx.remove(QStringLiteral("oem-fr.lng"));
     EXPECT_EQ(GetLangText(QStringLiteral("k")), QStringLiteral("apres"));
 
-    // The English file stands in for keys the French file lacks.
+    // The French file removed, the English file stands in for it, and an
+    // edit of the English file shows too; the French file back, it is the
+    // only one read again.
+    fx.remove(QStringLiteral("fr.lng"));
+    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("english"));
     fx.write(QStringLiteral("en.lng"), "e,edited english\r\n");
     EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("edited english"));
+    fx.write(QStringLiteral("fr.lng"), "k,apres\r\n");
+    EXPECT_EQ(GetLangText(QStringLiteral("e")), QStringLiteral("e"));
 }
 
 TEST(LangSet, UnknownNameWithNothingSelectedFallsBackToEnglish)
