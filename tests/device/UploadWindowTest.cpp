@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace uploadfakes;
@@ -134,6 +136,78 @@ TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
     EXPECT_FALSE(dev.open);
     EXPECT_EQ(writer.jobs.size(), writtenAtClose);
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// Get Files and Stop share one place and each replaces the other when
+// clicked: the second press of a double-click lands on the button that has
+// just appeared. A real double-click sequence reaches the window (press,
+// release, the double-click press, release; event times from the test's own
+// clock), then single clicks.
+TEST_F(UploadWindowTest, TheSecondPressOfADoubleClickIsNotTakenByTheButtonThatAppeared)
+{
+    dev.fileCount = 60;
+    enum Step { DoubleClickGetFiles, ClickStop, AwaitStopped, ClickGetFiles, DoubleClickStop, AwaitIdle, Done };
+    Step step = DoubleClickGetFiles;
+    size_t writtenAtStop = 0;
+    drive([&](frmUploadDevice &w) {
+        QWindow *window = w.windowHandle();
+        const QPoint spot = w.cmdGetFiles->mapTo(&w, w.cmdGetFiles->rect().center());
+        const UploadRun &run = w.machine().run();
+        switch (step) {
+        case DoubleClickGetFiles:
+            if (!w.cmdGetFiles->isVisible())
+                return;
+            step = ClickStop;
+            QTest::mouseDClick(window, Qt::LeftButton, {}, spot);
+            // The fetch goes on: Stop shows, nothing asks it to stop.
+            EXPECT_FALSE(run.UploadStopRequested);
+            EXPECT_TRUE(w.cmdStop->isVisible());
+            EXPECT_FALSE(w.cmdGetFiles->isVisible());
+            return;
+        case ClickStop:
+            if (writer.jobs.size() < 2)
+                return;
+            step = AwaitStopped;
+            writtenAtStop = writer.jobs.size();
+            QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+            EXPECT_TRUE(run.UploadStopRequested);
+            EXPECT_TRUE(w.cmdGetFiles->isVisible());
+            return;
+        case AwaitStopped:
+            if (run.UploadState != RunState::Idle)
+                return;
+            step = ClickGetFiles;
+            EXPECT_LE(writer.jobs.size(), writtenAtStop + 1);  // the file being fetched at most
+            return;
+        case ClickGetFiles:
+            step = DoubleClickStop;
+            QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+            EXPECT_TRUE(w.cmdStop->isVisible());
+            return;
+        case DoubleClickStop:
+            if (run.UploadState != RunState::CheckHeader)
+                return;
+            step = AwaitIdle;
+            QTest::mouseDClick(window, Qt::LeftButton, {}, spot);
+            // Stopped, and not started again by the second press.
+            EXPECT_TRUE(run.UploadStopRequested);
+            EXPECT_TRUE(w.cmdGetFiles->isVisible());
+            EXPECT_FALSE(w.cmdStop->isVisible());
+            return;
+        case AwaitIdle:
+            if (run.UploadState != RunState::Idle)
+                return;
+            step = Done;
+            w.close();
+            return;
+        case Done:
+            return;
+        }
+    });
+    ShowUploadDeviceWindow(nullptr);
+    EXPECT_EQ(step, Done);
+    EXPECT_LT(writer.jobs.size(), 60u);
+    EXPECT_TRUE(prompts.messages().isEmpty());  // no run came to its end
 }
 
 TEST_F(UploadWindowTest, TranslatingNeverLoadsTheWindowNorStartsARun)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -56,6 +57,23 @@ constexpr int TransfertTop = 2070;
 constexpr int PercentTop = 2550;
 constexpr int CountsTop = 2865;
 constexpr int StatusEdge = 90;  // room between the status texts and the window's edges
+
+// Get Files and Stop share one place and each takes the other's place when
+// clicked, so the second press of a double-click lands on the button that has
+// just appeared and would undo the first click. That press reaches a widget
+// as a double-click event alone (the press that made it is not delivered):
+// dropped, the first click's command stands. A single click is taken as
+// ever, however soon it follows.
+class DoubleClickPressDropped : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::MouseButtonDblClick || QObject::eventFilter(watched, event);
+    }
+};
 
 QFont boldArial(double points)
 {
@@ -140,6 +158,9 @@ void frmUploadDevice::buildControls()
     cmdStop->setAutoDefault(false);
     place(cmdStop, 840, 3120, 2655, 375);
     cmdStop->hide();
+    auto *doubleClickPress = new DoubleClickPressDropped(this);
+    cmdGetFiles->installEventFilter(doubleClickPress);
+    cmdStop->installEventFilter(doubleClickPress);
 
     // The port list lies beyond the right edge and is never shown.
     Frame1 = new QGroupBox(QStringLiteral("Communication Port Found"), this);
