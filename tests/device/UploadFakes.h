@@ -373,7 +373,8 @@ public:
         "frmUploadDevice.msgBox.NotSavedIn,Not saved in the folder\r\n"
         "frmUploadDevice.msgBox.WriteLines,disk full\r\n"
         "frmUploadDevice.lbPrintMessage.FileNotSaved,File %1 not saved:\r\n"
-        "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n";
+        "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n"
+        "frmUploadDevice.lbPrintMessage.FilesUploadNoneWritten,upload ended, no file was written\r\n";
 
 private:
     QTemporaryDir m_dir;

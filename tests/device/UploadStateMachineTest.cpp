@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using namespace uploadfakes;
 using namespace upload;
@@ -632,6 +634,62 @@ TEST_F(UploadMachineTest, AConnectionLostBeforeTheFileCountDoesNotReuseAnEarlier
     EXPECT_FALSE(text.contains("files not uploaded")) << text.toStdString();
     EXPECT_FALSE(m->run().UploadMessageText.contains("FilesUploadSucces"));
 }
+
+// The message line at the end of a run says whether every file, some files
+// or no file at all was written.
+struct EndTextCase {
+    const char *name;
+    std::function<void(FakeInstrument &, FakeWriter &)> setUp;
+    int lostAfterFiles;  // the cable pulled once this many files were handed to the writer; -1: never
+    const char *expected;
+};
+
+void PrintTo(const EndTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UploadEndTextTest : public UploadMachineTest, public ::testing::WithParamInterface<EndTextCase> {};
+
+TEST_P(UploadEndTextTest, SaysHowManyFilesWereWritten)
+{
+    const EndTextCase &c = GetParam();
+    if (c.setUp)
+        c.setUp(dev, writer);
+    connectDevice();
+    m->GetFiles();
+    if (c.lostAfterFiles >= 0) {
+        ASSERT_GE(runUntil([&] { return writer.jobs.size() >= static_cast<size_t>(c.lostAfterFiles); }), 0);
+        dev.lost = true;
+    }
+    ASSERT_GE(runUntil([this] { return m->run().UploadState == RunState::EndOfRun; }), 0);
+    tick();
+    EXPECT_EQ(m->run().UploadMessageText, QString(QStringLiteral("DeviceType.KOB ") + QLatin1String(c.expected)));
+    // Then the run ends with its message box, as before.
+    ASSERT_GE(runUntil([this] { return view.endProcess > 0; }), 0);
+    EXPECT_EQ(view.messages.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadEndTextTest,
+    ::testing::Values(
+        EndTextCase{"EveryFileWritten", nullptr, -1, "frmUploadDevice.lbPrintMessage.FilesUploadSucces"},
+        EndTextCase{"NoFileOnTheInstrument", [](FakeInstrument &d, FakeWriter &) { d.fileCount = 0; }, -1,
+                    "frmUploadDevice.lbPrintMessage.FilesUploadSucces"},
+        EndTextCase{"OneFileNotSaved",
+                    [](FakeInstrument &, FakeWriter &w) {
+                        w.succeed = [](const WrittenJob &j) { return j.job.FileIndex != 2; };
+                    },
+                    -1, "upload ended, some files were not written"},
+        EndTextCase{"ReadOnlyFolder",
+                    [](FakeInstrument &, FakeWriter &w) { w.succeed = [](const WrittenJob &) { return false; }; },
+                    -1, "upload ended, no file was written"},
+        EndTextCase{"CablePulledAfterTwoFiles", nullptr, 2, "upload ended, some files were not written"},
+        EndTextCase{"CablePulledBeforeAnyFile", nullptr, 0, "upload ended, no file was written"},
+        EndTextCase{"EveryFileGivenUp",
+                    [](FakeInstrument &d, FakeWriter &) { d.dataFor = [](int, int) { return QByteArray(); }; }, -1,
+                    "upload ended, no file was written"}),
+    [](const ::testing::TestParamInfo<EndTextCase> &info) { return std::string(info.param.name); });
 
 // Stop in each state of a fetch: the run turns to "stopped" and then back
 // to idle with the instrument still connected, and no end message.

@@ -60,6 +60,7 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                  {type + ' ' + T("frmUploadDevice.lbPrintMessage.UploadInProgress"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.FilesUploadSucces"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"),
+                  type + ' ' + T("frmUploadDevice.lbPrintMessage.FilesUploadNoneWritten"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.StopByUser"),
                   "255 " + T("frmUploadDevice.lbPrintMessage.FileOnDevice")})
                 expectFits(w.lbPrintMessage, text, language);
@@ -70,7 +71,8 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                                           T("frmUploadDevice.msgBox.WriteCompleteFile"),
                                           T("frmUploadDevice.msgBox.WriteLines")})
                 expectFits(w.lbPrintMessage, notSaved + reason, language);
-            // Shown without the transfer: down to the buttons.
+            // Shown without the transfer: down to the buttons (a run that
+            // lost its instrument before the file count ends so).
             w.DisplayTransfert(false);
             for (const QString &text :
                  {T("frmUploadDevice.lbPrintMessage.TryToConnect"), T("frmUploadDevice.lbPrintMessage.NoPortPermission"),
@@ -81,6 +83,7 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.Connect"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.Ready"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.FilesUploadSucces"),
+                  type + ' ' + T("frmUploadDevice.lbPrintMessage.FilesUploadNoneWritten"),
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.StopByUser")})
                 expectFits(w.lbPrintMessage, text, language);
         }

@@ -640,9 +640,12 @@ void UploadStateMachine::stateEndOfRun()
 {
     const bool clean = m_run.UploadSuccessCount == m_run.UploadFileCount && m_run.UploadSkippedFiles.isEmpty()
         && m_run.UploadNotSavedCount == 0 && m_run.UploadEndReason.isEmpty();
-    m_run.UploadMessageText = typeText() + QLatin1Char(' ')
-        + (clean ? LangText("frmUploadDevice.lbPrintMessage.FilesUploadSucces")
-                 : LangText("frmUploadDevice.lbPrintMessage.FilesUploadIncomplete"));
+    // Every file written, some, or none at all (a folder that cannot be
+    // written to, a cable pulled before the first file).
+    const char *const endKey = clean ? "frmUploadDevice.lbPrintMessage.FilesUploadSucces"
+        : m_run.UploadSuccessCount == 0 ? "frmUploadDevice.lbPrintMessage.FilesUploadNoneWritten"
+                                        : "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete";
+    m_run.UploadMessageText = typeText() + QLatin1Char(' ') + LangText(endKey);
     if (!IsTickTimeout(20))
         return;
     showReady();
