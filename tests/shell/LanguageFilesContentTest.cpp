@@ -1,6 +1,7 @@
 // Content of the shipped language files (en.lng, fr.lng, polish.lng beside the
 // executable): same keys in all three, no duplicates, no empty texts, every key
-// the program looks up present, the bytes in the expected encoding with CR LF.
+// the program's sources look up present, the bytes in the expected encoding
+// with CR LF.
 //
 // The files are read here with a small parser of the language-file format: a
 // line ends at CR LF or a lone CR; blanks are removed from both ends of the
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
@@ -130,283 +133,158 @@ QList<const LangFile *> allFiles()
     return {&english(), &french(), &polish()};
 }
 
-// Every key the program looks up, with the window or message that shows it.
-const char *const kRequiredKeys[] = {
-    // Main window: title, menu entries, status bar texts, repair warning.
-    "frmMain.Caption",
-    "frmMain.mnfiles.Caption",
-    "frmMain.mnView.Caption",
-    "frmMain.mnTemplate.Caption",
-    "frmMain.mnPCC.Caption",
-    "frmMain.mnLangue.Caption",
-    "frmMain.mnOpen.Caption",
-    "frmMain.mnKOBFiles.Caption",
-    "frmMain.mnZEVFiles.Caption",
-    "frmMain.mnZEVRefFile.Caption",
-    "frmMain.mnSave.Caption",
-    "frmMain.mnOverriteFile.Caption",
-    "frmMain.mnSaveFile.Caption",
-    "frmMain.mnSaveCombFile.Caption",
-    "frmMain.mnSavetestplan.Caption",
-    "frmMain.mnSTPKOB.Caption",
-    "frmMain.mnSTPZEV.Caption",
-    "frmMain.mnSRF.Caption",
-    "frmMain.mnSRFKOB.Caption",
-    "frmMain.mnSRFZEV.Caption",
-    "frmMain.mnDataFilesPath.Caption",
-    "frmMain.mnClose.Caption",
-    "frmMain.mnUplad.Caption",
-    "frmMain.mnUploadPcDevice.Caption", // also the upload window's title
-    "frmMain.mnGenSetting.Caption",
-    "frmMain.mnKOBFP.Caption",
-    "frmMain.mnZEVFP.Caption",
-    "frmMain.mnZEVRTCV.Caption",
-    "frmMain.mnDT.Caption",
-    "frmMain.mnCom.Caption",
-    "frmMain.mnRS232.Caption",
-    "frmMain.mnUSB.Caption",
-    "frmMain.mnExportReport.Caption",
-    "frmMain.mnExcel.Caption",
-    "frmMain.mnWord.Caption",
-    "frmMain.mnPrint.Caption",
-    "frmMain.mnPrinter.Caption",
-    "frmMain.mnNCopy.Caption",
-    "frmMain.mnPDF.Caption",
-    "frmMain.mnPrintoutSetting.Caption",
-    "frmMain.mnCLogo.Caption",
-    "frmMain.mnWindingDiag.Caption",
-    "frmMain.mnNotes.Caption",
-    "frmMain.mnKOBCR.Caption",
-    "frmMain.mnKOBCRIEEE30.Caption",
-    "frmMain.mnKOBIEEE45.Caption",
-    "frmMain.mnKOBANSIIEC1050.Caption",
-    "frmMain.mnKOBER.Caption",
-    "frmMain.mnKOBERIEEE30.Caption",
-    "frmMain.mnKOBERIEEE45.Caption",
-    "frmMain.mnKOBERANSIIEC1050.Caption",
-    "frmMain.mnZEVBR.Caption",
-    "frmMain.mnZEVAR.Caption",
-    "frmMain.mnZEVARLTC.Caption",
-    "frmMain.mnSPWOC.Caption",
-    "frmMain.mnSPWCMD.Caption",
-    "frmMain.mnZEVAC3PR.Caption",
-    "frmMain.mnZEVHRR.Caption",
-    "frmMain.mnKOBOVERLAYTF.Caption",
-    "frmMain.mnOZEVTF.Caption",
-    "frmMain.mnTemplateKOB.Caption",
-    "frmMain.mnTemplateZEV.Caption",
-    "frmMain.mnuIP.Caption",
-    "frmMain.mnuAnglais.Caption",
-    "frmMain.mnuFrancais.Caption",
-    "frmMain.mnuTool.Caption",
-    "frmMain.mnuRepair.Caption",
-    "frmMain.mnuAbout.Caption",
-    "frmMain.stBar1.Panels.Text.Welcome",
-    "frmMain.stBar1.Panels.Text.ProcessProgress",
-    "frmMain.stBar1.Panels.Text.Ready",
-    "frmMain.stBar1.Panels.Text.ConversionProgress",
-    "frmMain.stBar1.Panels.Text.CreatingExcelReport",
-    "frmMain.stBar1.Panels.Text.ConversionComplet",
-    "frmMain.mnTools.Avertissement.Caption",
-    // Data-folder settings window (the two message keys are looked up with a
-    // trailing blank, which the lookup removes).
-    "frmGeneralSetting.Caption",
-    "frmGeneralSetting.lbKOBFilesPath.Caption",
-    "frmGeneralSetting.lbZEVFilesPath.Caption",
-    "frmGeneralSetting.btChangeKOBFilePath.Caption",
-    "frmGeneralSetting.btChangeZEVFilePath.Caption",
-    "frmGeneralSetting.btOk.Caption",
-    "frmGeneralSetting.lbInfomationOldPath.Caption",
-    "frmGeneralSetting.lbOldPath.Caption",
-    "frmGeneralSetting.MessageBox_NoDirData.Caption",
-    "frmGeneralSetting.MessageBox_AreYouSureToChange.Caption",
-    "frmGeneralSetting.MessageBox_CannotCreateFolder.Caption", // data folder that cannot be created
-    "frmMain.MessageBox_NoFolderSelected.Caption", // first start, folder browser cancelled
-    // Temperature-compensation dialog.
-    "frmCompensedResistanceSetting.Caption",
-    "frmCompensedResistanceSetting.lbTexteTS.Caption",
-    "frmCompensedResistanceSetting.lbTexteTK.Caption",
-    "frmCompensedResistanceSetting.lbTexteTM.Caption",
-    "frmCompensedResistanceSetting.cmdOK.Caption",
-    "frmCompensedResistanceSetting.cmdCancel.Caption",
-    "frmCompensedResistanceSetting.MessageBox_TkTmZero",
-    // Busy window.
-    "frmProcessProgress.lbTexteStatus.Caption",
-    // Upload window and upload run messages.
-    "frmUploadDevice.lbPrintMessage.TryToConnect",
-    "frmUploadDevice.lbPrintMessage.NoPortPermission",
-    "frmUploadDevice.lbDeviceStatus.Caption",
-    "frmUploadDevice.cmdGetData.GetFiles",
-    "frmUploadDevice.mnScan.Caption",
-    "frmUploadDevice.frDevice.Caption",
-    "frmUploadDevice.lbDeviceStatus.Connect",
-    "frmUploadDevice.lbDeviceStatus.Ready",
-    "frmUploadDevice.lbPrintMessage.DeviceFound",
-    "frmUploadDevice.lbPrintMessage.DeviceSerialNumber",
-    "frmUploadDevice.lbPrintMessage.Connect",
-    "frmUploadDevice.lbPrintMessage.GetNumberOfFiles",
-    "frmUploadDevice.lbPrintMessage.FileOnDevice",
-    "frmUploadDevice.lbPrintMessage.UploadInProgress",
-    "frmUploadDevice.lbPrintMessage.FilesUploadSucces",
-    "frmUploadDevice.lbPrintMessage.Ready",
-    "frmUploadDevice.lbPrintMessage.StopByUser",
-    "frmUploadDevice.msgBox.EndMessage1",
-    "frmUploadDevice.msgBox.EndMessage2",
-    "frmUploadDevice.msgBox.ErrorCorruption",
-    "frmUploadDevice.msgBox.", // last line of the end-of-run box after a corruption
-    // Upload messages of an incomplete run and of each file given up.
-    "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete",
-    "frmUploadDevice.lbPrintMessage.NoReply",
-    "frmUploadDevice.msgBox.ConnectionLost",
-    "frmUploadDevice.msgBox.NoDataFolder",
-    "frmUploadDevice.msgBox.NotFetched",
-    "frmUploadDevice.msgBox.File",
-    "frmUploadDevice.msgBox.SkipNoHeader",
-    "frmUploadDevice.msgBox.SkipBadHeader",
-    "frmUploadDevice.msgBox.SkipNoData",
-    "frmUploadDevice.msgBox.SkipIncompleteData",
-    "frmUploadDevice.msgBox.SkipBadData",
-    "frmUploadDevice.msgBox.SkipWriteFailed",
-    // Files received but not saved, and why.
-    "frmUploadDevice.msgBox.SavedCount",
-    "frmUploadDevice.msgBox.NotSavedIn",
-    "frmUploadDevice.msgBox.NotSavedAdvice",
-    "frmUploadDevice.msgBox.WriteNoRunFolder",
-    "frmUploadDevice.msgBox.WriteBadFileName",
-    "frmUploadDevice.msgBox.WriteCreateFolder",
-    "frmUploadDevice.msgBox.WriteOpenFile",
-    "frmUploadDevice.msgBox.WriteLines",
-    "frmUploadDevice.msgBox.WriteCompleteFile",
-    "frmUploadDevice.lbPrintMessage.FileNotSaved", // a file that could not be saved, told when it fails
-    // Why a print failed (under the report's own line).
-    "PagePrinting.NotOpened",
-    "PagePrinting.PageRefused",
-    "PagePrinting.PrinterError",
-    "PagePrinting.FileNotWritten",
-    "DeviceType.KOB",
-    "DeviceType.ZEV",
-    "DeviceType.", // instrument that answered with an unknown type code
-    // About box.
-    "frmAbout.Caption",
-    "frmAbout.lbSoftwareVersion.Caption",
-    "frmAbout.lbAddress",
-    "frmAbout.lblHalvexBrelwin",
-    // Company logo import message.
-    "frmProcessLogo.lbMsgSucces.Caption",
-    "frmProcessLogo.MsgPictureNotRead", // chosen logo picture unreadable
-    "frmProcessLogo.MsgLogoNotSaved",   // logo file not written
-    "frmProcessLogo.MsgPictureTooLarge", // chosen logo picture past the bound of a read
-    "frmMain.cdOpenLogo.Caption",        // logo dialog: title and name of its file types
-    "frmMain.cdOpenKOBTestFile.Filter",  // test-file dialogs: name of their file types
-    "frmMain.cdOpenZEVTestFile.Filter",
-    // KOB condensed report window.
-    "frmKOBCondensedReport.lbDeviceTestReport.Caption",
-    "frmKOBCondensedReport.Caption",
-    "frmKOBCondensedReport.lbTexteTestReport.Caption",
-    "frmKOBCondensedReport.lbTexteFileName.Caption",
-    "frmKOBCondensedReport.lbTexteDate.Caption",
-    "frmKOBCondensedReport.lbTexteCompensedFactor.Caption",
-    "frmKOBCondensedReport.lbTexteInstrumentSN.Caption",
-    "frmKOBCondensedReport.lbTexteCompany.Caption",
-    "frmKOBCondensedReport.lbTexteDesignator.Caption",
-    "frmKOBCondensedReport.lbTexteCTSerialNumber.Caption",
-    "frmKOBCondensedReport.lbTexteTemperature.Caption",
-    "frmKOBCondensedReport.lbTexteRatio.Caption",
-    "frmKOBCondensedReport.lbTextePhase.Caption",
-    "frmKOBCondensedReport.lbTexteClass.Caption",
-    "frmKOBCondensedReport.lbTexteStation.Caption",
-    "frmKOBCondensedReport.lbTexteManufacturer.Caption",
-    "frmKOBCondensedReport.lbTexteOperator.Caption",
-    "frmKOBCondensedReport.lbTexteVoltageRAting.Caption",
-    "frmKOBCondensedReport.lbTextePosition.Caption",
-    "frmKOBCondensedReport.lbKneeType.Caption",
-    "frmKOBCondensedReport.lbTexteCompensedTemp.Caption",
-    "frmKOBCondensedReport.lbTexteNotes.Caption",
-    "frmKOBCondensedReport.cbCompensation.Aluminium",
-    "frmKOBCondensedReport.cbCompensation.Coper",
-    "frmKOBCondensedReport.CWGraph1.AxesX",
-    "frmKOBCondensedReport.CWGraph1.AxesY",
-    "frmKOBCondensedReport.lbCurseur.Caption",
-    "frmKOBCondensedReport.lbUnZoom.Caption",
-    "frmKOBCondensedReport.txtTest.Text",
-    "frmKOBCondensedReport.txtTap.Text",
-    "frmKOBCondensedReport.txtIEEE30.Text",
-    "frmKOBCondensedReport.txtIEEE45.Text",
-    "frmKOBCondensedReport.txtAINSI1050.Text",
-    "frmKOBCondensedReport.txtNPRATIO.Text",
-    "frmKOBCondensedReport.txtMESRATIO.Text",
-    "frmKOBCondensedReport.txtPERREUR",
-    "frmKOBCondensedReport.txtPSHIFT",
-    "frmKOBCondensedReport.txtPolarity",
-    "frmKOBCondensedReport.txtWindingRes.Text",
-    "frmKOBCondensedReport.txtCompRes.Text",
-    "frmKOBCondensedReport.txtInsulationRes.Text",
-    "frmKOBCondensedReport.mnPrint.Caption",
-    "frmKOBCondensedReport.mnExport.Caption",
-    "frmKOBCondensedReport.mnSave.Caption",
-    "frmKOBCondensedReport.mnOk.Caption",
-    "frmKOBCondensedReport.msgBox.PrintFailed", // printing failed, window put back
-    "frmKOBCondensedReport.msgBox.FileTooLarge", // a file far larger than any report, not read
-    "frmZEVBasicReport.MessageBox_FileTooLarge",
-    // ZEV basic report window (its printed page uses the same keys).
-    "frmZEVBasicReport.Caption",
-    "frmZEVBasicReport.lbDeviceTestReport.Caption",
-    "frmZEVBasicReport.lbTexteTestReport.Caption",
-    "frmZEVBasicReport.lbTexteFileName.Caption",
-    "frmZEVBasicReport.lbTexteDate.Caption",
-    "frmZEVBasicReport.lbTexteInstrumentSN.Caption",
-    "frmZEVBasicReport.lbTexteCompensedFactor.Caption",
-    "frmZEVBasicReport.lbTexteCompany.Caption",
-    "frmZEVBasicReport.lbTexteDesignator.Caption",
-    "frmZEVBasicReport.lbTexteXFRSerialNumber.Caption",
-    "frmZEVBasicReport.lbTexteTemperature.Caption",
-    "frmZEVBasicReport.lbTexteStation.Caption",
-    "frmZEVBasicReport.lbTexteManufacturer.Caption",
-    "frmZEVBasicReport.lbTexteOperator.Caption",
-    "frmZEVBasicReport.lbTexteCompensedTemp.Caption",
-    "frmZEVBasicReport.lbTexteNotes.Caption",
-    "frmZEVBasicReport.lbTexteCHANA.Caption",
-    "frmZEVBasicReport.lbTexteCHANB.Caption",
-    "frmZEVBasicReport.lbTexteTAPA.Caption",
-    "frmZEVBasicReport.lbTexteTAPB.Caption",
-    "frmZEVBasicReport.lbTexteWindingA.Caption",
-    "frmZEVBasicReport.lbTexteWindingB.Caption",
-    "frmZEVBasicReport.lbTexteResistanceA.Caption",
-    "frmZEVBasicReport.lbTexteResistanceB.Caption",
-    "frmZEVBasicReport.lbTexteCompensedResistanceA.Caption",
-    "frmZEVBasicReport.lbTexteCompensedResistanceB.Caption",
-    "frmZEVBasicReport.mnPrint.Caption",
-    "frmZEVBasicReport.mnExport.Caption",
-    "frmZEVBasicReport.mnEditNotes.Caption",
-    "frmZEVBasicReport.mnEditTaps.Caption",
-    "frmZEVBasicReport.mnVGRAPH.Caption",
-    "frmZEVBasicReport.mnVGRAPHRS.Caption",
-    "frmZEVBasicReport.mnSave.Caption",
-    "frmZEVBasicReport.mnOk.Caption",
-    "frmZEVBasicReport.lbTotalTime",
-    "frmZEVBasicReport.cbCompensation.Aluminium",
-    "frmZEVBasicReport.cbCompensation.Coper",
-    // ZEV V-graph window (its printed copy uses the same keys).
-    "frmZEVVGraph.Caption",
-    "frmZEVVGraph.mnPrint.Caption",
-    "frmZEVVGraph.lbDeviceTestReport.Caption",
-    "frmZEVVGraph.lbTexteTestReport.Caption",
-    "frmZEVVGraph.lbTexteFileName.Caption",
-    "frmZEVVGraph.lbTexteDate.Caption",
-    "frmZEVVGraph.lbTexteInstrumentSN.Caption",
-    "frmZEVVGraph.lbTexteCompany.Caption",
-    "frmZEVVGraph.lbTexteDesignator.Caption",
-    "frmZEVVGraph.lbTexteXFRSerialNumber.Caption",
-    "frmZEVVGraph.lbTexteTemperature.Caption",
-    "frmZEVVGraph.lbTexteStation.Caption",
-    "frmZEVVGraph.lbTexteManufacturer.Caption",
-    "frmZEVVGraph.lbTexteOperator.Caption",
-    "frmZEVVGraph.lbTexteNotes.Caption",
-    "frmZEVVGraph.lbCurseur.Caption",
-    "frmZEVVGraph.lbUnZoom.Caption",
-    "frmZEVVGraph.lbCurrent",
-    "frmZEVVGraph.CWGraph1.Axes.x",
+// ---------------------------------------------------------------- the keys the code looks up
+//
+// Found by reading the program's sources (src/ and app/):
+// - a key handed whole to a lookup: LangText("..."), GetLangText(QStringLiteral("...")), and the title
+//   key handed to WindowToTranslate<...>("...");
+// - any other string of the code that has the form of a key: a window or module name ("frm...",
+//   "fnc...") or a name the language files use before their first dot, then a dot and the rest of
+//   the key (letters, digits, "_" and dots). These are the keys kept in tables and the keys a
+//   function returns for its caller to look up.
+// A string joined to another with "+" is a piece of a key built at run time, not a key: such keys
+// are listed by hand below.
+
+struct SourceString {
+    QString text;    // between the quotes, escapes as written
+    QString before;  // the code before it on its line
+    QString after;   // the code after it on its line
+    QString where;   // file:line
 };
+
+// The string literals of one source file, outside comments.
+QList<SourceString> stringLiterals(const QString &code, const QString &fileName)
+{
+    QList<SourceString> found;
+    const qsizetype n = code.size();
+    int line = 1;
+    const auto lineStart = [&code](qsizetype at) { return at == 0 ? 0 : code.lastIndexOf(u'\n', at - 1) + 1; };
+    const auto lineEnd = [&code, n](qsizetype at) {
+        const qsizetype end = code.indexOf(u'\n', at);
+        return end < 0 ? n : end;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = code.at(i);
+        const QChar next = i + 1 < n ? code.at(i + 1) : QChar();
+        if (c == u'\n') {
+            ++line;
+        } else if (c == u'/' && next == u'/') {
+            i = lineEnd(i) - 1;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = code.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            line += static_cast<int>(QStringView(code).mid(i, stop - i).count(u'\n'));
+            i = stop - 1;
+        } else if (c == u'R' && next == u'"' && (i == 0 || !(code.at(i - 1).isLetterOrNumber() || code.at(i - 1) == u'_'))) {
+            // A raw string: R"delimiter( ... )delimiter".
+            const qsizetype open = code.indexOf(u'(', i + 2);
+            if (open < 0)
+                break;
+            const QString close = u')' + code.mid(i + 2, open - i - 2) + u'"';
+            const qsizetype end = code.indexOf(close, open + 1);
+            const qsizetype stop = end < 0 ? n : end + close.size();
+            line += static_cast<int>(QStringView(code).mid(i, stop - i).count(u'\n'));
+            i = stop - 1;
+        } else if (c == u'\'') {
+            if (i > 0 && code.at(i - 1).isLetterOrNumber())
+                continue;  // a digit separator (1'000)
+            qsizetype j = i + 1;
+            while (j < n && code.at(j) != u'\'' && code.at(j) != u'\n')
+                j += code.at(j) == u'\\' ? 2 : 1;
+            i = j;
+        } else if (c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && code.at(j) != u'"' && code.at(j) != u'\n')
+                j += code.at(j) == u'\\' ? 2 : 1;
+            const qsizetype from = lineStart(i);
+            const qsizetype to = lineEnd(qMin(j, n - 1));
+            found.append({code.mid(i + 1, j - i - 1), code.mid(from, i - from), code.mid(j + 1, to - j - 1),
+                          fileName + u':' + QString::number(line)});
+            i = j;
+        }
+    }
+    return found;
+}
+
+struct KeyScan {
+    QMap<QString, QString> keys;  // each key with the first place it is written
+    int handedToLangText = 0, handedToGetLangText = 0, windowTitles = 0, writtenElsewhere = 0, files = 0;
+};
+
+KeyScan scanSourcesForKeys(const QSet<QString> &familiesOfTheFiles)
+{
+    static const QRegularExpression langText(QStringLiteral("(^|[^\\w])LangText\\(\\s*$"));
+    static const QRegularExpression getLangText(QStringLiteral("GetLangText\\(\\s*QStringLiteral\\(\\s*$"));
+    static const QRegularExpression windowTitle(QStringLiteral("WindowToTranslate<\\s*\\w+\\s*>\\(\\s*$"));
+    static const QRegularExpression keyForm(QStringLiteral("^([A-Za-z]\\w*)\\.[\\w.]*$"));
+    static const QRegularExpression closes(QStringLiteral("^\\s*\\)"));
+    static const QRegularExpression closesTwice(QStringLiteral("^\\s*\\)\\s*\\)"));
+    static const QRegularExpression joinedAfter(QStringLiteral("^\\s*(\\)\\s*)?\\+"));
+    static const QRegularExpression joinedBefore(QStringLiteral("\\+\\s*(QStringLiteral\\(|QLatin1String\\()?\\s*$"));
+
+    KeyScan scan;
+    const QDir root(QStringLiteral(PARVANE_SOURCE_DIR));
+    for (const QString &folder : {QStringLiteral("src"), QStringLiteral("app")}) {
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "cannot read " << path.toStdString();
+                continue;
+            }
+            ++scan.files;
+            const QString code = QString::fromUtf8(file.readAll());
+            for (const SourceString &s : stringLiterals(code, root.relativeFilePath(path))) {
+                QString key;
+                if (langText.match(s.before).hasMatch() && closes.match(s.after).hasMatch()) {
+                    ++scan.handedToLangText;
+                    key = s.text.trimmed();
+                } else if (getLangText.match(s.before).hasMatch() && closesTwice.match(s.after).hasMatch()) {
+                    ++scan.handedToGetLangText;
+                    key = s.text.trimmed();
+                } else if (windowTitle.match(s.before).hasMatch() && closes.match(s.after).hasMatch()) {
+                    ++scan.windowTitles;
+                    key = s.text.trimmed();
+                } else if (const QRegularExpressionMatch form = keyForm.match(s.text); form.hasMatch()) {
+                    const QString family = form.captured(1);
+                    if (!family.startsWith(QLatin1String("frm")) && !family.startsWith(QLatin1String("fnc"))
+                        && !familiesOfTheFiles.contains(family))
+                        continue;
+                    if (joinedAfter.match(s.after).hasMatch() || joinedBefore.match(s.before).hasMatch())
+                        continue;  // a piece of a key built at run time
+                    ++scan.writtenElsewhere;
+                    key = s.text;
+                } else {
+                    continue;
+                }
+                if (!scan.keys.contains(key))
+                    scan.keys.insert(key, s.where);
+            }
+        }
+    }
+    return scan;
+}
+
+// Keys the code builds at run time from pieces, which the scan cannot find
+// whole: the instrument type in the upload texts ("DeviceType." and the
+// type, none for an unknown instrument), and the captions of the header
+// fields of the two ZEV windows (the window, ".lbTexte", the field,
+// ".Caption"; the V-graph has no compensated temperature).
+QStringList keysBuiltAtRunTime()
+{
+    QStringList keys = {QStringLiteral("DeviceType.KOB"), QStringLiteral("DeviceType.ZEV"),
+                        QStringLiteral("DeviceType.")};
+    const char *const fields[] = {"FileName",        "Date",        "InstrumentSN", "Company",
+                                  "Designator",      "XFRSerialNumber", "Temperature", "Station",
+                                  "Manufacturer",    "Operator",    "Notes"};
+    for (const QString &form : {QStringLiteral("frmZEVBasicReport"), QStringLiteral("frmZEVVGraph")})
+        for (const char *field : fields)
+            keys << form + QStringLiteral(".lbTexte") + QLatin1String(field) + QStringLiteral(".Caption");
+    keys << QStringLiteral("frmZEVBasicReport.lbTexteCompensedTemp.Caption");
+    return keys;
+}
 
 } // namespace
 
@@ -473,11 +351,28 @@ TEST(LanguageFilesContent, SameKeysNoDuplicatesNoEmptyValues)
 
 TEST(LanguageFilesContent, EveryKeyTheProgramLooksUpIsPresent)
 {
-    for (const LangFile *f : allFiles()) {
-        SCOPED_TRACE(f->name.toStdString());
-        for (const char *key : kRequiredKeys)
-            EXPECT_FALSE(f->values.value(QString::fromLatin1(key)).isEmpty()) << "missing " << key;
-    }
+    QSet<QString> families;
+    for (const LangEntry &e : english().entries)
+        families.insert(e.key.section(u'.', 0, 0));
+    KeyScan scan = scanSourcesForKeys(families);
+
+    // The scan itself: it read the sources and found keys in each way the
+    // code hands them over; a scan that finds nothing would pass anything.
+    ASSERT_GT(scan.files, 0) << "no source found under " << PARVANE_SOURCE_DIR;
+    EXPECT_GT(scan.handedToLangText, 0);
+    EXPECT_GT(scan.handedToGetLangText, 0);
+    EXPECT_GT(scan.windowTitles, 0);
+    EXPECT_GT(scan.writtenElsewhere, 0);
+    EXPECT_GE(scan.keys.size(), 100) << "the program shows far more texts than that";
+
+    for (const QString &key : keysBuiltAtRunTime())
+        if (!scan.keys.contains(key))
+            scan.keys.insert(key, QStringLiteral("built at run time"));
+    for (const LangFile *f : allFiles())
+        for (auto it = scan.keys.cbegin(); it != scan.keys.cend(); ++it)
+            EXPECT_FALSE(f->values.value(it.key()).isEmpty())
+                << f->name.toStdString() << " lacks " << it.key().toStdString() << " (" << it.value().toStdString()
+                << ")";
 }
 
 TEST(LanguageFilesContent, TextsThatOtherPartsOfTheProgramRelyOn)
