@@ -158,7 +158,7 @@ TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
     EXPECT_TRUE(dialog.file.hideFilterPatterns);
     EXPECT_EQ(prompts.messages(), QStringList{SuccessText});
     EXPECT_EQ(prompts.asked().at(1).title, SuccessText);
-    EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Warning);
+    EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Information);
     // The report window's load handler ran again, and the logo is in place:
     // 1080 x 540 twips, ending 250 twips left of the title, centred on it.
     EXPECT_EQ(reloads, 1);
