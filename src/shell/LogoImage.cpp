@@ -83,6 +83,9 @@ qint64 eighths(qint64 side, int n)
 // current and previous rows at up to 8 bytes a pixel, the row expanded to
 // 8-bit RGBA, with room to spare.
 constexpr qint64 RowByRowBytesPerColumn = 64;
+// An interlaced PNG read reduced keeps, per reduced pixel, four sums of 32
+// bits (red, green and blue times alpha, and alpha).
+constexpr int InterlacedSumBits = 4 * 32;
 
 } // namespace
 
@@ -177,6 +180,12 @@ void readPngHeader(const QByteArray &start, PictureHeader &header)
     // 16 bits a channel: 64-bit pixels; grey or a palette: 8; else 32.
     header.bitsPerPixel = depth == 16 ? 64 : (colourType == 0 || colourType == 3) ? 8 : 32;
     header.interlaced = b[28] != 0;
+    // Read reduced, an interlaced picture's passes each add to every reduced
+    // pixel: their sums are held for the whole reduced picture.
+    if (header.interlaced && header.size.isValid() && std::max(width, height) > quint32(LogoMaxPixelSide))
+        header.decoderBytes = imageBytes(header.size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio)
+                                             .expandedTo(QSize(1, 1)),
+                                         InterlacedSumBits);
 }
 
 // A Windows bitmap: its size, and whether the file holds every row of an
@@ -385,21 +394,55 @@ struct PngReduction {
     png_infop info = nullptr;
     QSize target;
     std::vector<png_byte> row;   // one row of the picture, 8-bit RGBA
-    std::vector<quint64> sums;   // per reduced column: red, green and blue times alpha, alpha
+    std::vector<quint32> sums;   // per reduced pixel of a band (every band when interlaced):
+                                 // red, green and blue times alpha, alpha
     std::vector<quint32> across; // per reduced column: how many of the picture's columns it takes
+    std::vector<quint32> down;   // per reduced row: how many of the picture's rows it takes
     QImage image;
 };
 
+// Adds one row of the picture (or the part of it an interlaced pass holds:
+// columns firstColumn, firstColumn + step...) to the sums of a reduced row.
+void addRow(const png_byte *in, qint64 pixels, qint64 firstColumn, qint64 step, qint64 width, qint64 outWidth,
+            quint32 *bandSums)
+{
+    for (qint64 i = 0, x = firstColumn; i < pixels; ++i, x += step, in += 4) {
+        quint32 *sum = bandSums + size_t(x * outWidth / width) * 4;
+        sum[0] += quint32(in[0]) * in[3];
+        sum[1] += quint32(in[1]) * in[3];
+        sum[2] += quint32(in[2]) * in[3];
+        sum[3] += in[3];
+    }
+}
+
+// Writes the means of a reduced row's sums; each pixel took rows x its
+// column's share of the picture's pixels.
+void writeBand(const quint32 *bandSums, const std::vector<quint32> &across, quint32 rows, QRgb *out)
+{
+    for (size_t ox = 0; ox < across.size(); ++ox) {
+        const quint32 *sum = bandSums + ox * 4;
+        const quint64 count = quint64(across[ox]) * rows;
+        const auto mean = [count](quint64 total, quint64 scale) {
+            return int((total + count * scale / 2) / (count * scale));
+        };
+        out[ox] = qRgba(mean(sum[0], 255), mean(sum[1], 255), mean(sum[2], 255), mean(sum[3], 1));
+    }
+}
+
 // Each pixel of the reduced picture is the mean of the block of the picture
-// it covers, its colours weighted by their alpha. No C++ object lives in
-// this function's frame: libpng leaves it by a long jump on damaged data.
+// it covers, its colours weighted by their alpha. A reduced pixel covers at
+// most 69 x 69 of the picture's (a read takes at most 16384 x 16384 pixels
+// and a side at most 72 times the other: a longer side of at most 139022,
+// reduced to 2048), so its sums hold in 32 bits. No C++ object lives in this
+// function's frame: libpng leaves it by a long jump on damaged data.
 bool readPngReduced(PngReduction &r, QIODevice &device)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
     png_set_read_fn(r.png, &device, pngReadBytes);
     png_read_info(r.png, r.info);
-    if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE)
+    const int interlace = png_get_interlace_type(r.png, r.info);
+    if (interlace != PNG_INTERLACE_NONE && interlace != PNG_INTERLACE_ADAM7)
         return false;
     const png_uint_32 width = png_get_image_width(r.png, r.info);
     const png_uint_32 height = png_get_image_height(r.png, r.info);
@@ -415,44 +458,55 @@ bool readPngReduced(PngReduction &r, QIODevice &device)
     const qint64 outWidth = r.target.width();
     const qint64 outHeight = r.target.height();
     r.row.resize(size_t(width) * 4);
-    r.sums.assign(size_t(outWidth) * 4, 0);
     r.across.assign(size_t(outWidth), 0);
     for (qint64 x = 0; x < qint64(width); ++x)
         ++r.across[size_t(x * outWidth / width)];
     r.image = QImage(r.target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (r.image.isNull())
         return false;
-    qint64 rowsInBand = 0;
+
+    if (interlace == PNG_INTERLACE_ADAM7) {
+        // Without libpng's interlace handling each pass comes as a small
+        // picture of its own, whose pixels lie on a grid of the whole one.
+        r.sums.assign(size_t(outWidth) * size_t(outHeight) * 4, 0);
+        r.down.assign(size_t(outHeight), 0);
+        for (qint64 y = 0; y < qint64(height); ++y)
+            ++r.down[size_t(y * outHeight / height)];
+        for (int pass = 0; pass < 7; ++pass) {
+            const qint64 columns = PNG_PASS_COLS(width, pass);
+            const qint64 rows = PNG_PASS_ROWS(height, pass);
+            if (columns == 0 || rows == 0)
+                continue;  // libpng skips an empty pass
+            for (qint64 i = 0; i < rows; ++i) {
+                png_read_row(r.png, r.row.data(), nullptr);
+                const qint64 y = PNG_ROW_FROM_PASS_ROW(i, pass);
+                addRow(r.row.data(), columns, PNG_PASS_START_COL(pass), qint64(1) << PNG_PASS_COL_SHIFT(pass), width,
+                       outWidth, &r.sums[size_t(y * outHeight / height) * size_t(outWidth) * 4]);
+            }
+        }
+        for (qint64 band = 0; band < outHeight; ++band)
+            writeBand(&r.sums[size_t(band) * size_t(outWidth) * 4], r.across, r.down[size_t(band)],
+                      reinterpret_cast<QRgb *>(r.image.scanLine(int(band))));
+        return true;
+    }
+
+    r.sums.assign(size_t(outWidth) * 4, 0);
+    quint32 rowsInBand = 0;
     for (qint64 y = 0; y < qint64(height); ++y) {
         png_read_row(r.png, r.row.data(), nullptr);
-        const png_byte *in = r.row.data();
-        for (qint64 x = 0; x < qint64(width); ++x, in += 4) {
-            quint64 *sum = &r.sums[size_t(x * outWidth / width) * 4];
-            sum[0] += quint64(in[0]) * in[3];
-            sum[1] += quint64(in[1]) * in[3];
-            sum[2] += quint64(in[2]) * in[3];
-            sum[3] += in[3];
-        }
+        addRow(r.row.data(), width, 0, 1, width, outWidth, r.sums.data());
         ++rowsInBand;
         const qint64 band = y * outHeight / height;
         if (y + 1 < qint64(height) && (y + 1) * outHeight / height == band)
             continue;
-        auto *out = reinterpret_cast<QRgb *>(r.image.scanLine(int(band)));
-        for (qint64 ox = 0; ox < outWidth; ++ox) {
-            quint64 *sum = &r.sums[size_t(ox) * 4];
-            const quint64 count = quint64(r.across[size_t(ox)]) * quint64(rowsInBand);
-            const auto mean = [count](quint64 total, quint64 scale) {
-                return int((total + count * scale / 2) / (count * scale));
-            };
-            out[ox] = qRgba(mean(sum[0], 255), mean(sum[1], 255), mean(sum[2], 255), mean(sum[3], 1));
-            std::fill(sum, sum + 4, 0);
-        }
+        writeBand(r.sums.data(), r.across, rowsInBand, reinterpret_cast<QRgb *>(r.image.scanLine(int(band))));
+        std::fill(r.sums.begin(), r.sums.end(), 0);
         rowsInBand = 0;
     }
     return true;
 }
 
-// A PNG, not interlaced, read reduced to target; null when it cannot be read.
+// A PNG read reduced to target; null when it cannot be read.
 QImage readPngReducedTo(QIODevice &device, QSize target)
 {
     PngReduction r;
@@ -469,10 +523,10 @@ QImage readPngReducedTo(QIODevice &device, QSize target)
 }
 
 // The decoding of a format Qt's reader reads.
-PictureDecoder decoderOf(const QByteArray &format, const PictureHeader &header)
+PictureDecoder decoderOf(const QByteArray &format)
 {
     if (format == "png")
-        return header.interlaced ? PictureDecoder::Whole : PictureDecoder::RowByRow;
+        return PictureDecoder::RowByRow;
     if (format == "jpeg" || format == "jpg")
         return PictureDecoder::Eighths;
     return PictureDecoder::Whole;
@@ -529,7 +583,7 @@ PictureRead ReadLogoPicture(const QString &path)
     if (readable) {
         if (!shape.size.isValid() && reader.size().isValid())
             shape.size = reader.size();
-        shape.decoder = decoderOf(format, header);
+        shape.decoder = decoderOf(format);
         shape.decoderBytes = header.decoderBytes;
         // A reader of another format may keep a working copy of the picture.
         if (format != "bmp" && format != "png" && shape.decoder == PictureDecoder::Whole)

@@ -60,8 +60,9 @@ inline constexpr int LogoMaxSideRatio = int(LogoSquareTwips) / 15;
 
 // How a picture reader decodes.
 enum class PictureDecoder {
-    Whole,     // the whole picture, reduced afterwards (bitmap, GIF, interlaced PNG and most formats)
-    RowByRow,  // reduces row by row while decoding, holding a few rows (PNG)
+    Whole,     // the whole picture, reduced afterwards (bitmap, GIF and most formats)
+    RowByRow,  // reduces row by row while decoding, holding a few rows (PNG; interlaced: the
+               // sums of the whole reduced picture, in decoderBytes)
     Eighths,   // decodes straight at n/8 of the size, n from 1 to 8, then reduces (JPEG)
 };
 
@@ -94,8 +95,9 @@ PictureReadPlan PlanPictureRead(const PictureShape &shape);
 struct PictureHeader {
     QSize size;               // invalid when not found
     int bitsPerPixel = 0;     // of the image Qt's reader decodes it into, at most; 0 when not known
-    bool interlaced = false;  // PNG stored interlaced: decoded whole
-    qint64 decoderBytes = 0;  // JPEG in several scans (progressive): its coefficients, held whole
+    bool interlaced = false;  // PNG stored interlaced: read reduced pass by pass
+    qint64 decoderBytes = 0;  // JPEG in several scans (progressive): its coefficients, held whole;
+                              // interlaced PNG read reduced: the reduced picture's sums
     bool truncated = false;   // uncompressed bitmap whose file ends before its last row
 };
 // Reads from the start of the device, which must allow seeking; leaves it at

@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -150,6 +151,44 @@ bool writeLargeJpeg(const QString &path, int width, int height, QRgb left, QRgb 
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(out) == 0;
+}
+
+// Writes an interlaced RGB PNG (libpng), row by row, whose left half is one
+// colour, right half another, and whose bottom quarter is a third; every
+// pass of the interlacing then holds pixels of each part.
+bool writeInterlacedPng(const QString &path, int width, int height, QRgb left, QRgb right, QRgb bottom)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> top(size_t(width) * 3);
+    std::vector<png_byte> low(size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        const QRgb c = x < width / 2 ? left : right;
+        for (const auto &[row, colour] : {std::pair{&top, c}, std::pair{&low, bottom}}) {
+            (*row)[size_t(x) * 3] = png_byte(qRed(colour));
+            (*row)[size_t(x) * 3 + 1] = png_byte(qGreen(colour));
+            (*row)[size_t(x) * 3 + 2] = png_byte(qBlue(colour));
+        }
+    }
+    volatile bool written = false;  // set after setjmp: kept through a long jump
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, out);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < height; ++y)
+                png_write_row(png, (y < height * 3 / 4 ? top : low).data());
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return std::fclose(out) == 0 && written;
 }
 
 // The start of a PNG file that gives its size and nothing after it.
@@ -566,8 +605,9 @@ TEST(LogoRead, PlanByThePicturesShape)
         {"8000 x 6000 PNG read row by row", {QSize(8000, 6000), 32, D::RowByRow, 0}, V::Read, QSize(2048, 1536),
          8000 * 64 + 2048 * 1536 * 4},
         {"10000 x 5000 keeps its aspect", {QSize(10000, 5000), 32, D::RowByRow, 0}, V::Read, QSize(2048, 1024), -1},
-        {"8000 x 6000 interlaced PNG decoded whole: too large", {QSize(8000, 6000), 32, D::Whole, 0}, V::TooLarge,
-         QSize(), -1},
+        {"8000 x 6000 interlaced PNG read pass by pass: the reduced picture's sums held whole",
+         {QSize(8000, 6000), 32, D::RowByRow, 2048 * 1536 * 16}, V::Read, QSize(2048, 1536),
+         2048 * 1536 * 16 + 8000 * 64 + 2048 * 1536 * 4},
         {"6000 x 4000 bitmap decoded whole, then reduced", {QSize(6000, 4000), 32, D::Whole, 0}, V::Read,
          QSize(2048, 1365), 6000 * 4000 * 4 + 2048 * 1365 * 4},
         {"16384 x 16384 8-bit bitmap: whole and its 32-bit copy", {QSize(16384, 16384), 8, D::Whole, 0}, V::TooLarge,
@@ -633,7 +673,9 @@ TEST(LogoRead, WhatTheStartOfAPictureFileTells)
         bool truncated;
     } const cases[] = {
         {"PNG", pngHeaderOnly(200000, 3), QSize(200000, 3), 32, false, 0, false},
-        {"PNG interlaced", pngHeaderOnly(8000, 6000, true), QSize(8000, 6000), 32, true, 0, false},
+        {"PNG interlaced, read reduced", pngHeaderOnly(8000, 6000, true), QSize(8000, 6000), 32, true,
+         2048 * 1536 * 16, false},
+        {"PNG interlaced, read at its own size", pngHeaderOnly(2048, 100, true), QSize(2048, 100), 32, true, 0, false},
         {"PNG of a palette", palettePng, QSize(10, 10), 8, false, 0, false},
         {"PNG of 16 bits a channel", deepPng, QSize(10, 10), 64, false, 0, false},
         {"PNG cut before its size", pngHeaderOnly(10, 10).left(20), QSize(), 0, false, 0, false},
@@ -745,6 +787,19 @@ TEST_F(LogoFiles, LargePhotographOfAnyKindImportsReduced)
     };
     EXPECT_TRUE(near(fromJpeg.pixel(200, 700), qRgb(200, 20, 20)));
     EXPECT_TRUE(near(fromJpeg.pixel(1800, 700), qRgb(20, 20, 200)));
+
+    // Interlaced, read pass by pass: each pixel lands where it belongs.
+    const QString interlaced = QDir(pictures.path()).filePath(QStringLiteral("web.png"));
+    ASSERT_TRUE(writeInterlacedPng(interlaced, 4100, 3001, qRgb(200, 20, 20), qRgb(20, 20, 200), qRgb(20, 200, 20)));
+    const LogoImportResult result = ImportLogoPicture(interlaced, LogoWritePath());
+    EXPECT_EQ(result.status, LogoImportStatus::Imported);
+    EXPECT_EQ(result.fullSize, QSize(4100, 3001));
+    ASSERT_EQ(result.pixels, QSize(2048, 1499));
+    const QImage fromInterlaced(LogoWritePath(), "BMP");
+    for (const auto &[at, expected] : {std::pair{QPoint(0, 0), qRgb(200, 20, 20)}, {QPoint(1000, 1100), qRgb(200, 20, 20)},
+                                       {QPoint(1030, 0), qRgb(20, 20, 200)}, {QPoint(2047, 1100), qRgb(20, 20, 200)},
+                                       {QPoint(0, 1130), qRgb(20, 200, 20)}, {QPoint(2047, 1498), qRgb(20, 200, 20)}})
+        EXPECT_EQ(fromInterlaced.pixel(at) & 0xFFFFFF, expected & 0xFFFFFF) << at.x() << "," << at.y();
 }
 
 // A picture that the reader can only decode whole, past Qt's allocation
@@ -793,7 +848,7 @@ TEST_F(LogoFiles, DamagedPicturesAreRefusedAndKeepTheLogoInUse)
          QSize(2147483647, 2147483647)},
         {"huge.bmp", bmpHeaderOnly(20000, 20000), LogoImportStatus::PictureTooLarge, QSize(20000, 20000)},
         {"huge.png", pngHeaderOnly(200000, 200000), LogoImportStatus::PictureTooLarge, QSize(200000, 200000)},
-        {"interlaced.png", pngHeaderOnly(8000, 6000, true), LogoImportStatus::PictureTooLarge, QSize(8000, 6000)},
+        {"interlaced.png", pngHeaderOnly(8000, 6000, true), LogoImportStatus::PictureNotRead, QSize(8000, 6000)},
         {"line.png", line, LogoImportStatus::PictureUnusable, QSize(2048, 1)},
         {"cut.bmp", bitmap(6000, 4000, 24, 0, QByteArray(), QByteArray(100, '\x80')), LogoImportStatus::PictureNotRead,
          QSize(6000, 4000)},
