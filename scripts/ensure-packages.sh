@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
-  libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libpng-dev libjpeg-dev
   # The tests read back printed PDFs (poppler) and saved workbooks (openpyxl).
   poppler-utils
   python3-openpyxl

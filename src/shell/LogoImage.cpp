@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtEndian>
 #include <QStringList>
+#include <QtEndian>
+
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,120 +43,595 @@ QString FindLogoFile()
     return QString();
 }
 
-PictureReadPlan PlanPictureRead(QSize fullSize, int bytesPerPixel, bool readerScales, int currentLimitMb)
+namespace {
+
+constexpr qint64 MaxBytes = std::numeric_limits<qint64>::max();
+
+// Products and sums of sizes that stay at the largest number rather than
+// overflow: a header may claim anything.
+qint64 timesSat(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? MaxBytes : product;
+}
+
+qint64 plusSat(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? MaxBytes : sum;
+}
+
+// Bytes of an image of that size, rows padded to 32 bits as QImage keeps them.
+qint64 imageBytes(qint64 width, qint64 height, int bitsPerPixel)
+{
+    const qint64 rowBytes = plusSat(timesSat(width, bitsPerPixel), 31) / 32 * 4;
+    return timesSat(rowBytes, height);
+}
+
+qint64 imageBytes(QSize size, int bitsPerPixel)
+{
+    return size.isValid() ? imageBytes(size.width(), size.height(), bitsPerPixel) : 0;
+}
+
+// Side of a picture decoded at n/8 of its size, as libjpeg rounds it.
+qint64 eighths(qint64 side, int n)
+{
+    return (side * n + 7) / 8;
+}
+
+// Working memory of the row-by-row PNG read per pixel of a row: the decoder's
+// current and previous rows at up to 8 bytes a pixel, the row expanded to
+// 8-bit RGBA, with room to spare.
+constexpr qint64 RowByRowBytesPerColumn = 64;
+// An interlaced PNG read reduced keeps, per reduced pixel, four sums of 32
+// bits (red, green and blue times alpha, and alpha).
+constexpr int InterlacedSumBits = 4 * 32;
+
+} // namespace
+
+PictureReadPlan PlanPictureRead(const PictureShape &shape)
 {
     PictureReadPlan plan;
-    plan.allocationLimitMb = currentLimitMb;
-    if (fullSize.width() <= 0 || fullSize.height() <= 0)
+    const qint64 width = shape.size.width();
+    const qint64 height = shape.size.height();
+    if (width <= 0 || height <= 0)
         return plan;  // the reader finds out for itself
-    const qint64 width = fullSize.width();
-    const qint64 height = fullSize.height();
-    qint64 decodedWidth = width;
-    qint64 decodedHeight = height;
-    if (std::max(width, height) > LogoMaxPixelSide) {
-        plan.scaledSize = fullSize.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio)
-                              .expandedTo(QSize(1, 1));
-        if (readerScales) {
-            // A reader that reduces while decoding works at no more than the
-            // target plus an eighth of the picture on each side (JPEG decodes
-            // at a scale of n/8 first).
-            decodedWidth = std::min(width, plan.scaledSize.width() + (width + 7) / 8);
-            decodedHeight = std::min(height, plan.scaledSize.height() + (height + 7) / 8);
-        }
-    }
-    const qint64 bytes = decodedWidth * decodedHeight * std::max(bytesPerPixel, 1);
-    if (bytes > PictureDecodeBoundBytes) {
-        plan.tooLarge = true;
+    const qint64 longer = std::max(width, height);
+    const qint64 shorter = std::min(width, height);
+    if (longer > timesSat(shorter, LogoMaxSideRatio)) {
+        plan.verdict = PictureReadVerdict::Unusable;
         return plan;
     }
-    const qint64 mebibyte = qint64(1) << 20;
-    const int neededMb = static_cast<int>((bytes + mebibyte - 1) / mebibyte) + 1;
-    if (currentLimitMb > 0 && neededMb > currentLimitMb)
-        plan.allocationLimitMb = neededMb;
+    if (timesSat(width, height) > PictureMaxPixels) {
+        plan.verdict = PictureReadVerdict::TooLarge;
+        plan.bytes = imageBytes(width, height, 32);
+        return plan;
+    }
+    const int bits = std::clamp(shape.bitsPerPixel, 1, 64);
+    // The reduced picture is 32 bits a pixel, or the decoded one's when wider.
+    const int reducedBits = std::max(32, bits);
+    qint64 bytes = std::max<qint64>(shape.decoderBytes, 0);
+    if (longer <= LogoMaxPixelSide) {
+        plan.bytes = plusSat(bytes, imageBytes(width, height, bits));
+        if (plan.bytes > PictureReadBoundBytes)
+            plan.verdict = PictureReadVerdict::TooLarge;
+        return plan;
+    }
+    plan.scaledSize = shape.size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const qint64 reduced = imageBytes(plan.scaledSize, reducedBits);
+    // What the decoder holds whole before the reduction, if anything.
+    qint64 decodedWidth = width;
+    qint64 decodedHeight = height;
+    switch (shape.decoder) {
+    case PictureDecoder::Whole:
+        break;
+    case PictureDecoder::RowByRow:
+        decodedWidth = decodedHeight = 0;
+        bytes = plusSat(bytes, timesSat(width, RowByRowBytesPerColumn));
+        break;
+    case PictureDecoder::Eighths: {
+        // The smallest n/8 that still gives at least the reduced size.
+        const double factor = std::min(double(width) / plan.scaledSize.width(), double(height) / plan.scaledSize.height());
+        const int n = std::clamp(int(std::ceil(8.0 / factor)), 1, 8);
+        decodedWidth = eighths(width, n);
+        decodedHeight = eighths(height, n);
+        break;
+    }
+    }
+    if (decodedWidth > 0) {
+        bytes = plusSat(bytes, imageBytes(decodedWidth, decodedHeight, bits));
+        // Reducing works on 32-bit pixels: any other decoded image is first
+        // copied whole into them.
+        if (bits != 32)
+            bytes = plusSat(bytes, imageBytes(decodedWidth, decodedHeight, reducedBits));
+    }
+    plan.bytes = plusSat(bytes, reduced);
+    if (plan.bytes > PictureReadBoundBytes)
+        plan.verdict = PictureReadVerdict::TooLarge;
     return plan;
 }
 
 namespace {
 
-// Qt's image allocation limit for the lifetime of the object, then the one
-// before it again.
-class AllocationLimitForOneRead
+int bitsPerPixelOf(QImage::Format format)
 {
-public:
-    explicit AllocationLimitForOneRead(int limitMb)
-        : m_previous(QImageReader::allocationLimit())
-    {
-        if (limitMb != m_previous)
-            QImageReader::setAllocationLimit(limitMb);
-    }
-    ~AllocationLimitForOneRead() { QImageReader::setAllocationLimit(m_previous); }
-    AllocationLimitForOneRead(const AllocationLimitForOneRead &) = delete;
-    AllocationLimitForOneRead &operator=(const AllocationLimitForOneRead &) = delete;
-
-private:
-    int m_previous;
-};
-
-int bytesPerPixelOf(QImage::Format format)
-{
-    // Whatever the reader decodes into, its reduced image is 32 bits a pixel.
-    // A reader that could not read the header may answer with any number.
     if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
-        return 4;
-    return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+        return 32;
+    return QImage::toPixelFormat(format).bitsPerPixel();
+}
+
+quint16 be16(const uchar *b)
+{
+    return qFromBigEndian<quint16>(b);
+}
+
+// A PNG: the size and the interlacing of its header chunk.
+void readPngHeader(const QByteArray &start, PictureHeader &header)
+{
+    if (start.size() < 29 || start.mid(12, 4) != "IHDR")
+        return;
+    const auto *b = reinterpret_cast<const uchar *>(start.constData());
+    const quint32 width = qFromBigEndian<quint32>(b + 16);
+    const quint32 height = qFromBigEndian<quint32>(b + 20);
+    if (width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF)
+        header.size = QSize(int(width), int(height));
+    const int depth = b[24];
+    const int colourType = b[25];
+    // 16 bits a channel: 64-bit pixels; grey or a palette: 8; else 32.
+    header.bitsPerPixel = depth == 16 ? 64 : (colourType == 0 || colourType == 3) ? 8 : 32;
+    header.interlaced = b[28] != 0;
+    // Read reduced, an interlaced picture's passes each add to every reduced
+    // pixel: their sums are held for the whole reduced picture.
+    if (header.interlaced && header.size.isValid() && std::max(width, height) > quint32(LogoMaxPixelSide))
+        header.decoderBytes = imageBytes(header.size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio)
+                                             .expandedTo(QSize(1, 1)),
+                                         InterlacedSumBits);
+}
+
+// A Windows bitmap: its size, and whether the file holds every row of an
+// uncompressed one (the last row may lack its padding).
+void readBitmapHeader(const QByteArray &start, qint64 fileSize, PictureHeader &header)
+{
+    if (start.size() < 26)
+        return;
+    const auto *b = reinterpret_cast<const uchar *>(start.constData());
+    const quint32 infoSize = qFromLittleEndian<quint32>(b + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    bool uncompressed = false;
+    if (infoSize == 12) {  // the old core header: sizes of 16 bits
+        width = qFromLittleEndian<quint16>(b + 18);
+        height = qFromLittleEndian<quint16>(b + 20);
+        bits = qFromLittleEndian<quint16>(b + 24);
+        uncompressed = true;
+    } else if (infoSize >= 40) {
+        width = qFromLittleEndian<qint32>(b + 18);
+        height = std::abs(qint64(qFromLittleEndian<qint32>(b + 22)));  // negative: rows from the top
+        if (start.size() >= 34) {
+            bits = qFromLittleEndian<quint16>(b + 28);
+            const quint32 compression = qFromLittleEndian<quint32>(b + 30);
+            uncompressed = compression == 0 || compression == 3 || compression == 6;  // RGB, bit fields
+        }
+    } else {
+        return;
+    }
+    if (width <= 0 || height <= 0 || height > std::numeric_limits<qint32>::max())
+        return;
+    header.size = QSize(int(width), int(height));
+    // Colour indexes: 8 bits (1 for two colours); else 32.
+    header.bitsPerPixel = bits == 1 ? 1 : (bits == 4 || bits == 8) ? 8 : 32;
+    const bool knownDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (!uncompressed || !knownDepth)
+        return;
+    const qint64 pixelsAt = qFromLittleEndian<quint32>(b + 10);
+    const qint64 rowBytes = imageBytes(width, 1, bits);
+    const qint64 lastRow = (width * bits + 7) / 8;
+    header.truncated = fileSize < plusSat(plusSat(pixelsAt, timesSat(rowBytes, height - 1)), lastRow);
+}
+
+// Coefficient memory libjpeg keeps for a picture read in several scans: the
+// whole picture's blocks of 64 two-byte coefficients, per component, each
+// rounded up to whole units of its sampling.
+struct JpegComponent {
+    int h = 1;
+    int v = 1;
+};
+qint64 jpegCoefficientBytes(qint64 width, qint64 height, const std::vector<JpegComponent> &components)
+{
+    int maxH = 1;
+    int maxV = 1;
+    for (const JpegComponent &c : components) {
+        maxH = std::max(maxH, c.h);
+        maxV = std::max(maxV, c.v);
+    }
+    qint64 bytes = 0;
+    for (const JpegComponent &c : components) {
+        const qint64 across = (width * c.h + 8 * maxH - 1) / (8 * maxH);
+        const qint64 down = (height * c.v + 8 * maxV - 1) / (8 * maxV);
+        const qint64 blocks = ((across + c.h - 1) / c.h * c.h) * ((down + c.v - 1) / c.v * c.v);
+        bytes = plusSat(bytes, timesSat(blocks, 128));
+    }
+    return bytes;
+}
+
+// A JPEG: its frame header (size, components, progressive or not) and the
+// first scan header (all components in it or not), found by walking the
+// segments from the start.
+void readJpegHeader(QIODevice &device, PictureHeader &header)
+{
+    if (!device.seek(2))
+        return;
+    QSize size;
+    bool progressive = false;
+    std::vector<JpegComponent> components;
+    for (int segment = 0; segment < 10000; ++segment) {
+        char c = 0;
+        if (!device.getChar(&c) || uchar(c) != 0xFF)
+            return;  // not at a marker: damaged
+        do {
+            if (!device.getChar(&c))
+                return;
+        } while (uchar(c) == 0xFF);
+        const uchar code = uchar(c);
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7))
+            continue;  // markers without a length
+        if (code == 0xD8 || code == 0xD9)
+            return;
+        const QByteArray lengthBytes = device.read(2);
+        if (lengthBytes.size() < 2)
+            return;
+        const int length = be16(reinterpret_cast<const uchar *>(lengthBytes.constData()));
+        if (length < 2)
+            return;
+        const qint64 next = device.pos() + length - 2;
+        if (next > device.size())
+            return;
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) {
+            const QByteArray f = device.read(std::min(length - 2, 6 + 3 * 255));
+            if (f.size() < 6)
+                return;
+            const auto *b = reinterpret_cast<const uchar *>(f.constData());
+            const int count = b[5];
+            if (f.size() < 6 + 3 * count)
+                return;
+            size = QSize(be16(b + 3), be16(b + 1));
+            progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
+            components.clear();
+            for (int i = 0; i < count; ++i) {
+                const uchar sampling = b[6 + 3 * i + 1];
+                components.push_back(JpegComponent{std::max(1, sampling >> 4), std::max(1, sampling & 15)});
+            }
+            header.size = size.width() > 0 && size.height() > 0 ? size : QSize();
+            header.bitsPerPixel = count == 1 ? 8 : 32;  // grey, or colour
+        } else if (code == 0xDA) {
+            if (!header.size.isValid())
+                return;
+            const QByteArray scan = device.read(1);
+            const int inScan = scan.isEmpty() ? 0 : uchar(scan[0]);
+            if (progressive || inScan < int(components.size()))
+                header.decoderBytes = jpegCoefficientBytes(size.width(), size.height(), components);
+            return;
+        }
+        if (!device.seek(next))
+            return;
+    }
 }
 
 } // namespace
 
-QSize PictureSizeFromHeader(const QByteArray &firstBytes)
+PictureHeader ReadPictureHeader(QIODevice &device)
 {
-    const auto *b = reinterpret_cast<const uchar *>(firstBytes.constData());
-    if (firstBytes.size() >= 24 && firstBytes.startsWith("\x89PNG\r\n\x1A\n") && firstBytes.mid(12, 4) == "IHDR") {
-        const quint32 width = qFromBigEndian<quint32>(b + 16);
-        const quint32 height = qFromBigEndian<quint32>(b + 20);
-        if (width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF)
-            return QSize(int(width), int(height));
-        return QSize();
-    }
-    if (firstBytes.size() >= 26 && firstBytes.startsWith("BM") && qFromLittleEndian<quint32>(b + 14) >= 40) {
-        const qint32 width = qFromLittleEndian<qint32>(b + 18);
-        const qint32 height = qFromLittleEndian<qint32>(b + 22);  // negative: rows from the top
-        if (width > 0 && height != 0 && height != std::numeric_limits<qint32>::min())
-            return QSize(width, std::abs(height));
-    }
-    return QSize();
+    PictureHeader header;
+    if (!device.isOpen() || device.isSequential() || !device.seek(0))
+        return header;
+    const QByteArray start = device.read(64);
+    if (start.startsWith("\x89PNG\r\n\x1A\n"))
+        readPngHeader(start, header);
+    else if (start.startsWith("BM"))
+        readBitmapHeader(start, device.size(), header);
+    else if (start.startsWith("\xFF\xD8"))
+        readJpegHeader(device, header);
+    device.seek(0);
+    return header;
 }
+
+namespace {
+
+// For one read: Qt's image allocation limit and libjpeg's memory limit at the
+// bound, then as they were. libjpeg reads its limit (JPEGMEM, thousands of
+// bytes) as each decoder starts; past it, a picture read in several scans
+// fails instead of taking more.
+class ReadLimits
+{
+public:
+    ReadLimits()
+        : m_allocationLimit(QImageReader::allocationLimit())
+        , m_hadJpegMemory(qEnvironmentVariableIsSet("JPEGMEM"))
+        , m_jpegMemory(qgetenv("JPEGMEM"))
+    {
+        QImageReader::setAllocationLimit(PictureReadBoundMb);
+        qputenv("JPEGMEM", QByteArray::number(PictureReadBoundBytes / 1000));
+    }
+    ~ReadLimits()
+    {
+        QImageReader::setAllocationLimit(m_allocationLimit);
+        if (m_hadJpegMemory)
+            qputenv("JPEGMEM", m_jpegMemory);
+        else
+            qunsetenv("JPEGMEM");
+    }
+    ReadLimits(const ReadLimits &) = delete;
+    ReadLimits &operator=(const ReadLimits &) = delete;
+
+private:
+    int m_allocationLimit;
+    bool m_hadJpegMemory;
+    QByteArray m_jpegMemory;
+};
+
+// ---- PNG read row by row, reduced as it goes (libpng) ----
+
+void pngReadBytes(png_structp png, png_bytep data, size_t length)
+{
+    auto *device = static_cast<QIODevice *>(png_get_io_ptr(png));
+    if (device->read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
+        png_error(png, "the file ends early");
+}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarned(png_structp, png_const_charp) {}
+
+// What a reduced PNG read keeps: made before libpng may jump out of the read,
+// released after it.
+struct PngReduction {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QSize target;
+    std::vector<png_byte> row;   // one row of the picture, 8-bit RGBA
+    std::vector<quint32> sums;   // per reduced pixel of a band (every band when interlaced):
+                                 // red, green and blue times alpha, alpha
+    std::vector<quint32> across; // per reduced column: how many of the picture's columns it takes
+    std::vector<quint32> down;   // per reduced row: how many of the picture's rows it takes
+    QImage image;
+};
+
+// Adds one row of the picture (or the part of it an interlaced pass holds:
+// columns firstColumn, firstColumn + step...) to the sums of a reduced row.
+void addRow(const png_byte *in, qint64 pixels, qint64 firstColumn, qint64 step, qint64 width, qint64 outWidth,
+            quint32 *bandSums)
+{
+    for (qint64 i = 0, x = firstColumn; i < pixels; ++i, x += step, in += 4) {
+        quint32 *sum = bandSums + size_t(x * outWidth / width) * 4;
+        sum[0] += quint32(in[0]) * in[3];
+        sum[1] += quint32(in[1]) * in[3];
+        sum[2] += quint32(in[2]) * in[3];
+        sum[3] += in[3];
+    }
+}
+
+// Writes the means of a reduced row's sums; each pixel took rows x its
+// column's share of the picture's pixels.
+void writeBand(const quint32 *bandSums, const std::vector<quint32> &across, quint32 rows, QRgb *out)
+{
+    for (size_t ox = 0; ox < across.size(); ++ox) {
+        const quint32 *sum = bandSums + ox * 4;
+        const quint64 count = quint64(across[ox]) * rows;
+        const auto mean = [count](quint64 total, quint64 scale) {
+            return int((total + count * scale / 2) / (count * scale));
+        };
+        out[ox] = qRgba(mean(sum[0], 255), mean(sum[1], 255), mean(sum[2], 255), mean(sum[3], 1));
+    }
+}
+
+// Each pixel of the reduced picture is the mean of the block of the picture
+// it covers, its colours weighted by their alpha. A reduced pixel covers at
+// most 69 x 69 of the picture's (a read takes at most 16384 x 16384 pixels
+// and a side at most 72 times the other: a longer side of at most 139022,
+// reduced to 2048), so its sums hold in 32 bits. No C++ object lives in this
+// function's frame: libpng leaves it by a long jump on damaged data.
+bool readPngReduced(PngReduction &r, QIODevice &device)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_set_read_fn(r.png, &device, pngReadBytes);
+    png_read_info(r.png, r.info);
+    const int interlace = png_get_interlace_type(r.png, r.info);
+    if (interlace != PNG_INTERLACE_NONE && interlace != PNG_INTERLACE_ADAM7)
+        return false;
+    const png_uint_32 width = png_get_image_width(r.png, r.info);
+    const png_uint_32 height = png_get_image_height(r.png, r.info);
+    const bool alpha = (png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                       png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
+    png_set_expand(r.png);
+    png_set_scale_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(r.png, r.info);
+    if (width == 0 || height == 0 || png_get_rowbytes(r.png, r.info) != size_t(width) * 4)
+        return false;
+    const qint64 outWidth = r.target.width();
+    const qint64 outHeight = r.target.height();
+    r.row.resize(size_t(width) * 4);
+    r.across.assign(size_t(outWidth), 0);
+    for (qint64 x = 0; x < qint64(width); ++x)
+        ++r.across[size_t(x * outWidth / width)];
+    r.image = QImage(r.target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (r.image.isNull())
+        return false;
+
+    if (interlace == PNG_INTERLACE_ADAM7) {
+        // Without libpng's interlace handling each pass comes as a small
+        // picture of its own, whose pixels lie on a grid of the whole one.
+        r.sums.assign(size_t(outWidth) * size_t(outHeight) * 4, 0);
+        r.down.assign(size_t(outHeight), 0);
+        for (qint64 y = 0; y < qint64(height); ++y)
+            ++r.down[size_t(y * outHeight / height)];
+        for (int pass = 0; pass < 7; ++pass) {
+            const qint64 columns = PNG_PASS_COLS(width, pass);
+            const qint64 rows = PNG_PASS_ROWS(height, pass);
+            if (columns == 0 || rows == 0)
+                continue;  // libpng skips an empty pass
+            for (qint64 i = 0; i < rows; ++i) {
+                png_read_row(r.png, r.row.data(), nullptr);
+                const qint64 y = PNG_ROW_FROM_PASS_ROW(i, pass);
+                addRow(r.row.data(), columns, PNG_PASS_START_COL(pass), qint64(1) << PNG_PASS_COL_SHIFT(pass), width,
+                       outWidth, &r.sums[size_t(y * outHeight / height) * size_t(outWidth) * 4]);
+            }
+        }
+        for (qint64 band = 0; band < outHeight; ++band)
+            writeBand(&r.sums[size_t(band) * size_t(outWidth) * 4], r.across, r.down[size_t(band)],
+                      reinterpret_cast<QRgb *>(r.image.scanLine(int(band))));
+        return true;
+    }
+
+    r.sums.assign(size_t(outWidth) * 4, 0);
+    quint32 rowsInBand = 0;
+    for (qint64 y = 0; y < qint64(height); ++y) {
+        png_read_row(r.png, r.row.data(), nullptr);
+        addRow(r.row.data(), width, 0, 1, width, outWidth, r.sums.data());
+        ++rowsInBand;
+        const qint64 band = y * outHeight / height;
+        if (y + 1 < qint64(height) && (y + 1) * outHeight / height == band)
+            continue;
+        writeBand(r.sums.data(), r.across, rowsInBand, reinterpret_cast<QRgb *>(r.image.scanLine(int(band))));
+        std::fill(r.sums.begin(), r.sums.end(), 0);
+        rowsInBand = 0;
+    }
+    return true;
+}
+
+// A PNG read reduced to target; null when it cannot be read.
+QImage readPngReducedTo(QIODevice &device, QSize target)
+{
+    PngReduction r;
+    r.target = target;
+    if (!device.seek(0))
+        return QImage();
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    if (!r.png)
+        return QImage();
+    r.info = png_create_info_struct(r.png);
+    const bool read = r.info && readPngReduced(r, device);
+    png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
+    return read ? r.image : QImage();
+}
+
+// The decoding of a format Qt's reader reads.
+PictureDecoder decoderOf(const QByteArray &format)
+{
+    if (format == "png")
+        return PictureDecoder::RowByRow;
+    if (format == "jpeg" || format == "jpg")
+        return PictureDecoder::Eighths;
+    return PictureDecoder::Whole;
+}
+
+// A damaged picture of colour indexes may use indexes past its own colour
+// table (Qt's bitmap reader keeps them), which every conversion of the
+// picture would read from past the table's end: the table gets an entry
+// for every index its pixels can hold (black, transparent).
+void completeColourTable(QImage &image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
+        return;
+    const int entries = 1 << image.depth();
+    if (image.colorCount() < entries)
+        image.setColorCount(entries);
+}
+
+PictureReadStatus statusOf(PictureReadVerdict verdict)
+{
+    switch (verdict) {
+    case PictureReadVerdict::Read:
+        return PictureReadStatus::Read;
+    case PictureReadVerdict::TooLarge:
+        return PictureReadStatus::TooLarge;
+    case PictureReadVerdict::Unusable:
+        return PictureReadStatus::Unusable;
+    }
+    return PictureReadStatus::NotRead;
+}
+
+} // namespace
 
 PictureRead ReadLogoPicture(const QString &path)
 {
     PictureRead result;
     if (path.isEmpty())
         return result;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const PictureHeader header = ReadPictureHeader(file);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return result;
-    result.fullSize = reader.size();
-    int bytesPerPixel = 4;
-    if (result.fullSize.isValid()) {
-        bytesPerPixel = bytesPerPixelOf(reader.imageFormat());
-    } else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            result.fullSize = PictureSizeFromHeader(file.read(32));
+    const bool readable = reader.canRead();
+    const QByteArray format = readable ? reader.format() : QByteArray();
+
+    // Qt's reader is not asked what it decodes into: a reader that fails on
+    // the header answers with an undefined format.
+    PictureShape shape;
+    shape.size = header.size;
+    shape.bitsPerPixel = header.bitsPerPixel > 0 ? header.bitsPerPixel : 32;
+    if (readable) {
+        if (!shape.size.isValid() && reader.size().isValid())
+            shape.size = reader.size();
+        shape.decoder = decoderOf(format);
+        shape.decoderBytes = header.decoderBytes;
+        // A reader of another format may keep a working copy of the picture.
+        if (format != "bmp" && format != "png" && shape.decoder == PictureDecoder::Whole)
+            shape.decoderBytes = imageBytes(shape.size, 32);
     }
-    const PictureReadPlan plan =
-        PlanPictureRead(result.fullSize, bytesPerPixel,
-                        reader.supportsOption(QImageIOHandler::ScaledSize), QImageReader::allocationLimit());
-    if (plan.tooLarge) {
-        result.status = PictureReadStatus::TooLarge;
+    if (shape.size.isValid())
+        result.fullSize = shape.size;
+    const PictureReadPlan plan = PlanPictureRead(shape);
+    if (plan.verdict != PictureReadVerdict::Read) {
+        result.status = statusOf(plan.verdict);
         return result;
     }
-    if (plan.scaledSize.isValid())
-        reader.setScaledSize(plan.scaledSize);
-    const AllocationLimitForOneRead limit(plan.allocationLimitMb);
-    result.image = reader.read();
-    result.status = result.image.isNull() ? PictureReadStatus::NotRead : PictureReadStatus::Read;
+    if (!readable || header.truncated)
+        return result;
+
+    QImage image;
+    {
+        const ReadLimits limits;
+        if (shape.decoder == PictureDecoder::RowByRow && plan.scaledSize.isValid()) {
+            image = readPngReducedTo(file, plan.scaledSize);
+        } else {
+            // Only JPEG is asked for the reduced size: any other reader would
+            // reduce a picture of colour indexes before its table is made
+            // whole (below).
+            if (shape.decoder == PictureDecoder::Eighths && plan.scaledSize.isValid())
+                reader.setScaledSize(plan.scaledSize);
+            image = reader.read();
+        }
+    }
+    if (image.isNull())
+        return result;
+    completeColourTable(image);
+
+    // What the reader gave, whatever its header said (a format without a
+    // size in its header, or with another one).
+    const PictureReadPlan got = PlanPictureRead(PictureShape{image.size(), bitsPerPixelOf(image.format())});
+    if (!result.fullSize.isValid())
+        result.fullSize = image.size();
+    if (got.verdict != PictureReadVerdict::Read) {
+        result.status = statusOf(got.verdict);
+        return result;
+    }
+    if (got.scaledSize.isValid())
+        image = image.scaled(got.scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull())
+        return result;
+    result.image = image;
+    result.status = PictureReadStatus::Read;
     return result;
 }
 
@@ -180,8 +657,17 @@ LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &lo
     const PictureRead read = ReadLogoPicture(picturePath);
     result.fullSize = read.fullSize;
     if (read.status != PictureReadStatus::Read) {
-        result.status = read.status == PictureReadStatus::TooLarge ? LogoImportStatus::PictureTooLarge
-                                                                   : LogoImportStatus::PictureNotRead;
+        switch (read.status) {
+        case PictureReadStatus::TooLarge:
+            result.status = LogoImportStatus::PictureTooLarge;
+            break;
+        case PictureReadStatus::Unusable:
+            result.status = LogoImportStatus::PictureUnusable;
+            break;
+        default:
+            result.status = LogoImportStatus::PictureNotRead;
+            break;
+        }
         return result;
     }
     const QImage &picture = read.image;

@@ -9,6 +9,7 @@
 // the program folder, where it may also have been put by hand.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -38,33 +39,76 @@ QString FindLogoFile();
 // read reduced to it, its aspect kept: still far more than a logo printed
 // 1080 twips wide needs, and a camera-sized picture never fills memory.
 inline constexpr int LogoMaxPixelSide = 2048;
-// Most memory the decoding of one picture may take; a picture that needs
-// more is refused as too large.
-inline constexpr qint64 PictureDecodeBoundBytes = qint64(1) << 30;
 
-// How a picture is read, from the size its header gives.
-struct PictureReadPlan {
-    QSize scaledSize;           // invalid: read at its own size
-    int allocationLimitMb = 0;  // Qt's image allocation limit for this read
-    bool tooLarge = false;      // refused: decoding would pass the bound
+// Most memory the read of one picture may take, all of it together: the
+// decoding (with the decoder's own working memory), a whole copy that the
+// reduction may need, and the reduced picture. A picture that would need more
+// is refused as too large before anything is decoded. While a picture is
+// read, Qt's image allocation limit and libjpeg's memory limit are this
+// bound, never more.
+inline constexpr qint64 PictureReadBoundBytes = qint64(192) << 20;
+inline constexpr int PictureReadBoundMb = int(PictureReadBoundBytes >> 20);
+// Most pixels a picture read may have, as many as Qt's own bitmap reader
+// takes (16384 x 16384): a reduced read holds little memory, but its time
+// grows with every pixel. A picture of more is refused as too large.
+inline constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
+
+// A picture whose longer side is more than this many times its shorter side
+// makes no logo: fitted into the 1080-twip square (72 pixels at 96 dpi, 15
+// twips a pixel), its shorter side would come out below one pixel.
+inline constexpr int LogoMaxSideRatio = int(LogoSquareTwips) / 15;
+
+// How a picture reader decodes.
+enum class PictureDecoder {
+    Whole,     // the whole picture, reduced afterwards (bitmap, GIF and most formats)
+    RowByRow,  // reduces row by row while decoding, holding a few rows (PNG; interlaced: the
+               // sums of the whole reduced picture, in decoderBytes)
+    Eighths,   // decodes straight at n/8 of the size, n from 1 to 8, then reduces (JPEG)
 };
-// fullSize: from the header (invalid when unknown: read as it comes);
-// bytesPerPixel: of the image the reader decodes into; readerScales: the
-// reader decodes straight to a reduced size (PNG, JPEG), otherwise it
-// decodes the whole picture and reduces it afterwards; currentLimitMb: Qt's
-// allocation limit in force (0: none), raised for this read when the
-// decoding needs more, never lowered.
-PictureReadPlan PlanPictureRead(QSize fullSize, int bytesPerPixel, bool readerScales, int currentLimitMb);
 
-// The size that the start of a PNG or Windows bitmap file gives; invalid for
-// anything else. For pictures whose size Qt's reader refuses to give (a
-// bitmap past 16384 x 16384 pixels, a PNG side past a million pixels).
-QSize PictureSizeFromHeader(const QByteArray &firstBytes);
+// What is known of a picture before it is decoded.
+struct PictureShape {
+    QSize size;              // invalid: unknown
+    int bitsPerPixel = 32;   // of the image it decodes into
+    PictureDecoder decoder = PictureDecoder::Whole;
+    qint64 decoderBytes = 0; // the decoder's own working memory beyond a few rows
+};
+
+enum class PictureReadVerdict {
+    Read,      // within the bound: read, reduced to scaledSize when that is valid
+    TooLarge,  // the read would pass PictureReadBoundBytes, or the picture PictureMaxPixels
+    Unusable,  // no logo can be made of it (LogoMaxSideRatio)
+};
+struct PictureReadPlan {
+    PictureReadVerdict verdict = PictureReadVerdict::Read;
+    QSize scaledSize;  // invalid: read at its own size
+    qint64 bytes = 0;  // memory the read takes at most; saturates, never overflows
+};
+// How a picture of that shape is read. A shape of unknown size is read as it
+// comes (Qt's allocation limit holds the decoding to the bound) and planned
+// again from what it gave.
+PictureReadPlan PlanPictureRead(const PictureShape &shape);
+
+// What the start of a Windows bitmap, PNG or JPEG file tells; nothing for
+// other formats. It reads past Qt's own limits (a bitmap past 16384 x 16384
+// pixels, a PNG side past a million pixels, where Qt's reader gives no size).
+struct PictureHeader {
+    QSize size;               // invalid when not found
+    int bitsPerPixel = 0;     // of the image Qt's reader decodes it into, at most; 0 when not known
+    bool interlaced = false;  // PNG stored interlaced: read reduced pass by pass
+    qint64 decoderBytes = 0;  // JPEG in several scans (progressive): its coefficients, held whole;
+                              // interlaced PNG read reduced: the reduced picture's sums
+    bool truncated = false;   // uncompressed bitmap whose file ends before its last row
+};
+// Reads from the start of the device, which must allow seeking; leaves it at
+// the start.
+PictureHeader ReadPictureHeader(QIODevice &device);
 
 enum class PictureReadStatus {
     Read,      // image holds the picture, reduced when it was larger than the logo needs
     NotRead,   // missing, not a picture, or damaged
     TooLarge,  // a picture, but past the bound: not decoded
+    Unusable,  // a picture of a shape that makes no logo: not decoded
 };
 struct PictureRead {
     QImage image;
@@ -72,9 +116,10 @@ struct PictureRead {
     QSize fullSize;  // the picture's own size, when its header could be read
 };
 // Reads a picture, whatever its extension says (the content decides), as
-// PlanPictureRead says: a picture whose longer side passes LogoMaxPixelSide
-// comes reduced to it. Qt's allocation limit is raised for this one read
-// when needed and put back after it.
+// PlanPictureRead says, within PictureReadBoundBytes: a picture whose longer
+// side passes LogoMaxPixelSide comes reduced to it. Qt's allocation limit and
+// libjpeg's memory limit are the bound for this one read, and put back after
+// it.
 PictureRead ReadLogoPicture(const QString &path);
 // The image of ReadLogoPicture; null unless it was read.
 QImage ReadPicture(const QString &path);
@@ -91,6 +136,7 @@ enum class LogoImportStatus {
     Imported,        // the picture was written to the logo file
     PictureNotRead,  // the chosen file is missing or not a picture; nothing written
     PictureTooLarge, // a picture past the bound of a read; nothing written
+    PictureUnusable, // a picture of a shape that makes no logo; nothing written
     LogoNotWritten,  // the logo file could not be written; the earlier logo is kept
 };
 struct LogoImportResult {

@@ -121,6 +121,6 @@ void InsertCompanyLogo(QWidget *owner)
     if (noNewLogo)
         return;
     const QString text = GetLangText(QStringLiteral("frmProcessLogo.lbMsgSucces.Caption"));
-    platform::prompts().message(owner, text, text, platform::PromptIcon::Warning, QMessageBox::Ok);
+    platform::prompts().message(owner, text, text, platform::PromptIcon::Information, QMessageBox::Ok);
     ReloadCompanyLogos();
 }

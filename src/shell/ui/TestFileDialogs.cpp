@@ -8,8 +8,10 @@
 #include "shell/DataFolders.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
+#include "shell/ui/BusyScope.h"
 #include "shell/ui/ProgramMainWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -108,7 +110,15 @@ bool SelectLogoPictureFile(QWidget *owner)
     LogoPicturePath = chosen;
 
     const QString logoPath = LogoWritePath();
-    const LogoImportResult result = ImportLogoPicture(chosen, logoPath);
+    LogoImportResult result;
+    {
+        // The busy window, drawn before the picture is read.
+        const BusyScope busy;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        result = ImportLogoPicture(chosen, logoPath);
+    }
+    const QString pictureSize =
+        QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height());
     QString text;
     switch (result.status) {
     case LogoImportStatus::Imported:
@@ -119,8 +129,11 @@ bool SelectLogoPictureFile(QWidget *owner)
         break;
     case LogoImportStatus::PictureTooLarge:
         text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) + QLatin1Char(' ') +
-               QDir::toNativeSeparators(chosen) +
-               QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height());
+               QDir::toNativeSeparators(chosen) + pictureSize;
+        break;
+    case LogoImportStatus::PictureUnusable:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureUnusable")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen) + pictureSize;
         break;
     case LogoImportStatus::LogoNotWritten:
         text = GetLangText(QStringLiteral("frmProcessLogo.MsgLogoNotSaved")) + QLatin1Char(' ') +

@@ -38,11 +38,12 @@ extern QString LogoPicturePath;
 
 // Asks for a picture of any format the picture reader reads (any letter case
 // of the extension) and makes it the company logo (LogoWritePath), at its own
-// pixel size up to LogoMaxPixelSide and reduced to it when larger. True when
-// no new logo was written: the user cancelled (nothing shown), or the picture
-// could not be read, was too large to read or the logo could not be written
-// (a message says which, and the earlier logo stays). False when the new logo
-// is in place.
+// pixel size up to LogoMaxPixelSide and reduced to it when larger; the busy
+// window shows while the picture is read. True when no new logo was written:
+// the user cancelled (nothing shown), or the picture could not be read, was
+// too large to read, had a shape that makes no logo, or the logo could not be
+// written (a message says which, and the earlier logo stays). False when the
+// new logo is in place.
 bool SelectLogoPictureFile(QWidget *owner = nullptr);
 
 // The logo dialog's filter in the current language: "Image Files (JPEG, PNG,

@@ -21,6 +21,7 @@ const std::vector<Target> &Targets()
         {"number_text_roundtrip", FuzzNumberTextRoundTrip},
         {"kob_report_file", FuzzKobReportFile},
         {"zev_test_file", FuzzZevTestFile},
+        {"logo_import", FuzzLogoImport},
     };
     return targets;
 }

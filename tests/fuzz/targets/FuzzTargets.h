@@ -53,5 +53,6 @@ int FuzzNumberParsers(const std::uint8_t *data, std::size_t size);
 int FuzzNumberTextRoundTrip(const std::uint8_t *data, std::size_t size);
 int FuzzKobReportFile(const std::uint8_t *data, std::size_t size);
 int FuzzZevTestFile(const std::uint8_t *data, std::size_t size);
+int FuzzLogoImport(const std::uint8_t *data, std::size_t size);
 
 } // namespace fuzz

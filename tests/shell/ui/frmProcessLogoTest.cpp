@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
@@ -85,6 +86,24 @@ const QRect PrintedGraphTitle{2760, 480, 2265, 495};
 
 const QString SuccessText = QStringLiteral("Company logo imported successfully");
 
+// The headers of a Windows bitmap (BITMAPINFOHEADER, a palette of 256
+// colours when of 8 bits), as given, whatever follows.
+QByteArray bitmapHeader(qint32 width, qint32 height, quint16 bits, quint32 compression)
+{
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    const quint32 pixelsAt = bits == 8 ? 54 + 1024 : 54;
+    qToLittleEndian<quint32>(pixelsAt, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(width, header.data() + 18);
+    qToLittleEndian<qint32>(height, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(bits, header.data() + 28);
+    qToLittleEndian<quint32>(compression, header.data() + 30);
+    return header;
+}
+
 class LogoTest : public ShellTest {
 protected:
     void SetUp() override
@@ -95,6 +114,7 @@ protected:
                    "frmProcessLogo.MsgPictureNotRead,Picture not read:\r\n"
                    "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n"
                    "frmProcessLogo.MsgPictureTooLarge,Picture too large:\r\n"
+                   "frmProcessLogo.MsgPictureUnusable,Picture unusable:\r\n"
                    "frmMain.cdOpenLogo.Caption,Image Files\r\n");
         SetLanguage(QStringLiteral("ENGLISH"));
         platform::setAppDataFolder(appData.path());
@@ -158,7 +178,7 @@ TEST_F(LogoTest, MenuCommandImportsTheLogoAndShowsItBesideTheTitle)
     EXPECT_TRUE(dialog.file.hideFilterPatterns);
     EXPECT_EQ(prompts.messages(), QStringList{SuccessText});
     EXPECT_EQ(prompts.asked().at(1).title, SuccessText);
-    EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Warning);
+    EXPECT_EQ(prompts.asked().at(1).icon, platform::PromptIcon::Information);
     // The report window's load handler ran again, and the logo is in place:
     // 1080 x 540 twips, ending 250 twips left of the title, centred on it.
     EXPECT_EQ(reloads, 1);
@@ -211,35 +231,91 @@ TEST_F(LogoTest, UnreadablePictureSaysSoAndKeepsTheOldLogo)
     EXPECT_EQ(kob.logoPixels(), kob.expectedPixels(1490, 195, 1080, 1080));
 }
 
-// A picture past what one read may take is told as too large, with its size,
-// never as unreadable.
-TEST_F(LogoTest, TooLargePictureSaysSoAndKeepsTheOldLogo)
+// Damaged pictures past what one read may take are told as too large, and
+// those of a shape that makes no logo as unusable, with their size; none is
+// decoded, and the logo in use stays where it is.
+TEST_F(LogoTest, DamagedPictureSaysWhyAndKeepsTheOldLogo)
 {
     programLogo(40, 40);
-    // The start of a Windows bitmap of 20000 x 20000 pixels (1.2 GB).
-    QByteArray header(54, '\0');
-    header[0] = 'B';
-    header[1] = 'M';
-    qToLittleEndian<quint32>(54, header.data() + 10);
-    qToLittleEndian<quint32>(40, header.data() + 14);
-    qToLittleEndian<qint32>(20000, header.data() + 18);
-    qToLittleEndian<qint32>(20000, header.data() + 22);
-    qToLittleEndian<quint16>(1, header.data() + 26);
-    qToLittleEndian<quint16>(24, header.data() + 28);
-    const QString huge = QDir(pictures.path()).filePath(QStringLiteral("poster.bmp"));
-    QFile f(huge);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(header);
-    f.close();
+    ReportStandIn kob(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+    int reloads = 0;
+    RegisterLogoReloader(kob.window.get(), [&] { ++reloads; });
 
-    prompts.queueOpenFile(huge);
-    main->mnCLogo_Click();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } const cases[] = {
+        // The start of a Windows bitmap of 20000 x 20000 pixels (1.2 GB).
+        {"poster.bmp", bitmapHeader(20000, 20000, 24, 0), "Picture too large: %1 (20000 \xC3\x97 20000)"},
+        // An 8-bit run-length bitmap of 16384 x 16384 holding only its end code.
+        {"scan.bmp", bitmapHeader(16384, 16384, 8, 1) + QByteArray(1024, '\0') + QByteArray("\x00\x01", 2),
+         "Picture too large: %1 (16384 \xC3\x97 16384)"},
+        // A 24-bit bitmap whose width took one wrong byte: 50331655 x 5.
+        {"changed.bmp", bitmapHeader(50331655, 5, 24, 0) + QByteArray(1, '\0'),
+         "Picture unusable: %1 (50331655 \xC3\x97 5)"},
+    };
+    for (const Case &c : cases) {
+        const QString path = QDir(pictures.path()).filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
 
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Picture too large: ") + QDir::toNativeSeparators(huge) +
-                                              QString::fromUtf8(" (20000 \xC3\x97 20000)")});
-    EXPECT_EQ(prompts.asked().last().icon, platform::PromptIcon::Critical);
-    EXPECT_FALSE(QFileInfo::exists(LogoWritePath()));
-    EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp")));
+        prompts.clear();
+        prompts.queueOpenFile(path);
+        main->mnCLogo_Click();
+
+        EXPECT_EQ(prompts.messages(), QStringList{QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(path))})
+            << c.name;
+        EXPECT_EQ(prompts.asked().last().icon, platform::PromptIcon::Critical) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(LogoWritePath())) << c.name;
+        EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp"))) << c.name;
+        EXPECT_EQ(reloads, 0) << c.name;
+        EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40)) << c.name;
+    }
+}
+
+// The busy window shows from the answer of the dialog until the picture is
+// read and written, and is gone before any message.
+TEST_F(LogoTest, BusyWindowShowsWhileThePictureIsRead)
+{
+    struct BusyWatch : QObject {
+        const platform::ScriptedPrompts *prompts = nullptr;
+        QStringList seen;  // "shown" or "hidden", with the questions asked so far
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (qobject_cast<frmProcessProgress *>(watched) &&
+                (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+                seen << QStringLiteral("%1 after %2")
+                            .arg(event->type() == QEvent::Show ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                            .arg(prompts->asked().size());
+            return false;
+        }
+    } watch;
+    watch.prompts = &prompts;
+    qApp->installEventFilter(&watch);
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "picture read" : "picture not read");
+        watch.seen.clear();
+        prompts.clear();
+        QString path = picture(QStringLiteral("company.png"), 300, 100, "png");
+        if (!readable) {
+            path = QDir(pictures.path()).filePath(QStringLiteral("notes.png"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        prompts.queueOpenFile(path);
+        main->mnCLogo_Click();
+        // Shown once the dialog answered (one question asked), hidden before
+        // the message (the second).
+        EXPECT_EQ(watch.seen, (QStringList{QStringLiteral("shown after 1"), QStringLiteral("hidden after 1")}));
+        EXPECT_EQ(prompts.asked().size(), 2);
+        EXPECT_FALSE(ProcessInProgress);
+    }
+    qApp->removeEventFilter(&watch);
 }
 
 // The logo dialog in each language: its title and file-type box from the
@@ -386,6 +462,10 @@ TEST_F(LogoTest, MissingEmptyOrDamagedLogoLeavesTheWindowAsDesigned)
     EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // empty file
     writeBytes("BM\x10\x00 damaged");
     EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // unreadable
+    writeBytes(bitmapHeader(50331655, 5, 24, 0) + QByteArray(1, '\0'));
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // a line: no logo
+    writeBytes(bitmapHeader(16384, 16384, 8, 1) + QByteArray(1024, '\0') + QByteArray("\x00\x01", 2));
+    EXPECT_FALSE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));  // too large to read
     EXPECT_EQ(kob.logoPixels(), designed);
     EXPECT_TRUE(shownLogoSize(kob.imgLogo).isEmpty());
 
