@@ -22,15 +22,28 @@ QString threeDecimals(double value, const QLocale &locale)
 
 } // namespace
 
+std::optional<MeasuredResistance> ReadMeasuredResistance(const QString &value)
+{
+    // A sign or a blank in front is no measurement.
+    const QChar first = value.isEmpty() ? QChar() : value[0];
+    if (!((first >= QLatin1Char('0') && first <= QLatin1Char('9')) || first == QLatin1Char('.')))
+        return std::nullopt;
+    const MeasuredValue read = ReadMeasuredValue(value);
+    if (!read.Number)
+        return std::nullopt;
+    return MeasuredResistance{*read.Number, read.Unit};
+}
+
 CompensatedResistance CompensateResistance(const QString &value, const QString &device,
                                            const CompensationSettings &settings, const QLocale &locale)
 {
     CompensatedResistance out;
-    out.Unit = FindUnitInString(value);
-    if (TrimBlanks(out.Unit) == TrimBlanks(value))
-        return out;  // no measured number
+    const std::optional<MeasuredResistance> measured = ReadMeasuredResistance(value);
+    if (!measured)
+        return out;
     out.IsMeasurement = true;
-    out.R = TextToNumber(value);
+    out.R = measured->R;
+    out.Unit = measured->Unit;
 
     const bool zev = device == QLatin1String("ZEV");
     if (!zev && out.R == 0)
