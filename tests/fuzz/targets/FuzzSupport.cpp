@@ -21,6 +21,8 @@ const std::vector<Target> &Targets()
         {"number_text_roundtrip", FuzzNumberTextRoundTrip},
         {"kob_report_file", FuzzKobReportFile},
         {"zev_test_file", FuzzZevTestFile},
+        {"zev_report", FuzzZevReport},
+        {"kob_report", FuzzKobReport},
     };
     return targets;
 }

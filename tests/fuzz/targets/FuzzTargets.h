@@ -53,5 +53,7 @@ int FuzzNumberParsers(const std::uint8_t *data, std::size_t size);
 int FuzzNumberTextRoundTrip(const std::uint8_t *data, std::size_t size);
 int FuzzKobReportFile(const std::uint8_t *data, std::size_t size);
 int FuzzZevTestFile(const std::uint8_t *data, std::size_t size);
+int FuzzZevReport(const std::uint8_t *data, std::size_t size);
+int FuzzKobReport(const std::uint8_t *data, std::size_t size);
 
 } // namespace fuzz
