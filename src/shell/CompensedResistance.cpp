@@ -24,14 +24,11 @@ QString threeDecimals(double value, const QLocale &locale)
 
 std::optional<MeasuredResistance> ReadMeasuredResistance(const QString &value)
 {
-    // A sign or a blank in front is no measurement.
-    const QChar first = value.isEmpty() ? QChar() : value[0];
-    if (!((first >= QLatin1Char('0') && first <= QLatin1Char('9')) || first == QLatin1Char('.')))
+    // A sign or a blank in front is no measurement: its unit is the whole text.
+    const QString unit = FindUnitInString(value);
+    if (unit == TrimBlanks(value))
         return std::nullopt;
-    const MeasuredValue read = ReadMeasuredValue(value);
-    if (!read.Number)
-        return std::nullopt;
-    return MeasuredResistance{*read.Number, read.Unit};
+    return MeasuredResistance{*ReadMeasuredValue(value).Number, unit};
 }
 
 CompensatedResistance CompensateResistance(const QString &value, const QString &device,

@@ -292,3 +292,11 @@ MeasuredValue ReadMeasuredValue(const QString &text)
     out.Unit = unit;
     return out;
 }
+
+QString FindUnitInString(const QString &value)
+{
+    const QChar first = value.isEmpty() ? QChar() : value[0];
+    const bool startsAsNumber = (first >= QLatin1Char('0') && first <= QLatin1Char('9')) || first == QLatin1Char('.');
+    const MeasuredValue read = startsAsNumber ? ReadMeasuredValue(value) : MeasuredValue{};
+    return read.Number ? read.Unit : TrimBlanks(value);
+}

@@ -63,6 +63,14 @@ struct MeasuredValue {
 };
 MeasuredValue ReadMeasuredValue(const QString &text);
 
+// The unit part of a measured value, read with its number (ReadMeasuredValue):
+// "12.345 mOhm" gives "mOhm", "1e5 mOhm" "mOhm", "100mOhm" "mOhm", "0.12345"
+// "". A text that is no measurement gives itself without surrounding blanks,
+// so a caller tells it by its unit being the whole text: a text that begins
+// with no digit or point ("", "---", "OFF", ">20", "-1.5 ohm", " 12 ohm"), or
+// holds no number a double can hold ("5e-999 mOhm", "1,5").
+QString FindUnitInString(const QString &value);
+
 // The number at the start of a text, "." as decimal sign: leading blanks and
 // tabs are skipped, then an optional sign, digits, an optional fraction and an
 // optional exponent; reading stops at the first character that cannot continue

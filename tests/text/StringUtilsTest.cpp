@@ -194,3 +194,20 @@ TEST(ReadMeasuredValue, NumberAndUnitFromOneReading)
         EXPECT_EQ(m.Unit, QString(c.unit)) << '"' << c.value << '"';
     }
 }
+
+// The unit comes from the same reading as the number; a text that is no
+// measurement gives itself, which is how a caller tells it.
+TEST(FindUnitInString, UnitOfTheNumberReadOrTheWholeTextWhenNoMeasurement)
+{
+    const struct {
+        const char *value;
+        const char *unit;
+    } cases[] = {
+        {"12.345 mOhm", "mOhm"}, {"0.12345", ""},         {"100mOhm  ", "mOhm"}, {"12   ", ""},
+        {"1e5 mOhm", "mOhm"},    {"1E3ohm", "ohm"},       {".5 ohm", "ohm"},
+        {"-1.5 ohm", "-1.5 ohm"}, {">20", ">20"},         {" 12 ohm", "12 ohm"}, {"", ""},
+        {"OFF", "OFF"},          {"5e-999 mOhm", "5e-999 mOhm"}, {"1,5", "1,5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindUnitInString(c.value), QString(c.unit)) << '"' << c.value << '"';
+}
