@@ -22,11 +22,19 @@ AxisSpan SnapLogSpanToDecades(double min, double max)
             e += 1;
         return e;
     };
+    // The decades a double holds: 10^308 is the highest (10^309 would be
+    // an infinity, which the graph cannot draw), 10^-323 the lowest above 0.
+    constexpr double highest = 308;
+    constexpr double lowest = -323;
     const double topBelow = decadeBelow(max);
-    double top = std::pow(10.0, topBelow) < max ? topBelow + 1 : topBelow;
-    double bottom = min > 0 ? decadeBelow(min) : top - 3;
+    double top = std::min(std::pow(10.0, topBelow) < max ? topBelow + 1 : topBelow, highest);
+    double bottom = std::max(min > 0 ? decadeBelow(min) : top - 3, lowest);
     if (top <= bottom)
         top = bottom + 1;
+    if (top > highest) {
+        top = highest;
+        bottom = highest - 1;
+    }
     return {std::pow(10.0, bottom), std::pow(10.0, top)};
 }
 

@@ -23,7 +23,9 @@ struct AxisSpan {
 // label. A reversed request is put in order; a span inside one decade or a
 // single value gets that decade (a value on a decade gets the decade above).
 // A non-positive maximum, or a value that is not a number, gives 1 to 10; a
-// non-positive minimum starts three decades below the maximum.
+// non-positive minimum starts three decades below the maximum. The span stays
+// within the decades a double holds, 10^-323 to 10^308: values beyond lie
+// off the axis.
 AxisSpan SnapLogSpanToDecades(double min, double max);
 
 // The span a linear axis shows: in order, and never empty (equal ends are

@@ -214,14 +214,89 @@ QString TrimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+LeadingNumberText ReadLeadingNumber(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    std::string number;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            number += '-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < n && isAsciiDigit(text[i])) {
+        number += char(text[i].unicode());
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        qsizetype j = i + 1;
+        std::string fraction;
+        while (j < n && isAsciiDigit(text[j]))
+            fraction += char(text[j++].unicode());
+        if (digits > 0 || !fraction.empty()) {
+            number += '.';
+            number += fraction;
+            digits += int(fraction.size());
+            i = j;
+        }
+    }
+    LeadingNumberText out;
+    if (digits == 0)
+        return out;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exponent += char(text[j++].unicode());
+        const qsizetype firstDigit = j;
+        while (j < n && isAsciiDigit(text[j]))
+            exponent += char(text[j++].unicode());
+        if (j > firstDigit) {
+            number += exponent;
+            i = j;
+        }
+    }
+    out.Length = i;
+    if (number.size() > 1 && number[0] == '-' && number[1] == '.')
+        number.insert(1, "0");
+    else if (number[0] == '.')
+        number.insert(0, "0");
+    double value = 0;
+    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec == std::errc() && res.ptr == number.data() + number.size())
+        out.Value = value;
+    return out;
+}
+
+bool IsUnitText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text[0];
+    return !isAsciiDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.')
+        && c != QLatin1Char(',');
+}
+
+MeasuredValue ReadMeasuredValue(const QString &text)
+{
+    MeasuredValue out;
+    const LeadingNumberText number = ReadLeadingNumber(text);
+    if (!number.Value)
+        return out;  // no number, or one a double cannot hold
+    const QString unit = TrimBlanks(text.mid(number.Length));
+    if (!unit.isEmpty() && !IsUnitText(unit))
+        return out;  // the number runs on: "1,5", "1.2.3"
+    out.Number = number.Value;
+    out.Unit = unit;
+    return out;
+}
+
 QString FindUnitInString(const QString &value)
 {
-    const auto isNumberCharacter = [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',');
-    };
-    for (qsizetype p = 0; p < value.size(); ++p) {
-        if (!isNumberCharacter(value[p]))
-            return TrimBlanks(value.mid(p));
-    }
-    return QString();
+    const QChar first = value.isEmpty() ? QChar() : value[0];
+    const bool startsAsNumber = (first >= QLatin1Char('0') && first <= QLatin1Char('9')) || first == QLatin1Char('.');
+    const MeasuredValue read = startsAsNumber ? ReadMeasuredValue(value) : MeasuredValue{};
+    return read.Number ? read.Unit : TrimBlanks(value);
 }

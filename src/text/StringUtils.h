@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 // The lines of a text: CR LF, LF or CR end a line; a final line end adds no
 // empty line.
 QStringList SplitLines(const QString &text);
@@ -28,10 +30,45 @@ struct ValueUnit {
 // digit run: "12.5mA" gives 12 and no unit, "-5 mA" gives 5 and mA.
 ValueUnit ParseValueUnit(const QString &text);
 
-// The unit part of a measured value: from the first character that is no
-// digit, "." or "," to the end, without surrounding blanks; empty when every
-// character is one of those. "12.345 mOhm" gives "mOhm", "1,5" gives "",
-// "-1.5 ohm" the whole text (the sign starts the unit), " 12 ohm" "12 ohm".
+// The number a text begins with, "." as decimal sign: an optional sign,
+// digits with an optional fraction (or a point and digits), then an optional
+// exponent, which counts only with a digit after its "e" or "E" and sign. No
+// blank is skipped. Length is the number of characters the number's text
+// takes, 0 when the text begins with no number. Value is nothing when the
+// number lies beyond what a double holds, too large or too close to zero to
+// be told from it ("5e-999", "1e999"): its text is there, its value is not.
+struct LeadingNumberText {
+    qsizetype Length = 0;
+    std::optional<double> Value;
+};
+LeadingNumberText ReadLeadingNumber(const QString &text);
+
+// Whether a text can be the unit written after a number: not empty, and its
+// first character is none of a number's characters (digit, sign, point,
+// comma). "mOhm", "µOhm", "x10" are; "-5", ",5", ".3" are not.
+bool IsUnitText(const QString &text);
+
+// A measured value as the reports show it ("12.345 mOhm", "0.12345",
+// "100mOhm", "OFF"), its number and its unit taken from one reading: the
+// number the text begins with (ReadLeadingNumber), and the rest of the text
+// without surrounding blanks as its unit, which is either empty or a unit text
+// (IsUnitText). A text that begins with no number, whose number a double
+// cannot hold ("5e-999 mOhm"), or whose number runs on into what no unit
+// begins with ("1,5 mOhm", "1.2.3", "0----.9") holds no number: Number is
+// then nothing and Unit empty. So "1e5 mOhm" is 100000 and "mOhm", "1E3ohm"
+// 1000 and "ohm", "0x10" 0 and "x10"; "inf", "nan", " 12 ohm" hold no number.
+struct MeasuredValue {
+    std::optional<double> Number;
+    QString Unit;
+};
+MeasuredValue ReadMeasuredValue(const QString &text);
+
+// The unit part of a measured value, read with its number (ReadMeasuredValue):
+// "12.345 mOhm" gives "mOhm", "1e5 mOhm" "mOhm", "100mOhm" "mOhm", "0.12345"
+// "". A text that is no measurement gives itself without surrounding blanks,
+// so a caller tells it by its unit being the whole text: a text that begins
+// with no digit or point ("", "---", "OFF", ">20", "-1.5 ohm", " 12 ohm"), or
+// holds no number a double can hold ("5e-999 mOhm", "1,5").
 QString FindUnitInString(const QString &value);
 
 // The number at the start of a text, "." as decimal sign: leading blanks and

@@ -21,47 +21,32 @@ bool isLetter(QChar c)
         || c == QChar(0x00B5);
 }
 
-// A unit text begins with none of a number's characters.
-bool isUnit(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    const QChar c = text[0];
-    return !c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.');
-}
-
 // A resistance from token p on; p moves past what it takes.
 QString resistanceAt(const QStringList &t, qsizetype &p)
 {
     if (p >= t.size())
         return QString();
-    const QString &token = t[p];
-    if (token == QLatin1String("OFF") || token == QLatin1String("OVER") || token == QLatin1String("---")) {
-        ++p;
+    const QString &token = t[p++];
+    if (token == QLatin1String("OFF") || token == QLatin1String("OVER") || token == QLatin1String("---"))
         return token;
-    }
-    qsizetype used = 0;
-    const auto value = LeadingNumber(token, &used);
-    if (!value) {
-        ++p;  // no number: kept as it stands, one token
-        return token;
-    }
-    const QString number = NumberToText(*value);
-    if (used < token.size()) {
-        ++p;
-        if (!isUnit(token.mid(used)))
-            return token;  // not a number and its unit: kept as it stands
-        return number + QLatin1Char(' ') + token.mid(used);  // unit written against the number
-    }
-    // A number written alone (as the save writes a resistance without unit)
-    // is followed by the next field, which no unit begins like.
-    if (p + 1 >= t.size() || !isUnit(t[p + 1])) {
-        ++p;
-        return number;
-    }
-    const QString unit = t[p + 1];
-    p += 2;
-    return number + QLatin1Char(' ') + unit;
+    const LeadingNumberText number = ReadLeadingNumber(token);
+    if (number.Length == 0)
+        return token;  // no number: kept as it stands, one token
+    // The number as the program writes it; one a double cannot hold
+    // ("5e-999") as it stands.
+    const QString written = number.Value ? NumberToText(*number.Value) : token.left(number.Length);
+    const QString rest = token.mid(number.Length);
+    if (IsUnitText(rest))
+        return written + QLatin1Char(' ') + rest;  // unit written against the number
+    // A number that runs on into what no unit begins with ("1,5", "0----.9")
+    // is kept as it stands.
+    const QString value = rest.isEmpty() ? written : token;
+    // The unit is the next token. A number written alone (as the save writes
+    // a resistance without unit) is followed by the next field, which no unit
+    // begins like.
+    if (p < t.size() && IsUnitText(t[p]))
+        return value + QLatin1Char(' ') + t[p++];
+    return value;
 }
 
 } // namespace

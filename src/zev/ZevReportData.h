@@ -37,15 +37,19 @@ int CheckNumberOfTAPInFiles(const QStringList &tapLines);
 int ZevTapLineCount(const QStringList &tapLines);
 
 // One raw tap line split into fields. Tokens are separated by blanks (tabs
-// do not separate): lead item, tap A, winding A, resistance A (one token for
-// "OFF", "OVER", "---" or a number with its unit attached, else a number and
-// a unit token; a number alone when the next token begins with a digit, a
-// sign or a point, as a unit never does; a number glued to such a text is
-// kept as it stands), tap B, winding B, resistance B, current (one token such
-// as "10A" or "---", or digits and a unit token as the save writes it, "0 A"
-// included; a bare number of milliamperes reads as "<n> mA"), interval (its
-// leading number),
-// total time. Fields the line does not reach stay empty.
+// do not separate): lead item, tap A, winding A, resistance A, tap B,
+// winding B, resistance B, current, interval (its leading number), total
+// time. Fields the line does not reach stay empty.
+// A resistance is one token for "OFF", "OVER", "---", a text that begins with
+// no number, or a number with its unit attached; else a number and a unit
+// token, or a number alone when the next token begins with a digit, a sign, a
+// point or a comma, as a unit never does. The number is written as
+// NumberToText writes it, unless a double cannot hold it ("5e-999") or it
+// runs on into such a character ("1,5"): it is then kept as it stands, with
+// its unit all the same.
+// A current is one token such as "10A" or "---", or digits and a unit token
+// as the save writes it, "0 A" included; a bare number of milliamperes reads
+// as "<n> mA".
 ZevTapRow SplitZEVTapLine(const QString &line);
 
 // The report of a read file.

@@ -1,18 +1,36 @@
 #include "zev/ZevVGraphData.h"
 
+#include "text/ExactDecimal.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// Spreads equal limits: 5 % of the value each way, or 1 around 0.
-void spread(double &low, double &high)
+// The graph draws its axes by stepping from tick to tick, and goes wrong
+// near the end of the doubles (a step past the largest one never ends): its
+// limits stay within an eighth of the largest double either way.
+constexpr double kFarthest = std::numeric_limits<double>::max() / 8;
+// Below this a width or a middle counts as none: a tick step of an eighth of
+// it is still an ordinary double.
+constexpr double kTiny = 1e-290;
+
+// Limits the graph can label: within kFarthest either way and far enough
+// apart for a tick step to move a value at either end. Equal or nearly equal
+// limits are spread around their middle: 5 % of it each way, or 1 around a
+// middle at or near 0.
+void makeLabelable(double &low, double &high)
 {
-    if (high > low)
+    low = std::clamp(low, -kFarthest, kFarthest);
+    high = std::clamp(high, -kFarthest, kFarthest);
+    const double width = high - low;
+    if (width >= kTiny && width >= std::max(std::abs(low), std::abs(high)) * 1e-9)
         return;
-    const double pad = low != 0 ? std::abs(low) * 0.05 : 1.0;
-    low -= pad;
-    high += pad;
+    const double middle = low / 2 + high / 2;
+    const double pad = std::abs(middle) >= kTiny ? std::abs(middle) * 0.05 : 1.0;
+    low = std::max(middle - pad, -kFarthest);
+    high = std::min(middle + pad, kFarthest);
 }
 
 } // namespace
@@ -50,11 +68,11 @@ ZevVGraphData MakeZevVGraphData(const std::vector<std::optional<double>> &ohms)
 
     g.XMin = firstX;
     g.XMax = lastX;
-    spread(g.XMin, g.XMax);
+    makeLabelable(g.XMin, g.XMax);
     const double span = high - low;
     g.YMax = high > 0 ? high * 1.05 : high + 0.05 * span;
     g.YMin = low > 0 ? low / 1.05 : low - 0.05 * span;
-    spread(g.YMin, g.YMax);
+    makeLabelable(g.YMin, g.YMax);
     return g;
 }
 
@@ -62,7 +80,15 @@ QString ZevCursorResistanceText(double ohm, const QLocale &locale)
 {
     QLocale l = locale;
     l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(ohm * 1000.0, 'f', 3) + QStringLiteral("mohm");
+    const double milliohm = ohm * 1000.0;
+    if (std::isfinite(milliohm) || !std::isfinite(ohm))
+        return l.toString(milliohm, 'f', 3) + QStringLiteral("mohm");
+    // Beyond the largest double once in milliohm: so large a double is a
+    // whole number, whose digits the point moves past.
+    QString digits = QString::fromStdString(ExactDecimal::fromDouble(ohm).plainText(true));
+    if (digits.startsWith(QLatin1Char('-')))
+        digits.replace(0, 1, l.negativeSign());
+    return digits + QStringLiteral("000") + l.decimalPoint() + QStringLiteral("000mohm");
 }
 
 QString ZevCursorTapText(const QString &tapLabel, double x, const QLocale &locale)

@@ -26,6 +26,10 @@ struct ZevVGraphData {
 // a number. X runs from the first to the last tap with a number; Y from the
 // lowest value / 1.05 to the highest x 1.05 (for values above 0). Equal
 // limits are spread around the value, so the axes always have a range.
+// Whatever the values, the limits are ones the graph can label: finite,
+// within an eighth of the largest double either way (values beyond lie off
+// the axes), and far enough apart for a tick step to move a value at either
+// end (values too close to tell apart are spread like equal ones).
 ZevVGraphData MakeZevVGraphData(const std::vector<std::optional<double>> &ohms);
 
 // Cursor read-outs: the resistance in milliohm with three decimals of the

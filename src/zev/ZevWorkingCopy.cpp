@@ -6,15 +6,14 @@
 
 std::optional<double> ZevResistanceOhm(const QString &text)
 {
-    const auto value = LeadingNumber(text);
-    if (!value)
+    const MeasuredValue read = ReadMeasuredValue(text);
+    if (!read.Number)
         return std::nullopt;
-    const QString unit = FindUnitInString(text);
-    if (unit == QStringLiteral("\u00B5Ohm"))
-        return *value / 1000000.0;
-    if (unit == QLatin1String("mOhm"))
-        return *value / 1000.0;
-    return *value;
+    if (read.Unit == QStringLiteral("\u00B5Ohm"))
+        return *read.Number / 1000000.0;
+    if (read.Unit == QLatin1String("mOhm"))
+        return *read.Number / 1000.0;
+    return *read.Number;
 }
 
 void ZevWorkingCopy::Fill(const ZevReportData &report)

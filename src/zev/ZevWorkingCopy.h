@@ -67,10 +67,11 @@ public:
     // some row held a measurement.
     bool FillCompensated(const CompensationSettings &settings, const QLocale &locale = QLocale());
 
-    // The resistance of a row's cell in ohm: the leading number, divided by
-    // a million for the unit "µOhm" and by 1000 for "mOhm" (exact,
-    // case-sensitive), as it stands for any other unit. Nothing when the cell
-    // does not begin with a number ("OFF", "---", empty).
+    // The resistance of a row's cell in ohm: its number, divided by a
+    // million for the unit "µOhm" and by 1000 for "mOhm" (exact,
+    // case-sensitive), as it stands for any other unit; number and unit from
+    // one reading (ReadMeasuredValue, text/StringUtils.h). Nothing when the
+    // cell holds no number ("OFF", "---", empty, "5e-999 mOhm", "1,5 mOhm").
     std::optional<double> ResistanceOhm(int row, Channel channel) const;
     // ResistanceOhm of rows 0 to TapCount - 1.
     std::vector<std::optional<double>> ChannelOhms(Channel channel) const;

@@ -32,6 +32,11 @@ TEST(GraphScale, LogSpansWidenToWholeDecades)
         {-5, 0, {1, 10}, "nothing positive"},
         {kNaN, 10, {1, 10}, "not a number"},
         {1, kInf, {1, 10}, "infinite"},
+        // Within the decades a double holds: 10^309 would be an infinity.
+        {1, 1.5e308, {1, 1e308}, "above the highest decade"},
+        {1.2e308, 1.7e308, {1e307, 1e308}, "inside the highest decade"},
+        {1e-320, 1, {1e-320, 1}, "a tiny minimum on its decade"},
+        {4e-324, 1, {1e-323, 1}, "below the lowest decade"},
     };
     for (const Case &c : cases) {
         const AxisSpan got = SnapLogSpanToDecades(c.min, c.max);

@@ -35,6 +35,12 @@ TEST(CompensatedResistance, ResultsForBothReports)
         {"12.345 mOhm", "ZEV", {TkCopper, 75, -234.5}, ""},
         {"0 mOhm", "ZEV", {TkCopper, 75, -234.5}, ""},
         {"1e308 Ohm", "ZEV", {TkCopper, 1e10, 25}, ""},
+        // The number and the unit from one reading: an exponent belongs to the number.
+        {"1e5 mOhm", "ZEV", copper, "119267.823 mOhm"},
+        {"1E3ohm", "ZEV", copper, "1192.678 ohm"},
+        {"1E3", "KOB", copper, "1192.678 "},
+        {"1.25e-3", "KOB", copper, "0.001 "},
+        {"0x10", "ZEV", copper, "0.000 x10"},
     };
     for (const auto &c : cases) {
         const CompensatedResistance r = CompensateResistance(c.value, c.device, c.settings, englishLocale);
@@ -46,7 +52,11 @@ TEST(CompensatedResistance, ResultsForBothReports)
 
 TEST(CompensatedResistance, TextsThatAreNoMeasurementLeaveEverythingAlone)
 {
-    for (const char *value : {"OFF", "---", "Error", ">20", "", "   ", "-0.5 ohm", " 12 ohm"}) {
+    // Nor is a number a double cannot hold, or one that runs on into a comma
+    // or a second point: no value is better than a wrong one.
+    for (const char *value : {"OFF", "---", "Error", ">20", "", "   ", "-0.5 ohm", " 12 ohm", "+3", "5e-999 mOhm",
+                              "5e+999 mOhm", "5e-999", "1e999", "1,5 mOhm", "1,5", "1.2.3 mOhm", ".", ", mOhm", "inf",
+                              "nan", "0----.9"}) {
         for (const char *device : {"ZEV", "KOB"}) {
             const CompensatedResistance r = CompensateResistance(value, device, copper, englishLocale);
             EXPECT_FALSE(r.IsMeasurement) << '"' << value << '"';

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,15 +151,62 @@ TEST(StringUtils, TrimBlanksRemovesSpacesOnly)
     EXPECT_EQ(TrimBlanks(QString()), QString());
 }
 
-TEST(FindUnitInString, UnitStartsAtTheFirstCharacterThatIsNoDigitPointOrComma)
+TEST(ReadLeadingNumber, TheNumbersTextEvenWhenADoubleCannotHoldIt)
+{
+    const struct {
+        const char *text;
+        int length;
+        std::optional<double> value;
+    } cases[] = {
+        {"12.345 mOhm", 6, 12.345}, {"1e5 mOhm", 3, 1e5},     {"1E3ohm", 3, 1000}, {"2e", 1, 2},
+        {"-.5", 3, -0.5},           {"5e-999 mOhm", 6, {}},   {"5e+999", 6, {}},   {"1e-310", 6, 1e-310},
+        {"OFF", 0, {}},             {" 12", 0, {}},           {".", 0, {}},        {"inf", 0, {}},
+    };
+    for (const auto &c : cases) {
+        const LeadingNumberText n = ReadLeadingNumber(QString::fromLatin1(c.text));
+        EXPECT_EQ(n.Length, c.length) << c.text;
+        EXPECT_EQ(n.Value, c.value) << c.text;
+    }
+}
+
+// The number and the unit of a measured value come from one reading, so an
+// exponent belongs to the number, and a number that cannot be read gives no
+// unit to go with a wrong value.
+TEST(ReadMeasuredValue, NumberAndUnitFromOneReading)
+{
+    const struct {
+        const char *value;
+        std::optional<double> number;
+        const char *unit;
+    } cases[] = {
+        {"12.345 mOhm", 12.345, "mOhm"}, {"0.12345", 0.12345, ""}, {"100mOhm  ", 100, "mOhm"},
+        {"12   ", 12, ""},               {"012.340 mOhm", 12.34, "mOhm"},
+        {"1e5 mOhm", 1e5, "mOhm"},       {"1E3ohm", 1000, "ohm"}, {"-1.5 ohm", -1.5, "ohm"},
+        {"0x10", 0, "x10"},              {"2e mOhm", 2, "e mOhm"},
+        // No number: nothing, and no unit.
+        {"5e-999 mOhm", {}, ""},         {"5e+999 mOhm", {}, ""},  {"1,5", {}, ""},   {"1,5 mOhm", {}, ""},
+        {"1.2.3 mOhm", {}, ""},          {"12 -5", {}, ""},        {"inf", {}, ""},   {"nan", {}, ""},
+        {">20", {}, ""},                 {" 12 ohm", {}, ""},      {"", {}, ""},      {"OFF", {}, ""},
+    };
+    for (const auto &c : cases) {
+        const MeasuredValue m = ReadMeasuredValue(QString::fromLatin1(c.value));
+        EXPECT_EQ(m.Number, c.number) << '"' << c.value << '"';
+        EXPECT_EQ(m.Unit, QString(c.unit)) << '"' << c.value << '"';
+    }
+}
+
+// The unit comes from the same reading as the number; a text that is no
+// measurement gives itself, which is how a caller tells it.
+TEST(FindUnitInString, UnitOfTheNumberReadOrTheWholeTextWhenNoMeasurement)
 {
     const struct {
         const char *value;
         const char *unit;
     } cases[] = {
-        {"12.345 mOhm", "mOhm"}, {"0.12345", ""},           {"1,5", ""},     {"-1.5 ohm", "-1.5 ohm"},
-        {">20", ">20"},          {" 12 ohm", "12 ohm"},     {"", ""},        {"12   ", ""},
-        {"OFF", "OFF"},          {"100mOhm  ", "mOhm"},
+        {"12.345 mOhm", "mOhm"}, {"0.12345", ""},         {"100mOhm  ", "mOhm"}, {"12   ", ""},
+        {"1e5 mOhm", "mOhm"},    {"1E3ohm", "ohm"},       {".5 ohm", "ohm"},
+        {"-1.5 ohm", "-1.5 ohm"}, {">20", ">20"},         {" 12 ohm", "12 ohm"}, {"", ""},
+        {"OFF", "OFF"},          {"5e-999 mOhm", "5e-999 mOhm"}, {"1,5", "1,5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FindUnitInString(c.value), QString(c.unit)) << '"' << c.value << '"';

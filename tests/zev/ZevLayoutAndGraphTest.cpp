@@ -1,10 +1,15 @@
 // Table geometry of the report and the page, and the V-graph's points,
 // gaps, axis limits and read-outs.
 
+#include "platform/GraphScale.h"
 #include "zev/ZevTableLayout.h"
 #include "zev/ZevVGraphData.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <tuple>
 
 TEST(ZevTableLayout, ScreenAndPageGeometry)
 {
@@ -146,10 +151,67 @@ TEST(ZevVGraphData, PointsGapsAndLimits)
     EXPECT_TRUE(MakeZevVGraphData(V{}).isEmpty());
 }
 
+// Whatever numbers a damaged file holds, the V-graph's axes get limits the
+// graph can label: finite, in order, far enough from the largest double that
+// the graph's steps from tick to tick end, and far enough apart that a tick
+// step moves a value at either end. The points stay inside them unless they
+// lie that far out.
+TEST(ZevVGraphData, LimitsAGraphCanLabelWhateverTheValues)
+{
+    using V = std::vector<std::optional<double>>;
+    const double largest = std::numeric_limits<double>::max();
+    const double tiniest = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char *what;
+        V ohms;
+        bool pointsInside;
+    } cases[] = {
+        {"large values", {1e307, 2e307}, true},
+        {"both signs, wide apart", {2e307, -2e307}, true},
+        {"near the largest double", {1e308, 1.7e308}, false},
+        {"the largest double", {largest}, false},
+        {"the lowest double and one near it", {-largest, -1.7e308}, false},
+        {"both signs, further apart than a double holds", {-1e308, 1e308}, false},
+        {"the smallest double, twice", {tiniest, tiniest}, true},
+        {"two neighbouring tiny doubles", {tiniest, 2 * tiniest}, true},
+        {"two neighbouring large doubles", {-1e20, std::nextafter(-1e20, 0.0)}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZevVGraphData g = MakeZevVGraphData(c.ohms);
+        for (const auto &[low, high, wholeNumbers] :
+             {std::tuple{g.XMin, g.XMax, true}, std::tuple{g.YMin, g.YMax, false}}) {
+            const bool usable = std::abs(low) <= largest / 8 && std::abs(high) <= largest / 8 && low < high;
+            EXPECT_TRUE(usable) << low << " " << high;
+            if (!usable)
+                continue;
+            const double step = wholeNumbers ? platform::WholeNumberTickStep(high - low, 8)
+                                             : platform::NiceTickStep(high - low, 8);
+            EXPECT_NE(low + step, low) << low << " " << high;
+            EXPECT_NE(high - step, high) << low << " " << high;
+        }
+        if (c.pointsInside) {
+            for (const auto &run : g.Runs)
+                for (const QPointF &p : run) {
+                    EXPECT_GE(p.y(), g.YMin);
+                    EXPECT_LE(p.y(), g.YMax);
+                }
+        }
+    }
+}
+
 TEST(ZevVGraphData, CursorReadOuts)
 {
     EXPECT_EQ(ZevCursorResistanceText(0.0123456, QLocale::c()), QStringLiteral("12.346mohm"));
     EXPECT_EQ(ZevCursorResistanceText(0.0123456, QLocale(QLocale::French)), QStringLiteral("12,346mohm"));
     EXPECT_EQ(ZevCursorResistanceText(1.5, QLocale(QLocale::French)), QStringLiteral("1500,000mohm"));
     EXPECT_EQ(ZevCursorTapText(QStringLiteral("Tap#"), 3.2, QLocale::c()), QStringLiteral("Tap# 3"));
+    // Beyond the largest double once in milliohm: still its number, not "inf".
+    for (const double ohm : {1e306, -std::numeric_limits<double>::max()}) {
+        const QString text = ZevCursorResistanceText(ohm, QLocale(QLocale::French));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("000,000mohm"))) << text.toStdString();
+        const int digits = int(std::floor(std::log10(std::abs(ohm)))) + 1;  // of the whole ohms
+        EXPECT_EQ(text.size(), (ohm < 0 ? 1 : 0) + digits + 3 + 4 + 4) << text.toStdString();
+    }
+    EXPECT_TRUE(ZevCursorResistanceText(1e306, QLocale::c()).startsWith(QStringLiteral("1000000000000000")));
 }

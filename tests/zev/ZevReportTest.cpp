@@ -1,12 +1,14 @@
 // The ZEV report model: tap counts, splitting of tap lines, ohm values,
 // compensation, and the round trip upload file -> open -> save -> open.
 
+#include "QStringPrint.h"
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
 
 #include "formats/zev/ZevTestFileSaver.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevReportData.h"
+#include "zev/ZevVGraphData.h"
 #include "zev/ZevWorkingCopy.h"
 
 #include <QDir>
@@ -138,6 +140,10 @@ TEST(ZevReport, ResistanceInOhm)
         {"12.345 mOhm", 0.012345}, {"850 \xC2\xB5Ohm", 0.00085}, {"1.5 ohm", 1.5}, {"1.5 Ohm", 1.5},
         {"2 MOHM", 2},             {"2 mohm", 2},                {"OFF", std::nullopt}, {"---", std::nullopt},
         {"", std::nullopt},        {"0 mOhm", 0.0},
+        // The number and its unit from one reading, as the user may type them.
+        {"1e5 mOhm", 100.0},       {"1E3ohm", 1000.0},           {"-5 mOhm", -0.005},  {"0x10", 0.0},
+        {"5e-999 mOhm", std::nullopt}, {"5e+999 mOhm", std::nullopt}, {"1,5 mOhm", std::nullopt},
+        {"inf", std::nullopt},     {"nan", std::nullopt},
     };
     for (const auto &[text, ohm] : cases) {
         const auto v = ZevResistanceOhm(QString::fromUtf8(text));
@@ -358,5 +364,79 @@ TEST(ZevReport, DamagedBytesNeverBreakTheReader)
         EXPECT_LE(copy.TapCount, ZevReportRows);
         const QStringList lines = ZevSavedFileLines(copy.SavedReport(report));
         EXPECT_EQ(lines.size(), 15 + copy.TapCount + 3);
+    }
+}
+
+// A resistance whose number a double cannot hold (an exponent out of range,
+// as in a hand-edited or damaged file) or that runs on into a comma stays in
+// its own column with its unit: the later fields keep their places, the
+// compensated cell is empty and the V-graph leaves a gap there, as for any
+// value that is no number. The save writes the value and unit as they stand.
+TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
+{
+    const QString copper = QStringLiteral("Copper (TK=234.5)");
+    const struct {
+        const char *resistance;  // channel A's, as the file holds it
+        const char *cell;        // as the report shows it
+        const char *compensated;
+        std::optional<double> ohm;
+    } cases[] = {
+        {"012.340 mOhm", "12.34 mOhm", "14.718 mOhm", 0.01234},
+        {"5e-999 mOhm", "5e-999 mOhm", "", std::nullopt},
+        {"5e+999 mOhm", "5e+999 mOhm", "", std::nullopt},
+        {"5E-999mOhm", "5E-999 mOhm", "", std::nullopt},
+        {"1,5 mOhm", "1,5 mOhm", "", std::nullopt},
+        {"1e-3 Ohm", "0.001 Ohm", "0.001 Ohm", 0.001},
+        {"1E3ohm", "1000 ohm", "1192.678 ohm", 1000.0},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.resistance);
+        QStringList lines = zevfixture::headerLines(QStringLiteral("25C"));
+        lines << CFile::PlaceInPrintZones({"-", "1", "H1-H2", "010.000 mOhm", "1", "X1-X0", "1.234 mOhm", "1A",
+                                           "0sec", "00:00:00"})
+              << CFile::PlaceInPrintZones({"-", "2", "H1-H2", QString::fromLatin1(c.resistance), "2", "X1-X0",
+                                           "2.5 mOhm", "1A", "0sec", "00:00:01"})
+              << CFile::PlaceInPrintZones({"-", "3", "H1-H2", "011.000 mOhm", "3", "X1-X0", "3.5 mOhm", "1A",
+                                           "0sec", "00:00:02"})
+              << kRule;
+        const ZevReportData report = open(zevfixture::bytesOf(lines));
+        ASSERT_EQ(report.TapCount, 3);
+        const ZevTapRow &row = report.TapColumns[1];
+        EXPECT_EQ(row.TapA, QStringLiteral("2"));
+        EXPECT_EQ(row.ResistanceA, QString::fromLatin1(c.cell));
+        EXPECT_EQ(row.TapB, QStringLiteral("2"));
+        EXPECT_EQ(row.WindingB, QStringLiteral("X1-X0"));
+        EXPECT_EQ(row.ResistanceB, QStringLiteral("2.5 mOhm"));
+        EXPECT_EQ(row.Current, QStringLiteral("1 A"));
+        EXPECT_EQ(row.Total, QStringLiteral("00:00:01"));
+
+        ZevWorkingCopy copy;
+        copy.Fill(report);
+        copy.Compensation = copper;
+        EXPECT_TRUE(copy.FillCompensated({TkCopper, 75, 25}, QLocale::c()));
+        EXPECT_EQ(copy.cell(1, ZevWorkingCopy::CompensatedA), QString::fromLatin1(c.compensated));
+        EXPECT_EQ(copy.cell(1, ZevWorkingCopy::CompensatedB), QStringLiteral("2.982 mOhm"));
+
+        // The V-graph of channel A: the row's point, or a gap between two runs.
+        const auto ohms = copy.ChannelOhms(ZevWorkingCopy::Channel::A);
+        ASSERT_EQ(ohms.size(), 3u);
+        ASSERT_EQ(bool(ohms[1]), bool(c.ohm));
+        if (c.ohm) {
+            EXPECT_DOUBLE_EQ(*ohms[1], *c.ohm);
+        }
+        const ZevVGraphData graph = MakeZevVGraphData(ohms);
+        EXPECT_EQ(graph.Runs.size(), c.ohm ? 1u : 2u);
+        EXPECT_EQ(graph.XMin, 1);
+        EXPECT_EQ(graph.XMax, 3);
+
+        // Saved and opened again: the same row, the value and unit as they stood.
+        const QString path = dir.filePath(QStringLiteral("saved.zev"));
+        const ZevReportData again = saveAndReopen(report, copy, path);
+        ASSERT_EQ(again.TapCount, 3);
+        EXPECT_EQ(again.TapColumns[1].ResistanceA, QString::fromLatin1(c.cell));
+        EXPECT_EQ(again.TapColumns[1].TapB, QStringLiteral("2"));
+        EXPECT_EQ(again.TapColumns[1].ResistanceB, QStringLiteral("2.5 mOhm"));
+        EXPECT_EQ(again.TapColumns[1].Total, QStringLiteral("00:00:01"));
     }
 }

@@ -6,76 +6,19 @@
 #include "text/StringUtils.h"
 #include "text/Windows1252.h"
 
-
-#include <charconv>
-#include <string>
-
 namespace {
 
 const QString kFactorKey = QStringLiteral("TEMP COMPENSATION FACTOR:");
 const QString kCompensedKey = QStringLiteral("TEMP COMPENSED:");
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 } // namespace
 
 std::optional<double> LeadingNumber(const QString &text, qsizetype *length)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    std::string number;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        if (text[i] == QLatin1Char('-'))
-            number += '-';
-        ++i;
-    }
-    int digits = 0;
-    while (i < n && isDigit(text[i])) {
-        number += char(text[i].unicode());
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        qsizetype j = i + 1;
-        std::string fraction;
-        while (j < n && isDigit(text[j]))
-            fraction += char(text[j++].unicode());
-        if (digits > 0 || !fraction.empty()) {
-            number += '.';
-            number += fraction;
-            digits += int(fraction.size());
-            i = j;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
-            exponent += char(text[j++].unicode());
-        const qsizetype firstDigit = j;
-        while (j < n && isDigit(text[j]))
-            exponent += char(text[j++].unicode());
-        if (j > firstDigit) {
-            number += exponent;
-            i = j;
-        }
-    }
-    double value = 0;
-    if (number.size() > 1 && number[0] == '-' && number[1] == '.')
-        number.insert(1, "0");
-    else if (number[0] == '.')
-        number.insert(0, "0");
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range)
-        return std::nullopt;
-    if (length)
-        *length = i;
-    return value;
+    const LeadingNumberText number = ReadLeadingNumber(text);
+    if (number.Value && length)
+        *length = number.Length;
+    return number.Value;
 }
 
 bool IsCountedZevLine(const QString &line)

@@ -121,10 +121,11 @@ void frmCompensedResistanceSetting::FillValueKOB()
 
 QString frmCompensedResistanceSetting::CalculatedCompensendResistanceRS(QString &value, const QString &device)
 {
-    if (TrimBlanks(FindUnitInString(value)) == TrimBlanks(value))
-        return QString();  // no leading number: "", "---", "OFF", ">20" ...
+    const std::optional<MeasuredResistance> read = ReadMeasuredResistance(value);
+    if (!read)
+        return QString();  // no measurement: "", "---", "OFF", ">20", "5e-999 mOhm" ...
     const QString measured = value;
-    value = NumberToText(TextToNumber(measured));
+    value = NumberToText(read->R);
     normaliseBox(txtTS);
     normaliseBox(txtTK);
     normaliseBox(txtTM);

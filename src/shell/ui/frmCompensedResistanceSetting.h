@@ -55,7 +55,8 @@ public:
 
     // The compensated text of one measured value for the report that
     // `device` names ("ZEV", anything else the KOB report): "" for a value
-    // without a leading number (and nothing else happens). Otherwise value
+    // that is no measurement (ReadMeasuredResistance), and nothing else
+    // happens. Otherwise value
     // becomes the text of its number, the three boxes the texts of their
     // numbers, the report's Ts label and temperature box are rewritten, and
     // the result is the compensated value with three decimals, a blank and

@@ -22,6 +22,8 @@ const std::vector<Target> &Targets()
         {"kob_report_file", FuzzKobReportFile},
         {"zev_test_file", FuzzZevTestFile},
         {"logo_import", FuzzLogoImport},
+        {"zev_report", FuzzZevReport},
+        {"kob_report", FuzzKobReport},
     };
     return targets;
 }

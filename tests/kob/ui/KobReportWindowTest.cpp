@@ -437,3 +437,19 @@ TEST_F(KobReportWindow, AFileFarLargerThanAnyReportIsRefusedUnread)
     bytes.chop(1);
     EXPECT_TRUE(ReadKobReportFileAt(writeFile(QStringLiteral("bound.txt"), bytes)).ok());
 }
+
+// A point voltage near the largest double (a damaged file): the report shows
+// the file and draws its graph; the logarithmic axis stops at the highest
+// decade a double holds instead of an infinity the graph cannot draw.
+TEST_F(KobReportWindow, AVoltageNearTheLargestDoubleStillDrawsTheGraph)
+{
+    QByteArray bytes = kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.00000", 3}});
+    ASSERT_TRUE(bytes.contains("    30.00    "));
+    bytes.replace("    30.00    ", "    1.5e308    ");  // point 3's voltage
+    open(writeFile(QStringLiteral("huge.txt"), bytes));
+    frmKOBCondensedReport &w = report();
+    EXPECT_EQ(shownRows(), 1);
+    EXPECT_EQ(w.CWGraph1->axisMaximum(platform::GraphAxis::Y), 1.5e308);
+    w.resize(1000, 800);
+    EXPECT_FALSE(w.CWGraph1->grab().isNull());
+}

@@ -127,6 +127,11 @@ TEST_F(CompensationDialogTest, FormulaGivesTheCompensatedTextAndRewritesTheRepor
         {"KOB", ">20", "x", "234.5", "25C", "", ">20", "x|234.5|25C", "orig", "orig"},
         {"KOB", "", "x", "234.5", "25C", "", "", "x|234.5|25C", "orig", "orig"},
         {"ZEV", "-0.5 ohm", "x", "234.5", "25C", "", "-0.5 ohm", "x|234.5|25C", "orig", "orig"},
+        // A number a double cannot hold is no measurement either; an exponent
+        // belongs to the number, not to the unit.
+        {"KOB", "5e-999", "x", "234.5", "25C", "", "5e-999", "x|234.5|25C", "orig", "orig"},
+        {"ZEV", "5e-999 mOhm", "x", "234.5", "25C", "", "5e-999 mOhm", "x|234.5|25C", "orig", "orig"},
+        {"KOB", "1E3", "75", "234.5", "25", "1192.678 ", "1000", "75|234.5|25", "25C", "75C"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.value);
