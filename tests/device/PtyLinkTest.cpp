@@ -3,6 +3,7 @@
 // past ports that cannot be opened, and a flaky line.
 
 #include "ByteLists.h"
+#include "ChildHalf.h"
 #include "TestEnvironment.h"
 
 #include "device/link/CSerialCom.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -445,28 +445,18 @@ TEST_F(PtyLink, PortWithoutPermissionIsNamedAsSuch)
         return;
     }
     ASSERT_EQ(::chmod(path.constData(), 0600), 0);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("PARVANE_PERMISSION_PORT"), instrument->portPath());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PtyLinkPermission.OpenAsUnprivilegedUser")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    testenv::expectChildHalfPasses("PtyLinkOpenAsUnprivilegedUser", environment);
     EXPECT_EQ(instrument->framesReceived(sim::Identify), 0);
 }
 
-// Runs only as the child of the test above.
-TEST(PtyLinkPermission, OpenAsUnprivilegedUser)
+// The child half of the test above.
+PARVANE_CHILD_HALF(PtyLinkOpenAsUnprivilegedUser)
 {
     const QByteArray port = qgetenv("PARVANE_PERMISSION_PORT");
-    if (port.isEmpty())
-        GTEST_SKIP() << "runs as a child of PtyLink.PortWithoutPermissionIsNamedAsSuch";
-    ASSERT_EQ(::setgid(65534), 0);
-    ASSERT_EQ(::setuid(65534), 0);
+    ASSERT_FALSE(port.isEmpty());
+    ASSERT_TRUE(testenv::dropRootPrivileges());
     qputenv("PARVANE_SERIAL_PORTS", port);
     KobZevLink link;
     const PortProbe probe = link.ConnectNextComPort();
