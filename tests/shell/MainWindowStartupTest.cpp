@@ -228,29 +228,6 @@ TEST_F(ShellTest, CancelledFolderBrowserQuestionSpeaksTheUsersLanguage)
     SetLanguage(QStringLiteral("ENGLISH"));
 }
 
-// Renders that question in each language when PARVANE_SCREENSHOT_DIR names a
-// folder (run under xvfb-run to see it as a user does).
-TEST_F(ShellTest, CancelledFolderBrowserQuestionScreenshot)
-{
-    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PARVANE_SCREENSHOT_DIR not set";
-    platform::setProgramFolder(testenv::binFolder());
-    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
-        SetLanguage(QString::fromLatin1(language));
-        const auto box = platform::QtPrompts::makeMessageBox(
-            nullptr, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")), QString(),
-            platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
-        box->show();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(
-            QStringLiteral("no-folder-selected-%1.png").arg(QString::fromLatin1(language).toLower()))));
-    }
-    platform::setProgramFolder(lang.folder());
-    SetLanguage(QStringLiteral("ENGLISH"));
-}
-
 TEST_F(ShellTest, DataFolderThatCannotBeCreatedIsReportedAndNotSaved)
 {
     // A plain file where the parent folder should be: nothing can be created in it.
