@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "LangFixture.h"
 
 #include "shell/LanguageFiles.h"
@@ -16,6 +17,11 @@ struct LookupCase {
     const char *key;
     const char *expected;  // value ReadLangFileValue returns
 };
+
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LangLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -50,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"missing key", "a,1\r\n", "k", ""},
         LookupCase{"empty file", "", "k", ""},
         LookupCase{"key passed with blanks", "k,v\r\n", "  k ", "v"},
-        LookupCase{"utf8 bom", "\xEF\xBB\xBFk,v\r\n", "k", "v"}));
+        LookupCase{"utf8 bom", "\xEF\xBB\xBFk,v\r\n", "k", "v"}),
+    NameOfCase());
 
 TEST(LangLookup, NoLimitOnLineLengthOrCommaPosition)
 {
@@ -98,6 +105,11 @@ struct OemCase {
     const char *expected;
 };
 
+void PrintTo(const OemCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LangOem : public ::testing::TestWithParam<OemCase> {};
 
 TEST_P(LangOem, OverrideFileWinsWhenNotEmpty)
@@ -121,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OemCase{"empty value in both shows key", "k,\r\n", "k,\r\n", "k"},
                       OemCase{"missing in both shows key", "a,1\r\n", "b,2\r\n", "k"},
                       OemCase{"empty base file, oem value", "", "k,oem\r\n", "oem"},
-                      OemCase{"empty base file, no oem", "", QByteArray(), "k"}));
+                      OemCase{"empty base file, no oem", "", QByteArray(), "k"}),
+    NameOfCase());
 
 TEST(LangSet, SelectsFileAndOverrideByLanguage)
 {

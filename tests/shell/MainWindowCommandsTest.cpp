@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ShellFixture.h"
 
 #include "platform/EventWaits.h"
@@ -79,7 +80,14 @@ TEST_P(KneeBoxes, ClickRecordsTheBoxHidesAndUnchecksTheBoxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes, ::testing::Values(0, 1, 2));
+// The boxes by the knee standard each stands for.
+std::string kneeBoxName(const ::testing::TestParamInfo<int> &info)
+{
+    const char *const standards[] = {"Ieee30", "Ieee45", "AnsiIec1050"};
+    return standards[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes, ::testing::Values(0, 1, 2), kneeBoxName);
 
 TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
 {
@@ -242,6 +250,11 @@ struct ChangeCase {
     bool expectSaved;
 };
 
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ChangeFolder : public Commands, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ChangeFolder, AsksThenCreatesSavesAndShows)
@@ -281,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeFolder,
                          ::testing::Values(ChangeCase{"kob yes", false, QMessageBox::Yes, false, true},
                                            ChangeCase{"zev yes", true, QMessageBox::Yes, false, true},
                                            ChangeCase{"kob no", false, QMessageBox::No, false, false},
-                                           ChangeCase{"kob existing", false, QMessageBox::Yes, true, true}));
+                                           ChangeCase{"kob existing", false, QMessageBox::Yes, true, true}),
+                         NameOfCase());
 
 TEST_F(Commands, ChangeFolderCancelledChangesNothing)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ShellFixture.h"
 
 #include "platform/ui/QtPrompts.h"
@@ -43,6 +44,11 @@ struct ConverterCase {
     bool kob;
     bool zev;
 };
+
+void PrintTo(const ConverterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MenuTable : public ShellTest, public ::testing::WithParamInterface<ConverterCase> {};
 
@@ -95,7 +101,8 @@ TEST_P(MenuTable, VisibleAndEnabledStatesAfterStartup)
 INSTANTIATE_TEST_SUITE_P(Converters, MenuTable,
                          ::testing::Values(ConverterCase{"none", false, false}, ConverterCase{"kob only", true, false},
                                            ConverterCase{"zev only", false, true},
-                                           ConverterCase{"both", true, true}));
+                                           ConverterCase{"both", true, true}),
+                         NameOfCase());
 
 TEST_F(ShellTest, FirstStartCreatesDataFoldersAndSavesBothKeys)
 {
@@ -266,10 +273,16 @@ TEST_F(ShellTest, MissingEnglishFileEndsStartupWithStatus)
 }
 
 struct StoredLanguageCase {
+    const char *name;
     const char *stored;
     bool frenchFilePresent;
     const char *expectedTitle;
 };
+
+void PrintTo(const StoredLanguageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class StoredLanguage : public ShellTest, public ::testing::WithParamInterface<StoredLanguageCase> {};
 
@@ -289,11 +302,13 @@ TEST_P(StoredLanguage, StartsInItOrFallsBackToEnglish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredLanguage,
-                         ::testing::Values(StoredLanguageCase{"", false, "Parvane test software"},
-                                           StoredLanguageCase{"FRANCAIS", true, "Logiciel de test Parvane"},
-                                           StoredLanguageCase{"FRANCAIS", false, "Parvane test software"},
-                                           StoredLanguageCase{"KLINGON", true, "Parvane test software"},
-                                           StoredLanguageCase{"POLISH", false, "Parvane test software"}));
+                         ::testing::Values(
+                             StoredLanguageCase{"none stored", "", false, "Parvane test software"},
+                             StoredLanguageCase{"french", "FRANCAIS", true, "Logiciel de test Parvane"},
+                             StoredLanguageCase{"french file missing", "FRANCAIS", false, "Parvane test software"},
+                             StoredLanguageCase{"unknown language", "KLINGON", true, "Parvane test software"},
+                             StoredLanguageCase{"polish file missing", "POLISH", false, "Parvane test software"}),
+                         NameOfCase());
 
 TEST_F(ShellTest, StartupTranslatesTheShellWindows)
 {
