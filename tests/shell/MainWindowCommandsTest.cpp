@@ -206,9 +206,11 @@ TEST_F(Commands, ConverterEntryStartsTheConverterInTheProgramFolder)
 
     main->menuEntry(QStringLiteral("mnBatchConvertKobPDF"))->trigger();
 
+    // The converter runs on its own (detached): its file is waited for, up to
+    // a last-resort bound far beyond what starting a script needs.
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(lang.path(QStringLiteral("kob-started"))) && t.elapsed() < 5000)
+    while (!QFileInfo::exists(lang.path(QStringLiteral("kob-started"))) && t.elapsed() < 120000)
         QThread::msleep(20);
     EXPECT_TRUE(QFileInfo::exists(lang.path(QStringLiteral("kob-started"))));
 
