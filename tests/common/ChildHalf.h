@@ -7,6 +7,8 @@
 // A child half is no test of its own. It is registered only in the child,
 // which the test main starts as its one test when the command line holds
 // --child-half=<name>; listing the tests (ctest's discovery) never shows it.
+// The child has no settings store of its own: a half that uses settings
+// calls testenv::resetSettings() once it runs as the user it checks with.
 //
 //   PARVANE_CHILD_HALF(LockedFolderAsNobody)
 //   {
