@@ -60,7 +60,10 @@ function(parvane_test name)
   if(TARGET parvane_templates)
     add_dependencies(${name} parvane_templates)
   endif()
+  # Parameterised cases are listed by the names their instantiation gives
+  # them (.../BlanksAndTabs), without their printed value appended.
   gtest_discover_tests(${name}
+      NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)
 endfunction()

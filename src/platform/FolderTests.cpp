@@ -1,6 +1,7 @@
 #include "platform/FolderTests.h"
 
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -19,4 +20,18 @@ QString GetFolderOfPath(const QString &path)
     if (last < 0)
         return QString();
     return path.left(last + 1);
+}
+
+QString NearestExistingFolder(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return QString();  // not even the root (a bad name)
+        folder = parent;
+    }
+    return folder;
 }

@@ -14,7 +14,22 @@ namespace {
 
 constexpr int kZoneWidth = 14;
 
-qint16 openErrorNumber(QFileDevice::FileError error, const QString &filename, bool forWrite)
+// May the user open `info` this way: read it, or write it (when it does not
+// exist yet, create it in its folder)? An atomic write also creates its
+// temporary file in the folder.
+bool accessAllowed(const QFileInfo &info, bool forWrite, bool atomic)
+{
+    if (!forWrite)
+        return info.isReadable();
+    if (info.exists() && !info.isWritable())
+        return false;
+    if (info.exists() && !atomic)
+        return true;
+    const QFileInfo folder(info.absolutePath());
+    return folder.isWritable() && folder.isExecutable();
+}
+
+qint16 openErrorNumber(QFileDevice::FileError error, const QString &filename, bool forWrite, bool atomic = false)
 {
     const QFileInfo info(filename);
     if (forWrite) {
@@ -26,9 +41,11 @@ qint16 openErrorNumber(QFileDevice::FileError error, const QString &filename, bo
     }
     if (info.isDir())
         return CFile::PathFileAccessError;
-    switch (error) {
-    case QFileDevice::PermissionsError:
+    // Qt reports every failed open as an OpenError: a file, or a folder to
+    // create it in, that the user may not use is told apart by asking.
+    if (error == QFileDevice::PermissionsError || !accessAllowed(info, forWrite, atomic))
         return CFile::PermissionDenied;
+    switch (error) {
     case QFileDevice::ResourceError:
         return CFile::DiskFull;
     default:
@@ -102,7 +119,7 @@ qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
             auto out = std::make_unique<platform::SafeFileWriter>(filename);
             if (!out->open()) {
                 mErrorString = out->errorString();
-                return openErrorNumber(out->error(), filename, true);
+                return openErrorNumber(out->error(), filename, true, true);
             }
             mAtomic = std::move(out);
         } else {

@@ -17,7 +17,7 @@ inline int PdfPageCount(const QString &path)
     if (!pdfinfo.isEmpty()) {
         QProcess process;
         process.start(pdfinfo, {path});
-        if (process.waitForFinished(20000) && process.exitCode() == 0) {
+        if (process.waitForFinished(-1) && process.exitCode() == 0) {
             const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
             const QRegularExpressionMatch m =
                 QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(out);

@@ -22,34 +22,38 @@ TEST(InstrumentSimTool, ServesAnInstrumentUntilStopped)
 
     QProcess tool;
     tool.start(program, {QStringLiteral("--zev"), QStringLiteral("--byte-by-byte")});
-    ASSERT_TRUE(tool.waitForStarted());
+    ASSERT_TRUE(tool.waitForStarted(-1));
+    // The tool prints the port once it is ready; it would end on a failure.
     QString port;
     QByteArray output;
-    sim::waitUntil([&] {
+    while (port.isEmpty() && tool.state() == QProcess::Running) {
+        tool.waitForReadyRead(-1);
         output += tool.readAllStandardOutput();
         const QRegularExpressionMatch match
             = QRegularExpression(QStringLiteral("PARVANE_SERIAL_PORTS=(\\S+)")).match(QString::fromLocal8Bit(output));
         if (match.hasMatch())
             port = match.captured(1);
-        return !port.isEmpty();
-    });
+    }
     ASSERT_FALSE(port.isEmpty()) << output.constData();
 
     qputenv("PARVANE_SERIAL_PORTS", port.toLocal8Bit());
     KobZevLink link;
     const PortProbe probe = link.ConnectNextComPort();
     EXPECT_TRUE(probe.Opened) << qPrintable(probe.ErrorText);
-    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; }));
+    // The tool's instrument is out of sight (another process): its replies
+    // are waited for up to the bound of a stalled instrument.
+    const int bound = sim::InstrumentSimulator::DefaultStallMs;
+    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; }, bound));
     EXPECT_EQ(DecodeIdentifyReply(link.GetReceivedBytes(link.GetNumberOfNewBytes())), DeviceFamily::Zev);
     link.SetDeviceConnected(true);
     link.RequestFileCount();
-    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 5; }));
+    EXPECT_TRUE(sim::waitUntil([&] { return link.GetNumberOfNewBytes() >= 5; }, bound));
     EXPECT_EQ(GetReplyValue(link.GetReceivedBytes(link.GetNumberOfNewBytes())), 2);
 
     link.DisconnectDevice();
     qunsetenv("PARVANE_SERIAL_PORTS");
     tool.terminate();
-    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_TRUE(tool.waitForFinished(bound));
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tool.exitCode(), 0);
     EXPECT_TRUE(tool.readAllStandardOutput().contains("2 host frame(s) answered")) ;

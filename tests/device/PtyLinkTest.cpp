@@ -3,6 +3,7 @@
 // past ports that cannot be opened, and a flaky line.
 
 #include "ByteLists.h"
+#include "ChildHalf.h"
 #include "TestEnvironment.h"
 
 #include "device/link/CSerialCom.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 using sim::InstrumentSimulator;
-using sim::waitUntil;
 
 namespace {
 
@@ -40,12 +39,24 @@ sim::InstrumentData kobWithTwoFiles()
     return data;
 }
 
-// Waits for `count` unread bytes in the ring and takes them.
-QByteArray takeReply(KobZevLink &link, int count, int timeoutMs = 3000)
+// Waits for `count` unread bytes in the ring and takes them; empty when the
+// instrument stopped answering before they came.
+QByteArray takeReply(const InstrumentSimulator &instrument, KobZevLink &link, int count)
 {
-    if (!waitUntil([&] { return link.GetNumberOfNewBytes() >= count; }, timeoutMs))
+    if (!instrument.waitUntil([&] { return link.GetNumberOfNewBytes() >= count; }))
         return {};
     return link.GetReceivedBytes(link.GetNumberOfNewBytes());
+}
+
+// Waits until the instrument has received `frames` frames of `command` and
+// dealt with every byte it read: what it was going to answer has been
+// written, and what it leaves unanswered will never come.
+bool dealtWith(const InstrumentSimulator &instrument, quint8 command, int frames)
+{
+    return instrument.waitUntil([&] {
+        return instrument.framesReceived(command) == frames
+            && instrument.bytesDealtWith() == instrument.receivedBytes().size();
+    });
 }
 
 // Collects the lines of the link's logging category while it lives, its
@@ -113,10 +124,10 @@ TEST_F(PtyLink, IdentifyFrameIsByteExactAndTheReplyLandsInTheRing)
     EXPECT_EQ(link.ComPortIndex(), 1);
     EXPECT_TRUE(link.GetPortProbing());
 
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
+    ASSERT_TRUE(instrument->waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
     EXPECT_EQ(instrument->receivedBytes().toHex(), QByteArray("4850c9c9"));
 
-    const QByteArray reply = takeReply(link, 4);
+    const QByteArray reply = takeReply(*instrument, link, 4);
     EXPECT_TRUE(link.IsDeviceDataReceived());
     EXPECT_EQ(reply.toHex(), QByteArray("47506363"));
     EXPECT_EQ(DecodeIdentifyReply(reply), DeviceFamily::Kob);
@@ -127,37 +138,39 @@ TEST_F(PtyLink, UploadFramesGoOutExactlyAndRepliesCheckOut)
     auto instrument = startInstrument(kobWithTwoFiles());
     usePorts({instrument->portPath()});
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    ASSERT_EQ(takeReply(link, 4).size(), 4);
+    ASSERT_EQ(takeReply(*instrument, link, 4).size(), 4);
     link.SetDeviceConnected(true);
 
     link.FlushReceiveBuffer();
     link.RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
+    EXPECT_EQ(DecodeSerialNumber(takeReply(*instrument, link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
 
     link.FlushReceiveBuffer();
     link.RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 2);
+    EXPECT_EQ(GetReplyValue(takeReply(*instrument, link, 5)), 2);
 
     link.FlushReceiveBuffer();
     link.RequestFileHeader(1);
-    const QByteArray header = takeReply(link, 961);
+    const QByteArray header = takeReply(*instrument, link, 961);
     EXPECT_TRUE(ValidateDataFrame(header));
     EXPECT_EQ(header.at(5), 'b');
 
     link.FlushReceiveBuffer();
     link.RequestFileData(1);
-    const QByteArray data = takeReply(link, 942 * 2 + 6);
+    const QByteArray data = takeReply(*instrument, link, 942 * 2 + 6);
     EXPECT_TRUE(ValidateDataFrame(data));
 
     // A request for a test the instrument does not hold goes out byte-exact
     // and stays unanswered.
     link.FlushReceiveBuffer();
     link.RequestFileHeader(50);
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 2; }));
+    ASSERT_TRUE(dealtWith(*instrument, sim::FileHeader, 2));
     EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d33205"));
+    const qint64 written = instrument->bytesWritten();
     link.RequestFileData(255);
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileData) == 2; }));
+    ASSERT_TRUE(dealtWith(*instrument, sim::FileData, 2));
     EXPECT_EQ(instrument->receivedFrames().last().toHex(), QByteArray("4850d4ffd3"));
+    EXPECT_EQ(instrument->bytesWritten(), written);
     EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
 }
 
@@ -182,7 +195,9 @@ TEST_F(PtyLink, RoundRobinFindsTheInstrumentPastAMissingAndALockedPort)
         attempts.append(probe);
         if (!probe.Opened)
             continue;
-        waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; }, 700);
+        // Only the instrument's port opens (the other is held by another
+        // program): its answer is waited for.
+        instrument->waitUntil([&] { return link.GetNumberOfNewBytes() >= 4; });
         if (DecodeIdentifyReply(link.GetReceivedBytes(link.GetNumberOfNewBytes())) != DeviceFamily::None)
             foundOn = probe.Port;
     }
@@ -246,14 +261,14 @@ TEST_F(PtyLink, ReplyWrittenByteByByteAfterNoiseIsRecognised)
     usePorts({instrument->portPath()});
 
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    const QByteArray identity = takeReply(link, 4);
+    const QByteArray identity = takeReply(*instrument, link, 4);
     EXPECT_EQ(identity.toHex(), QByteArray("47506363"));
     EXPECT_EQ(DecodeIdentifyReply(identity), DeviceFamily::Kob);
 
     link.SetDeviceConnected(true);
     link.FlushReceiveBuffer();
     link.RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
+    EXPECT_EQ(DecodeSerialNumber(takeReply(*instrument, link, 11), DeviceFamily::Kob), QStringLiteral("KOB1234"));
 }
 
 TEST_F(PtyLink, BadChecksumOnSerialNumberIsNoReplyThenTheRepeatIsRead)
@@ -267,19 +282,19 @@ TEST_F(PtyLink, BadChecksumOnSerialNumberIsNoReplyThenTheRepeatIsRead)
     auto instrument = startInstrument(zev, faults);
     usePorts({instrument->portPath()});
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    EXPECT_EQ(DecodeIdentifyReply(takeReply(link, 4)), DeviceFamily::Zev);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(*instrument, link, 4)), DeviceFamily::Zev);
     link.SetDeviceConnected(true);
 
     link.FlushReceiveBuffer();
     link.RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 10), DeviceFamily::Zev), std::nullopt);
+    EXPECT_EQ(DecodeSerialNumber(takeReply(*instrument, link, 10), DeviceFamily::Zev), std::nullopt);
     link.RequestSerialNumber();
-    EXPECT_EQ(DecodeSerialNumber(takeReply(link, 10), DeviceFamily::Zev), QStringLiteral("#00123 40").remove(' '));
+    EXPECT_EQ(DecodeSerialNumber(takeReply(*instrument, link, 10), DeviceFamily::Zev), QStringLiteral("#00123 40").remove(' '));
 
     link.RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), std::nullopt);   // not "no tests"
+    EXPECT_EQ(GetReplyValue(takeReply(*instrument, link, 5)), std::nullopt);   // not "no tests"
     link.RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 0);               // a real "no tests"
+    EXPECT_EQ(GetReplyValue(takeReply(*instrument, link, 5)), 0);               // a real "no tests"
 }
 
 TEST_F(PtyLink, InstrumentThatAnswersOnlyTheSecondIdentifyIsFoundOnTheNextRound)
@@ -291,11 +306,13 @@ TEST_F(PtyLink, InstrumentThatAnswersOnlyTheSecondIdentifyIsFoundOnTheNextRound)
     usePorts({instrument->portPath()});
 
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    EXPECT_FALSE(waitUntil([&] { return link.GetNumberOfNewBytes() > 0; }, 400));
+    ASSERT_TRUE(dealtWith(*instrument, sim::Identify, 1));
+    EXPECT_EQ(instrument->bytesWritten(), 0);   // left unanswered
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
     EXPECT_FALSE(link.IsDeviceDataReceived());
     EXPECT_TRUE(link.ConnectNextComPort().StartedOver);
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    EXPECT_EQ(DecodeIdentifyReply(takeReply(link, 4)), DeviceFamily::Kob);
+    EXPECT_EQ(DecodeIdentifyReply(takeReply(*instrument, link, 4)), DeviceFamily::Kob);
     EXPECT_EQ(instrument->framesReceived(sim::Identify), 2);
 }
 
@@ -306,13 +323,16 @@ TEST_F(PtyLink, DroppedReplyLeavesTheRingEmpty)
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    ASSERT_EQ(takeReply(link, 4).size(), 4);
+    ASSERT_EQ(takeReply(*instrument, link, 4).size(), 4);
     link.SetDeviceConnected(true);
+    ASSERT_TRUE(dealtWith(*instrument, sim::Identify, 1));   // its count of bytes written is whole
+    const qint64 written = instrument->bytesWritten();
     link.RequestFileCount();
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 1; }));
-    EXPECT_FALSE(waitUntil([&] { return link.GetNumberOfNewBytes() > 0; }, 300));
+    ASSERT_TRUE(dealtWith(*instrument, sim::FileCount, 1));
+    EXPECT_EQ(instrument->bytesWritten(), written);   // the reply was dropped
+    EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
     link.RequestFileCount();
-    EXPECT_EQ(GetReplyValue(takeReply(link, 5)), 2);
+    EXPECT_EQ(GetReplyValue(takeReply(*instrument, link, 5)), 2);
 }
 
 TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
@@ -322,13 +342,13 @@ TEST_F(PtyLink, PulledCableClosesThePortAndLaterWritesFailQuietly)
     auto instrument = startInstrument(kobWithTwoFiles(), faults);
     usePorts({instrument->portPath()});
     ASSERT_TRUE(link.ConnectNextComPort().Opened);
-    EXPECT_EQ(takeReply(link, 4).size(), 4);
+    EXPECT_EQ(takeReply(*instrument, link, 4).size(), 4);
     EXPECT_FALSE(link.IsConnectionLost());
-    ASSERT_TRUE(waitUntil([&] { return instrument->lineClosed(); }));
+    ASSERT_TRUE(instrument->waitUntil([&] { return instrument->lineClosed(); }));
     link.SetDeviceConnected(true);
     link.RequestSerialNumber();
     link.RequestFileHeader(0);
-    EXPECT_TRUE(waitUntil([&] { return !link.Driver().isOpen(); }));
+    EXPECT_TRUE(instrument->waitUntil([&] { return !link.Driver().isOpen(); }));
     EXPECT_TRUE(link.IsConnectionLost());
     EXPECT_FALSE(link.Driver().Send(HostFrame(CmdSerialNumber)));   // write failed
     EXPECT_EQ(link.GetNumberOfNewBytes(), 0);
@@ -347,9 +367,9 @@ TEST_F(PtyLink, PortThatKeepsTalkingDoesNotHoldTheProbe)
     const PortProbe probe = link.ConnectNextComPort();
     EXPECT_LT(clock.elapsed(), 5000);   // bounded, not stuck until the noise stops
     ASSERT_TRUE(probe.Opened);
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
+    ASSERT_TRUE(instrument->waitUntil([&] { return instrument->framesReceived(sim::Identify) == 1; }));
     // The noise is filtered out while probing: the ring starts at the reply.
-    const QByteArray reply = takeReply(link, 4);
+    const QByteArray reply = takeReply(*instrument, link, 4);
     EXPECT_EQ(reply.left(4).toHex(), QByteArray("47506363"));
 }
 
@@ -363,7 +383,7 @@ TEST_F(PtyLink, PortClosedWhileFallingSilentGetsNoIdentify)
     EXPECT_FALSE(probe.Opened);
     EXPECT_EQ(link.ComPortIndex(), 1);
     EXPECT_FALSE(link.Driver().isOpen());
-    EXPECT_FALSE(waitUntil([&] { return instrument->framesReceived(sim::Identify) > 0; }, 200));
+    EXPECT_FALSE(sim::waitUntil([&] { return instrument->framesReceived(sim::Identify) > 0; }, 200));
 }
 
 TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
@@ -398,14 +418,14 @@ TEST_F(PtyLink, FramesSentAndReceivedAreTracedWhenSwitchedOn)
     {
         const LinkLog log;
         ASSERT_TRUE(link.ConnectNextComPort().Opened);
-        ASSERT_EQ(takeReply(link, 4).toHex(), QByteArray("47506363"));
+        ASSERT_EQ(takeReply(*instrument, link, 4).toHex(), QByteArray("47506363"));
         link.SetDeviceConnected(true);
         link.FlushReceiveBuffer();
         link.RequestFileCount();
-        ASSERT_EQ(takeReply(link, 5).size(), 5);
+        ASSERT_EQ(takeReply(*instrument, link, 5).size(), 5);
         link.RequestFileHeader(0);
-        ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 1; }));
-        ASSERT_TRUE(waitUntil([&] { return link.GetNumberOfNewBytes() >= 961; }));
+        ASSERT_TRUE(instrument->waitUntil([&] { return instrument->framesReceived(sim::FileHeader) == 1; }));
+        ASSERT_TRUE(instrument->waitUntil([&] { return link.GetNumberOfNewBytes() >= 961; }));
 
         const QStringList lines = log.lines();
         // The identify and file-count frames (0xC9 and 0xD2 are printable
@@ -424,7 +444,7 @@ TEST_F(PtyLink, FramesSentAndReceivedAreTracedWhenSwitchedOn)
     }
     const LinkLog off(false);
     link.RequestFileCount();
-    ASSERT_TRUE(waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 2; }));
+    ASSERT_TRUE(instrument->waitUntil([&] { return instrument->framesReceived(sim::FileCount) == 2; }));
     EXPECT_TRUE(off.lines().isEmpty());
 }
 
@@ -445,28 +465,18 @@ TEST_F(PtyLink, PortWithoutPermissionIsNamedAsSuch)
         return;
     }
     ASSERT_EQ(::chmod(path.constData(), 0600), 0);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("PARVANE_PERMISSION_PORT"), instrument->portPath());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PtyLinkPermission.OpenAsUnprivilegedUser")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    testenv::expectChildHalfPasses("PtyLinkOpenAsUnprivilegedUser", environment);
     EXPECT_EQ(instrument->framesReceived(sim::Identify), 0);
 }
 
-// Runs only as the child of the test above.
-TEST(PtyLinkPermission, OpenAsUnprivilegedUser)
+// The child half of the test above.
+PARVANE_CHILD_HALF(PtyLinkOpenAsUnprivilegedUser)
 {
     const QByteArray port = qgetenv("PARVANE_PERMISSION_PORT");
-    if (port.isEmpty())
-        GTEST_SKIP() << "runs as a child of PtyLink.PortWithoutPermissionIsNamedAsSuch";
-    ASSERT_EQ(::setgid(65534), 0);
-    ASSERT_EQ(::setuid(65534), 0);
+    ASSERT_FALSE(port.isEmpty());
+    ASSERT_TRUE(testenv::dropRootPrivileges());
     qputenv("PARVANE_SERIAL_PORTS", port);
     KobZevLink link;
     const PortProbe probe = link.ConnectNextComPort();

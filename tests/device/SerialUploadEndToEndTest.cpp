@@ -1,7 +1,9 @@
 // Whole uploads over a pseudo-terminal: the upload state machine drives the
 // program's serial link, the simulated instrument answers on the other side,
-// and the program's writers write the test files.
+// and the program's writers write the test files. The machine gets its ticks
+// as the line settles (SettledLine.h).
 
+#include "SettledLine.h"
 #include "TestEnvironment.h"
 #include "UploadFakes.h"
 
@@ -11,8 +13,8 @@
 #include "platform/SettingsStore.h"
 #include "sim/InstrumentSimulator.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,19 +23,25 @@ using namespace upload;
 
 namespace {
 
-// Runs ticks (each followed by a short turn of the message loop, in which
-// serial events arrive) until `done` or the deadline.
+// Gives the machine ticks, each once the line has settled, until `done`;
+// false when the run stopped moving first.
 template <typename Done>
-bool runTicks(UploadStateMachine &machine, Done done, int timeoutMs = 30000)
+bool runTicks(settled::SettledLink &line, UploadStateMachine &machine, Done done)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
+    if (done())
+        return true;
+    QEventLoop loop;
+    const auto tick = [&] {
+        if (done()) {
+            loop.quit();
             return false;
+        }
         machine.step();
-        sim::waitUntil([] { return false; }, 10);
-    }
-    return true;
+        return true;
+    };
+    const settled::SettledTicks ticks(line, tick, [&] { loop.quit(); });
+    loop.exec();
+    return done();
 }
 
 QStringList writtenFiles(const QString &dataFolder, const QString &family)
@@ -79,18 +87,19 @@ TEST(SerialUploadEndToEnd, StoredTestsArriveAsTestFiles)
         qputenv("PARVANE_SERIAL_PORTS",
                 (testenv::missingSerialPortPath() + QLatin1Char(':') + instrument.portPath()).toLocal8Bit());
 
-        KobZevLink link;
+        settled::SettledLink link;
+        link.watch(&instrument);
         TestFileSink writer;
         uploadfakes::FakeView view;
         UploadStateMachine machine(link, writer, view);
         machine.StartUpload();
-        ASSERT_TRUE(runTicks(machine, [&] { return machine.run().UploadState == RunState::Idle; }));
+        ASSERT_TRUE(runTicks(link, machine, [&] { return machine.run().UploadState == RunState::Idle; }));
         EXPECT_EQ(FamilyName(machine.run().Family), family);
         EXPECT_EQ(machine.run().UploadPortText, QStringLiteral("Port: ") + instrument.portPath());
         EXPECT_EQ(machine.run().UploadSerialText, c.kob ? QStringLiteral("KOB1234") : QStringLiteral("#202407"));
 
         machine.GetFiles();
-        ASSERT_TRUE(runTicks(machine, [&] { return view.endProcess > 0; }));
+        ASSERT_TRUE(runTicks(link, machine, [&] { return view.endProcess > 0; }));
         EXPECT_EQ(machine.run().UploadSuccessCount, 2);
         EXPECT_EQ(machine.run().UploadRetryCount, c.retries);
         EXPECT_EQ(writtenFiles(data.path(), family).size(), 2);

@@ -1,7 +1,10 @@
 // Uploads over a pseudo-terminal from the instrument simulator, through the
-// upload window, the serial link and the writers, at a shortened tick.
+// upload window, the serial link and the writers. The test gives the window
+// its ticks, each once the line has settled (SettledLine.h), so a run takes
+// the same path on a loaded machine as on an idle one.
 
 #include "ScriptedPrompts.h"
+#include "SettledLine.h"
 #include "TestEnvironment.h"
 #include "UploadFakes.h"
 #include "UploadGoldenFrames.h"
@@ -16,7 +19,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,7 +30,7 @@ class UploadPtyTest : public ::testing::Test {
 protected:
     platform::ScriptedPrompts prompts;
     uploadfakes::UploadTexts texts;
-    KobZevLink link;
+    settled::SettledLink link;
     TestFileSink sink;
     QTemporaryDir data;
     std::unique_ptr<sim::InstrumentSimulator> instrument;
@@ -39,7 +41,8 @@ protected:
         platform::SaveSetting("Parvane", "UserFileTransfert", "KOB", data.path());
         platform::SaveSetting("Parvane", "UserFileTransfert", "ZEV", data.path());
         SetUploadBackends(&link, &sink);  // a serial link of the test's own, the program's writers
-        frmUploadDevice::TickIntervalMs = 5;
+        // The window's own clock stays silent: the test gives the ticks.
+        frmUploadDevice::TickIntervalMs = 24 * 3600 * 1000;
     }
     void TearDown() override
     {
@@ -47,6 +50,7 @@ protected:
         SetUploadBackends(nullptr, nullptr);
         qunsetenv("PARVANE_SERIAL_PORTS");
         frmUploadDevice::TickIntervalMs = 100;
+        link.watch(nullptr);
         instrument.reset();
     }
     bool start(const sim::InstrumentData &d, const sim::Faults &faults = {})
@@ -55,33 +59,34 @@ protected:
         QString error;
         if (!instrument->start(&error))
             return false;
+        link.watch(instrument.get());
         qputenv("PARVANE_SERIAL_PORTS", instrument->portPath().toLocal8Bit());
         return true;
     }
     // Opens the window, presses Get Files once the instrument is found, and
-    // returns when the run has ended (window hidden) or the time ran out.
-    bool upload(int timeoutMs = 60000)
+    // returns when the run has ended (window hidden): true, or false when the
+    // run stopped moving (SettledTicks) and the window was closed.
+    bool upload()
     {
-        bool clicked = false, timedOut = false;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
+        bool clicked = false;
+        const auto tick = [&] {
             frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded();
-            if (!clicked && w && w->isVisible() && w->cmdGetFiles->isVisible()) {
+            if (!w || !w->isVisible())
+                return false;
+            if (!clicked && w->cmdGetFiles->isVisible()) {
                 clicked = true;
                 w->cmdGetFiles->click();
             }
-        });
-        driver.start(2);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timedOut = true;
+            w->tmrStateMachine_Timer();
+            return true;
+        };
+        const auto stalled = [] {
             if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
                 w->close();
-        });
-        watchdog.start(timeoutMs);
+        };
+        const settled::SettledTicks ticks(link, tick, stalled);
         ShowUploadDeviceWindow(nullptr);
-        return clicked && !timedOut;
+        return clicked && !ticks.hasStalled();
     }
     QString runFolder(const QString &family) const
     {
@@ -183,4 +188,24 @@ TEST_F(UploadPtyTest, ACablePulledMidUploadEndsTheRunWithoutAPartialFile)
     EXPECT_FALSE(run().UploadEndReason.isEmpty());
     EXPECT_TRUE(endMessage().contains(run().UploadEndReason)) << endMessage().toStdString();
     EXPECT_EQ(filesIn(runFolder("KOB")), QStringList{"1-SN1234_A.txt"});
+}
+
+// A loaded machine holds the instrument's side up: here every reply comes
+// late and a byte at a time. The run takes the same path as on an idle
+// machine: every file written, nothing tried twice.
+TEST_F(UploadPtyTest, AnInstrumentHeldUpChangesNothing)
+{
+    sim::Faults slow;
+    slow.ReplyDelayMs = 40;
+    slow.ByteByByte = true;
+    slow.ByteGapMs = 0;
+    if (!start(kobWith(3), slow))
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(run().UploadSuccessCount, 3);
+    EXPECT_EQ(run().UploadRetryCount, 0);
+    EXPECT_EQ(run().UploadSkippedCount, 0);
+    EXPECT_EQ(filesIn(runFolder("KOB")), (QStringList{"1-SN1234_A.txt", "2-SN1234_A.txt", "3-SN1234_A.txt"}));
+    EXPECT_EQ(instrument->framesReceived(sim::FileHeader), 3);
+    EXPECT_EQ(instrument->framesReceived(sim::FileData), 3);
 }

@@ -238,6 +238,11 @@ struct SkipCase {
     int headersAsked;
 };
 
+void PrintTo(const SkipCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class UploadSkipTest : public UploadMachineTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(UploadSkipTest, GivesTheFileUpAndGoesOn)
@@ -697,6 +702,11 @@ struct StopCase {
     RunState state;
     bool silentHeader;  // to reach the skip state
 };
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << StateName(c.state);
+}
 
 class UploadStopTest : public UploadMachineTest, public ::testing::WithParamInterface<StopCase> {};
 

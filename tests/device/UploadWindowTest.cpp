@@ -32,6 +32,7 @@ protected:
     QTemporaryDir data;
     QTimer driver;
     QTimer watchdog;
+    int watchdogTurns = 0;
 
     void SetUp() override
     {
@@ -40,12 +41,17 @@ protected:
         dev.replyDelayTicks = 0;
         SetUploadBackends(&dev, &writer);
         frmUploadDevice::TickIntervalMs = 1;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
+        // A run that never ends is closed after this many turns of the
+        // message loop: counted like the window's ticks, so a loaded machine,
+        // slower at every turn, gets as many.
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            if (++watchdogTurns < 20000)
+                return;
+            watchdog.stop();
             if (frmUploadDevice *w = platform::SingleWindow<frmUploadDevice>::ifLoaded())
                 w->close();
         });
-        watchdog.start(20000);
+        watchdog.start(1);
     }
     void TearDown() override
     {

@@ -76,7 +76,9 @@ TEST(LaunchCommandLine, StartsTheConverterInTheProgramFolderWithoutAShell)
     QDir::setCurrent(previous);
     ASSERT_NE(started, 0);
 
-    ASSERT_TRUE(waitForFile(dir.filePath("cwd.txt"), 10000));
+    // The script runs on its own (detached): its last file is waited for, up
+    // to a last-resort bound far beyond what it needs.
+    ASSERT_TRUE(waitForFile(dir.filePath("cwd.txt"), 120000));
     EXPECT_EQ(readFile(dir.filePath("cwd.txt")).trimmed(), QFileInfo(programFolder.path()).canonicalFilePath());
     // Each argument arrives as it stands: no shell split or expanded it.
     EXPECT_EQ(readFile(dir.filePath("args.txt")), "two words; touch injected\n$HOME\n");

@@ -1,11 +1,14 @@
 // The real message boxes and folder picker, built but not run.
 
+#include "platform/FolderTests.h"
 #include "platform/ui/QtPrompts.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -24,6 +27,50 @@ TEST(QtPrompts, AnEmptyStartFolderIsTheHomeFolder)
     EXPECT_EQ(QDir(picker->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Please select a folder:"));
+}
+
+TEST(QtPrompts, AStartFolderThatDoesNotExistIsItsNearestExistingParent)
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("data/KOB")));
+    QFile file(QDir(root).filePath(QStringLiteral("data/notes.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char *path;    // below the temporary folder
+        const char *folder;  // the folder a dialog starts in, below it
+    } cases[] = {
+        {"data/KOB", "data/KOB"},
+        {"data/KOB/", "data/KOB"},
+        {"data/KOB/Files", "data/KOB"},
+        {"data/ZEV/Files", "data"},
+        {"gone/KOB/Files/KOB/Files", ""},
+        {"data/notes.txt", "data"},
+        {"data/notes.txt/Files", "data"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString expected = QDir::cleanPath(QDir(root).filePath(QString::fromLatin1(c.folder)));
+        const QString start = QDir(root).filePath(QString::fromLatin1(c.path));
+        EXPECT_EQ(NearestExistingFolder(start), expected);
+        EXPECT_EQ(QtPrompts::startFolderOf(start), expected);
+
+        // Each dialog opens there, with no name typed in.
+        FileDialogRequest request;
+        request.startFolder = start;
+        const std::unique_ptr<QFileDialog> dialogs[] = {
+            QtPrompts::makeOpenFileDialog(nullptr, request), QtPrompts::makeSaveDialog(nullptr, request),
+            QtPrompts::makeFolderDialog(nullptr, start, QStringLiteral("Please select a folder:"))};
+        for (const auto &dialog : dialogs) {
+            EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), expected);
+            const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), QString());
+        }
+    }
+    EXPECT_EQ(NearestExistingFolder(QString()), QString());
+    EXPECT_EQ(NearestExistingFolder(QStringLiteral("no-such-folder-here/x")), QDir::currentPath());
 }
 
 TEST(QtPrompts, OpenDialogShowsTheFilterPatternsUnlessAskedNotTo)

@@ -1,3 +1,4 @@
+#include "ChildHalf.h"
 #include "QStringPrint.h"
 #include "ScriptedPrompts.h"
 
@@ -32,6 +33,18 @@ protected:
     QString root, file, folder;
 };
 
+void expectUnreadableFileCountsAsMissing()
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locked = dir.filePath("locked.txt");
+    QFile f(locked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    EXPECT_FALSE(FileExists(locked));
+}
+
 } // namespace
 
 TEST_F(FileSystem, FileExistsOnlyForReadableFiles)
@@ -49,14 +62,18 @@ TEST_F(FileSystem, FileExistsOnlyForReadableFiles)
     EXPECT_FALSE(FileExists(dangling));
     EXPECT_FALSE(FileExists(QString()));
 
-    if (geteuid() != 0) {  // root opens anything
-        const QString locked = QDir(root).filePath("locked.txt");
-        QFile f(locked);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-        EXPECT_FALSE(FileExists(locked));
-    }
+    // A file that may not be read counts as missing. Root reads anything:
+    // as root the check runs in a child that gives root up.
+    if (geteuid() == 0)
+        testenv::expectChildHalfPasses("UnreadableFileCountsAsMissing");
+    else
+        expectUnreadableFileCountsAsMissing();
+}
+
+PARVANE_CHILD_HALF(UnreadableFileCountsAsMissing)
+{
+    ASSERT_TRUE(testenv::dropRootPrivileges());
+    expectUnreadableFileCountsAsMissing();
 }
 
 TEST_F(FileSystem, FolderTests)

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "LangFixture.h"
 
 #include "shell/LanguageFiles.h"
@@ -20,6 +21,11 @@ struct LookupCase {
     const char *key;
     const char *expected;  // value ReadLangFileValue returns
 };
+
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LangLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -54,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"missing key", "a,1\r\n", "k", ""},
         LookupCase{"empty file", "", "k", ""},
         LookupCase{"key passed with blanks", "k,v\r\n", "  k ", "v"},
-        LookupCase{"utf8 bom", "\xEF\xBB\xBFk,v\r\n", "k", "v"}));
+        LookupCase{"utf8 bom", "\xEF\xBB\xBFk,v\r\n", "k", "v"}),
+    NameOfCase());
 
 TEST(LangLookup, NoLimitOnLineLengthOrCommaPosition)
 {
@@ -102,6 +109,11 @@ struct OemCase {
     const char *expected;
 };
 
+void PrintTo(const OemCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LangOem : public ::testing::TestWithParam<OemCase> {};
 
 TEST_P(LangOem, OverrideFileWinsWhenNotEmpty)
@@ -125,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OemCase{"empty value in both shows key", "k,\r\n", "k,\r\n", "k"},
                       OemCase{"missing in both shows key", "a,1\r\n", "b,2\r\n", "k"},
                       OemCase{"empty base file, oem value", "", "k,oem\r\n", "oem"},
-                      OemCase{"empty base file, no oem", "", QByteArray(), "k"}));
+                      OemCase{"empty base file, no oem", "", QByteArray(), "k"}),
+    NameOfCase());
 
 // A key missing, or empty in both the language file and its oem file, shows
 // as itself, whatever the English file holds. The English file stands in

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ShellFixture.h"
 
 #include "platform/EventWaits.h"
@@ -79,7 +80,14 @@ TEST_P(KneeBoxes, ClickRecordsTheBoxHidesAndUnchecksTheBoxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes, ::testing::Values(0, 1, 2));
+// The boxes by the knee standard each stands for.
+std::string kneeBoxName(const ::testing::TestParamInfo<int> &info)
+{
+    const char *const standards[] = {"Ieee30", "Ieee45", "AnsiIec1050"};
+    return standards[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, KneeBoxes, ::testing::Values(0, 1, 2), kneeBoxName);
 
 TEST_F(Commands, WaitForKneeTypeEndsWithTheClick)
 {
@@ -198,9 +206,11 @@ TEST_F(Commands, ConverterEntryStartsTheConverterInTheProgramFolder)
 
     main->menuEntry(QStringLiteral("mnBatchConvertKobPDF"))->trigger();
 
+    // The converter runs on its own (detached): its file is waited for, up to
+    // a last-resort bound far beyond what starting a script needs.
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(lang.path(QStringLiteral("kob-started"))) && t.elapsed() < 5000)
+    while (!QFileInfo::exists(lang.path(QStringLiteral("kob-started"))) && t.elapsed() < 120000)
         QThread::msleep(20);
     EXPECT_TRUE(QFileInfo::exists(lang.path(QStringLiteral("kob-started"))));
 
@@ -242,6 +252,11 @@ struct ChangeCase {
     bool expectSaved;
 };
 
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ChangeFolder : public Commands, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ChangeFolder, AsksThenCreatesSavesAndShows)
@@ -281,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeFolder,
                          ::testing::Values(ChangeCase{"kob yes", false, QMessageBox::Yes, false, true},
                                            ChangeCase{"zev yes", true, QMessageBox::Yes, false, true},
                                            ChangeCase{"kob no", false, QMessageBox::No, false, false},
-                                           ChangeCase{"kob existing", false, QMessageBox::Yes, true, true}));
+                                           ChangeCase{"kob existing", false, QMessageBox::Yes, true, true}),
+                         NameOfCase());
 
 TEST_F(Commands, ChangeFolderCancelledChangesNothing)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ShellFixture.h"
 
 #include "platform/ui/QtPrompts.h"
@@ -43,6 +44,11 @@ struct ConverterCase {
     bool kob;
     bool zev;
 };
+
+void PrintTo(const ConverterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MenuTable : public ShellTest, public ::testing::WithParamInterface<ConverterCase> {};
 
@@ -95,7 +101,8 @@ TEST_P(MenuTable, VisibleAndEnabledStatesAfterStartup)
 INSTANTIATE_TEST_SUITE_P(Converters, MenuTable,
                          ::testing::Values(ConverterCase{"none", false, false}, ConverterCase{"kob only", true, false},
                                            ConverterCase{"zev only", false, true},
-                                           ConverterCase{"both", true, true}));
+                                           ConverterCase{"both", true, true}),
+                         NameOfCase());
 
 TEST_F(ShellTest, FirstStartCreatesDataFoldersAndSavesBothKeys)
 {
@@ -228,29 +235,6 @@ TEST_F(ShellTest, CancelledFolderBrowserQuestionSpeaksTheUsersLanguage)
     SetLanguage(QStringLiteral("ENGLISH"));
 }
 
-// Renders that question in each language when PARVANE_SCREENSHOT_DIR names a
-// folder (run under xvfb-run to see it as a user does).
-TEST_F(ShellTest, CancelledFolderBrowserQuestionScreenshot)
-{
-    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PARVANE_SCREENSHOT_DIR not set";
-    platform::setProgramFolder(testenv::binFolder());
-    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
-        SetLanguage(QString::fromLatin1(language));
-        const auto box = platform::QtPrompts::makeMessageBox(
-            nullptr, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")), QString(),
-            platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
-        box->show();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(
-            QStringLiteral("no-folder-selected-%1.png").arg(QString::fromLatin1(language).toLower()))));
-    }
-    platform::setProgramFolder(lang.folder());
-    SetLanguage(QStringLiteral("ENGLISH"));
-}
-
 TEST_F(ShellTest, DataFolderThatCannotBeCreatedIsReportedAndNotSaved)
 {
     // A plain file where the parent folder should be: nothing can be created in it.
@@ -289,10 +273,16 @@ TEST_F(ShellTest, MissingEnglishFileEndsStartupWithStatus)
 }
 
 struct StoredLanguageCase {
+    const char *name;
     const char *stored;
     bool frenchFilePresent;
     const char *expectedTitle;
 };
+
+void PrintTo(const StoredLanguageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class StoredLanguage : public ShellTest, public ::testing::WithParamInterface<StoredLanguageCase> {};
 
@@ -312,11 +302,13 @@ TEST_P(StoredLanguage, StartsInItOrFallsBackToEnglish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredLanguage,
-                         ::testing::Values(StoredLanguageCase{"", false, "Parvane test software"},
-                                           StoredLanguageCase{"FRANCAIS", true, "Logiciel de test Parvane"},
-                                           StoredLanguageCase{"FRANCAIS", false, "Parvane test software"},
-                                           StoredLanguageCase{"KLINGON", true, "Parvane test software"},
-                                           StoredLanguageCase{"POLISH", false, "Parvane test software"}));
+                         ::testing::Values(
+                             StoredLanguageCase{"none stored", "", false, "Parvane test software"},
+                             StoredLanguageCase{"french", "FRANCAIS", true, "Logiciel de test Parvane"},
+                             StoredLanguageCase{"french file missing", "FRANCAIS", false, "Parvane test software"},
+                             StoredLanguageCase{"unknown language", "KLINGON", true, "Parvane test software"},
+                             StoredLanguageCase{"polish file missing", "POLISH", false, "Parvane test software"}),
+                         NameOfCase());
 
 TEST_F(ShellTest, StartupTranslatesTheShellWindows)
 {

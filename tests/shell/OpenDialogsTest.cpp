@@ -3,11 +3,14 @@
 
 #include "ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/QtPrompts.h"
 #include "shell/DataFolders.h"
 #include "shell/ShellState.h"
 #include "shell/ui/TestFileDialogs.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -115,6 +118,36 @@ TEST_F(OpenDialogsTest, StartFolderFollowsTheShownDataFolder)
     SetShownDataFolder("ZEV", gone);
     OpenZEVTestFileDialog();
     EXPECT_EQ(lastStart(), kobFolder);
+}
+
+// A Files folder that has gone: the dialog the request makes opens in the
+// nearest folder that exists, with nothing typed in as a file name.
+TEST_F(OpenDialogsTest, AMissingFilesFolderOpensTheNearestExistingFolderWithAnEmptyName)
+{
+    const QString parent = QDir(data.path()).canonicalPath();
+    ASSERT_TRUE(QDir(kobFolder).removeRecursively());
+    ASSERT_TRUE(QDir(zevFolder).removeRecursively());
+    const struct {
+        const char *name;
+        QString (*open)();
+        QString shown;     // the family's data folder shown in the settings window
+        QString expected;  // where the dialog opens
+    } cases[] = {
+        {"KOB folder gone", &OpenKOBTestFileDialog, kobFolder, parent + "/KOB"},
+        {"KOB parent gone", &OpenKOBTestFileDialog, parent + "/gone/KOB/Files", parent},
+        {"ZEV after a KOB dialog", &OpenZEVTestFileDialog, zevFolder, parent},
+        {"ZEV without a folder", &OpenZEVTestFileDialog, QString(), QDir(programFolder.folder()).canonicalPath()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetShownDataFolder(c.open == &OpenKOBTestFileDialog ? "KOB" : "ZEV", c.shown);
+        EXPECT_EQ(c.open(), QString());
+        const auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, prompts.asked().last().file);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), c.expected);
+        const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QString());
+    }
 }
 
 TEST_F(OpenDialogsTest, FiltersMatchBothCasesOfTheirExtensionOnly)

@@ -1,6 +1,7 @@
 // The text-file class: error numbers, folders, Windows-1252 CR LF lines,
 // the ZEV data line in print zones, and the item readers.
 
+#include "ChildHalf.h"
 #include "WriterTestSupport.h"
 
 #include "text/CFile.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,19 +81,60 @@ TEST_F(CFileTest, ErrorNumbers)
     file.CloseFile();
 }
 
+// A folder the user may not write into: both ways of opening a file in it
+// for writing are refused as a permission problem, not as some other failure.
+// Root may write anywhere, so as root the check runs in a child that gives
+// root up first.
+static void expectPermissionDeniedInALockedFolder()
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    writeBytes(locked + QStringLiteral("/earlier.txt"), "earlier\r\n");
+    writeBytes(dir.filePath(QStringLiteral("read-only.txt")), "kept\r\n");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("read-only.txt")), QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const struct {
+        const char *name;
+        CFile::WriteMode mode;
+        qint16 expected;
+    } cases[] = {
+        {"locked/new.txt", CFile::WriteMode::Direct, CFile::PermissionDenied},
+        {"locked/new.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
+        // Written in place, an existing file needs no room in its folder;
+        // written whole, it needs its temporary file there.
+        {"locked/earlier.txt", CFile::WriteMode::Direct, CFile::NoError},
+        {"locked/earlier.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
+        {"read-only.txt", CFile::WriteMode::Direct, CFile::PermissionDenied},
+        {"read-only.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.mode == CFile::WriteMode::Atomic ? "atomic" : "direct");
+        CFile file;
+        EXPECT_EQ(file.OpenFile(dir.filePath(QString::fromLatin1(c.name)), true, c.mode), c.expected);
+        EXPECT_EQ(file.ErrorString().isEmpty(), c.expected == CFile::NoError) << file.ErrorString().toStdString();
+        file.DiscardFile();
+    }
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("read-only.txt"))), QByteArray("kept\r\n"));
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("earlier.txt")});
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+PARVANE_CHILD_HALF(CFileLockedFolderAsNobody)
+{
+    ASSERT_TRUE(testenv::dropRootPrivileges());
+    expectPermissionDeniedInALockedFolder();
+}
+
 TEST_F(CFileTest, PermissionDeniedFolder)
 {
-    const QString locked = path("locked");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile probe(locked + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    CFile file;
-    EXPECT_EQ(file.OpenFile(locked + QStringLiteral("/x.txt"), true), CFile::PermissionDenied);
-    EXPECT_EQ(file.OpenFile(locked + QStringLiteral("/x.txt"), true, CFile::WriteMode::Atomic),
-              CFile::PermissionDenied);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() == 0)
+        testenv::expectChildHalfPasses("CFileLockedFolderAsNobody");
+    else
+        expectPermissionDeniedInALockedFolder();
 }
 
 TEST_F(CFileTest, OpenForWriteEmptiesAnExistingFile)

@@ -192,7 +192,15 @@ void InstrumentSimulator::consume()
         std::lock_guard lock(mMutex);
         mReceived += bytes;
     }
+    mBytesRead += n;
     mPending += bytes;
+    answerPending();
+    // Dealt with, answers and all (or the line has gone meanwhile).
+    mBytesDealtWith.store(mBytesRead.load());
+}
+
+void InstrumentSimulator::answerPending()
+{
     // Frames may come split or run together; resynchronise on "HP".
     while (!mStop && mMaster >= 0) {
         const qsizetype start = mPending.indexOf("HP");
@@ -306,6 +314,7 @@ bool InstrumentSimulator::writeAll(const QByteArray &bytes)
         const ssize_t n = ::write(mMaster, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += n;
+            mBytesWritten += n;
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The line is full (nobody reading): wait a little, then give up.
             pollfd out{mMaster, POLLOUT, 0};
@@ -343,6 +352,26 @@ int InstrumentSimulator::repliesSent() const
 {
     std::lock_guard lock(mMutex);
     return mRepliesSent;
+}
+
+bool InstrumentSimulator::waitUntil(const std::function<bool()> &done, int stallMs) const
+{
+    // Noise the instrument keeps sending is no progress: replies are.
+    const auto moved = [this] { return mBytesRead.load() + mBytesDealtWith.load() + repliesSent() + (mClosed ? 1 : 0); };
+    qint64 last = moved();
+    QDeadlineTimer stall(stallMs);
+    while (!done()) {
+        if (const qint64 now = moved(); now != last) {
+            last = now;
+            stall.setRemainingTime(stallMs);
+        } else if (stall.hasExpired()) {
+            return done();
+        }
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

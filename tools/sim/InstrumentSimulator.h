@@ -16,7 +16,11 @@
 //   ASSERT_TRUE(instrument.start());
 //   qputenv("PARVANE_SERIAL_PORTS", instrument.portPath().toLocal8Bit());
 //   ... run the program side on this thread ...
-//   sim::waitUntil([&] { return instrument.framesReceived(sim::FileData) == 2; });
+//   instrument.waitUntil([&] { return instrument.framesReceived(sim::FileData) == 2; });
+//
+// The instrument runs on its own thread, so a loaded machine may hold it up
+// for a while: a test waits for what the instrument has done (the counts
+// below), never for a time chosen on an idle machine.
 
 #include <QByteArray>
 #include <QList>
@@ -96,6 +100,22 @@ public:
     int framesReceived(quint8 command) const;
     int repliesSent() const;                 // replies written (dropped ones not counted)
     bool lineClosed() const { return mClosed.load(); }
+    // Bytes of the host read and dealt with: every whole frame among them has
+    // been answered (its reply written whole, or left out as the faults say);
+    // a frame still cut short waits for the rest of its bytes.
+    qint64 bytesDealtWith() const { return mBytesDealtWith.load(); }
+    // Bytes written to the host (replies and noise). A reply's bytes may reach
+    // the host a moment before they are counted here; they are counted by
+    // the time bytesDealtWith() takes in the frame that asked for them.
+    qint64 bytesWritten() const { return mBytesWritten.load(); }
+
+    // Runs the message loop until `done` is true. Gives up (false) only once
+    // the instrument has made no progress for `stallMs` (no host byte read or
+    // dealt with, no reply sent, the line not closed), however long the
+    // whole wait took.
+    bool waitUntil(const std::function<bool()> &done, int stallMs = DefaultStallMs) const;
+    // That bound: far beyond any hold-up of a loaded machine.
+    static constexpr int DefaultStallMs = 60000;
 
     // Reply builders with the right checksums.
     static QByteArray shortReply(quint8 code, const QByteArray &data);
@@ -105,6 +125,7 @@ public:
 private:
     void run();
     void consume();
+    void answerPending();
     void answer(const QByteArray &frame);
     void sendReply(quint8 command, QByteArray reply);
     bool writeAll(const QByteArray &bytes);
@@ -121,6 +142,9 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mClosed{false};
+    std::atomic<qint64> mBytesRead{0};
+    std::atomic<qint64> mBytesDealtWith{0};
+    std::atomic<qint64> mBytesWritten{0};
 
     // Thread-side state.
     QByteArray mPending;
@@ -140,7 +164,8 @@ InstrumentData CannedKob();
 InstrumentData CannedZev();
 
 // Runs the message loop until `done` is true or `timeoutMs` has passed;
-// returns `done()`. For tests: a bounded wait that keeps serial events flowing.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// returns `done()`. For what no instrument of this process shows (another
+// process, the program alone), and for checks that something does not come.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompts.h"
 
+#include "platform/FolderTests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,11 @@ QWidget *shownOwner(QWidget *parent)
 
 QString QtPrompts::startFolderOf(const QString &startFolder)
 {
-    return startFolder.trimmed().isEmpty() ? QDir::homePath() : startFolder;
+    // Given a path that does not exist, QFileDialog would open in the
+    // program's current folder with the path's last name typed in as a file
+    // name: start in the nearest folder that exists instead.
+    const QString folder = NearestExistingFolder(startFolder);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 std::unique_ptr<QMessageBox> QtPrompts::makeMessageBox(QWidget *parent, const QString &text, const QString &title,

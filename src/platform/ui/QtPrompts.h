@@ -33,8 +33,9 @@ public:
     // The folder picker browseFolder() runs, not yet shown.
     static std::unique_ptr<QFileDialog> makeFolderDialog(QWidget *parent, const QString &startFolder,
                                                          const QString &title);
-    // Where a dialog opens: the folder given, or the user's home folder
-    // when none is given.
+    // Where a dialog opens: the folder given, or the nearest of its parent
+    // folders that exists when it does not (NearestExistingFolder); the
+    // user's home folder when none is given.
     static QString startFolderOf(const QString &startFolder);
 };
 

@@ -119,7 +119,7 @@ QString openpyxlPython()
     for (const QString &candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
         QProcess p;
         p.start(candidate, {"-c", "import openpyxl"});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        if (p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             return candidate;
     }
     return QString();
@@ -214,7 +214,7 @@ TEST_F(KobExcelExportFlow, SavedWorkbookHoldsTheReportAndKeepsTheTemplate)
                      "'P4','Q4','EE5','EE16','P23','O4','P3','EE3']\n"
                      "print(json.dumps({c: ws[c].value for c in cells}))\n",
                      out("report.xlsx")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     EXPECT_EQ(o["D3"].toString(), "1-SN1234_A.txt");
@@ -408,7 +408,7 @@ TEST(KobExcelTemplates, ReproducibleAndLaidOutForTheExport)
     QTemporaryDir dir;
     QProcess generator;
     generator.start(QDir(testenv::binFolder()).filePath("make-kob-templates"), {dir.path()});
-    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_TRUE(generator.waitForFinished(-1));
     ASSERT_EQ(generator.exitCode(), 0);
 
     KobExcelExportInput all;

@@ -74,7 +74,7 @@ QString pdfText(const QString &path)
         return QString();
     QProcess process;
     process.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(-1))
         return QStringLiteral("pdftotext did not finish");
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -47,7 +47,7 @@ QString pdfPageText(const QString &path, int page)
     process.start(QStringLiteral("pdftotext"),
                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                    QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(-1))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -61,7 +61,7 @@ int curvePixels(const QString &pdfPath)
     process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
                                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                QStringLiteral("1"), QStringLiteral("-singlefile"), pdfPath, prefix});
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(-1))
         return -1;
     const QImage page(prefix + QStringLiteral(".png"));
     int n = 0;

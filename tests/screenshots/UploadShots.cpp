@@ -1,8 +1,6 @@
-// Pictures of the upload window and of Qt's own dialogs in each language,
-// for a person to look at. Runs only when PARVANE_SCREENSHOTS names a
-// folder, preferably under a real X server (xvfb-run -a -s "-screen 0
-// 1600x1200x24" build-test/bin/device_tests --gtest_filter='Screenshots.*').
+// Pictures of the upload window and of Qt's own dialogs in each language.
 
+#include "ScreenshotFolder.h"
 #include "UploadFakes.h"
 
 #include "device/ui/frmUploadDevice.h"
@@ -42,10 +40,7 @@ void save(QWidget &window, const QString &folder, const QString &name)
 
 TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
 {
-    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PARVANE_SCREENSHOTS names no folder";
-    QDir().mkpath(folder);
+    const QString folder = screenshots::folder();
     platform::setProgramFolder(QString());
     for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
         SetLanguage(QString::fromLatin1(language));

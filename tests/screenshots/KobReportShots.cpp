@@ -1,11 +1,10 @@
 // Pictures of the condensed report as the user sees it, in each language, and
 // the checks that go with them: the window lies on its screen with nothing
-// cut and nothing to scroll. Runs only when PARVANE_SCREENSHOTS names a
-// folder, under a real X server with a window manager, e.g. at 1280x1024:
-//   xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'openbox & sleep 1;
-//     PARVANE_SCREENSHOTS=/tmp/shots QT_QPA_PLATFORM=xcb build-test/bin/kob_ui_tests --gtest_filter=KobScreenshots.*'
+// cut and nothing to scroll (best seen under a real X server with a window
+// manager, at 1280x1024).
 
 #include "KobReportFixture.h"
+#include "ScreenshotFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,10 +32,7 @@ class KobScreenshots : public KobReportWindow {};
 
 TEST_F(KobScreenshots, ReportWindowInEachLanguage)
 {
-    const QString folder = qEnvironmentVariable("PARVANE_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PARVANE_SCREENSHOTS names no folder";
-    QDir().mkpath(folder);
+    const QString folder = screenshots::folder();
     std::vector<Tap> taps;
     const char *names[] = {"X1-X2", "X1-X3", "X1-X4", "X1-X5", "X2-X3", "X2-X4", "X2-X5", "X3-X4", "X3-X5", "X4-X5"};
     for (int i = 0; i < 10; ++i)

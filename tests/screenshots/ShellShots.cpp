@@ -1,0 +1,170 @@
+// Pictures of the shell's questions and dialogs in each language: the
+// question after a cancelled folder browse, the company logo beside a
+// report's title with the logo dialog and its "too large" message, and the
+// open dialog of KOB test files whose data folder has gone.
+
+#include "ScreenshotFolder.h"
+#include "ShellFixture.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/ui/QtPrompts.h"
+#include "platform/ui/WidgetTwips.h"
+#include "shell/LanguageFiles.h"
+#include "shell/LogoImage.h"
+#include "shell/ui/CompanyLogo.h"
+#include "shell/ui/TestFileDialogs.h"
+#include "shell/ui/frmProcessLogo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+const char *const kLanguages[] = {"ENGLISH", "FRANCAIS", "POLISH"};
+
+QString tagOf(const char *language)
+{
+    return QString::fromLatin1(language).toLower();
+}
+
+void processEvents(int turns)
+{
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents();
+}
+
+void save(QWidget &widget, const QString &name)
+{
+    widget.show();
+    processEvents(20);
+    EXPECT_TRUE(widget.grab().save(screenshots::picture(name))) << name.toStdString();
+}
+
+// A window laid out as the KOB report's top: the logo's place and the title.
+struct KobReportTop {
+    explicit KobReportTop(const QString &title)
+    {
+        window = std::make_unique<QWidget>();
+        const int dpi = LogicalDpiOf(window.get());
+        window->resize(TwipsToPixels(9000, dpi), TwipsToPixels(2400, dpi));
+        imgLogo = new QLabel(window.get());
+        lbDeviceTestReport = new QLabel(title, window.get());
+        QFont font = lbDeviceTestReport->font();
+        font.setPointSize(14);
+        font.setBold(true);
+        lbDeviceTestReport->setFont(font);
+        SetGeometryTwips(imgLogo, 1560, 240, 1080, 1080, dpi);
+        SetGeometryTwips(lbDeviceTestReport, 2820, 480, 855, 510, dpi);
+    }
+    std::unique_ptr<QWidget> window;
+    QLabel *imgLogo = nullptr;
+    QLabel *lbDeviceTestReport = nullptr;
+};
+
+class ShellShots : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        platform::setAppDataFolder(appData.path());
+        platform::setProgramFolder(testenv::binFolder());
+        frmMain::hooks().CompanyLogo = [this] { InsertCompanyLogo(main.get()); };
+    }
+    void TearDown() override
+    {
+        platform::SingleWindow<frmProcessLogo>::unload();
+        platform::setAppDataFolder(QString());
+        platform::setProgramFolder(lang.folder());
+        SetLanguage(QStringLiteral("ENGLISH"));
+        ShellTest::TearDown();
+    }
+
+    QTemporaryDir appData;
+    QTemporaryDir pictures;
+};
+
+} // namespace
+
+TEST_F(ShellShots, CancelledFolderBrowserQuestion)
+{
+    for (const char *language : kLanguages) {
+        SetLanguage(QString::fromLatin1(language));
+        const auto box = platform::QtPrompts::makeMessageBox(
+            nullptr, GetLangText(QStringLiteral("frmMain.MessageBox_NoFolderSelected.Caption")), QString(),
+            platform::PromptIcon::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        save(*box, QStringLiteral("no-folder-selected-%1.png").arg(tagOf(language)));
+    }
+}
+
+TEST_F(ShellShots, CompanyLogoBesideTheTitleAndTheLogoDialog)
+{
+    QImage logo(400, 200, QImage::Format_RGB32);
+    logo.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if ((x / 40 + y / 40) % 2 == 0)
+                logo.setPixel(x, y, qRgb(20 + x / 3, 60, 160));
+    ASSERT_TRUE(WriteLogoFile(logo, LogoWritePath()));
+    for (const char *name : {"company.png", "COMPANY.JPG"})
+        EXPECT_TRUE(logo.scaled(80, 40).save(QDir(pictures.path()).filePath(QLatin1String(name))));
+    for (const char *language : kLanguages) {
+        SetLanguage(QString::fromLatin1(language));
+        const QString tag = tagOf(language);
+        KobReportTop kob(GetLangText(QStringLiteral("frmKOBCondensedReport.lbDeviceTestReport.Caption")));
+        ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+        save(*kob.window, QStringLiteral("logo-%1.png").arg(tag));
+
+        // The logo dialog, as "Company Logo insert" opens it, then its
+        // file-type box opened.
+        prompts.clear();
+        main->mnCLogo_Click();
+        ASSERT_EQ(prompts.asked().size(), 1);
+        platform::FileDialogRequest request = prompts.asked().at(0).file;
+        request.startFolder = pictures.path();
+        auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, request);
+        dialog->resize(760, 460);
+        save(*dialog, QStringLiteral("logo-dialog-%1.png").arg(tag));
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            types->showPopup();
+            processEvents(10);
+            // The open list is a window of its own: take the screen.
+            const QPixmap all = QApplication::primaryScreen()->grabWindow(0);
+            if (!all.isNull())
+                all.copy(dialog->frameGeometry().adjusted(0, 0, 0, 200))
+                    .save(screenshots::picture(QStringLiteral("logo-dialog-types-%1.png").arg(tag)));
+            types->hidePopup();
+        }
+        dialog->hide();
+
+        const auto box = platform::QtPrompts::makeMessageBox(
+            nullptr,
+            GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) +
+                QStringLiteral(" /home/user/Pictures/poster.png (40000 \u00D7 30000)"),
+            QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        save(*box, QStringLiteral("logo-too-large-%1.png").arg(tag));
+    }
+}
+
+// The KOB open dialog when the data folder's KOB/Files folder has gone: it
+// opens in the nearest folder that exists, nothing typed in as a name.
+TEST_F(ShellShots, OpenDialogOfAFilesFolderThatHasGone)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(QDir(parent.path()).mkpath(QStringLiteral("KOB")));
+    SetShownDataFolder(QStringLiteral("KOB"), QDir(parent.path()).filePath(QStringLiteral("KOB/Files")));
+    for (const char *language : kLanguages) {
+        SetLanguage(QString::fromLatin1(language));
+        prompts.clear();
+        OpenKOBTestFileDialog();
+        ASSERT_EQ(prompts.asked().size(), 1);
+        auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, prompts.asked().at(0).file);
+        dialog->resize(760, 460);
+        save(*dialog, QStringLiteral("kob-open-files-gone-%1.png").arg(tagOf(language)));
+        dialog->hide();
+    }
+}
