@@ -2,6 +2,9 @@
 
 #include "text/StringUtils.h"
 
+#include <algorithm>
+#include <cmath>
+
 QString KneeStandardText(KneeStandard standard)
 {
     switch (standard) {
@@ -125,4 +128,32 @@ std::vector<int> PlottedTaps(const KobReportFile &report)
         if (!report.KobTapNames[k].isEmpty() && TapHasPoints(report.KOBRefTestCurves[k]))
             taps.push_back(k);
     return taps;
+}
+
+KobFullScale FullScaleOf(const KobReportFile &report)
+{
+    double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
+    for (int tap : PlottedTaps(report)) {
+        for (const QPointF &p : TapCurvePoints(report.KOBRefTestCurves[tap])) {
+            // The filler of entries without a value is no point of the curve.
+            if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
+                minX = std::min(minX, p.x());
+                maxX = std::max(maxX, p.x());
+            }
+            if (p.y() > 0 && p.y() != KobCurveFiller && std::isfinite(p.y())) {
+                minY = std::min(minY, p.y());
+                maxY = std::max(maxY, p.y());
+            }
+        }
+    }
+    KobFullScale scale;
+    if (maxX > 0) {
+        scale.minX = minX;
+        scale.maxX = maxX;
+    }
+    if (maxY > 0) {
+        scale.minY = minY;
+        scale.maxY = maxY;
+    }
+    return scale;
 }

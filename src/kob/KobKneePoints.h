@@ -70,3 +70,14 @@ bool TapHasPoints(const KobTapCurve &curve);
 // Taps that get a curve on the graph, in tap order: those with a row in the
 // file (a non-empty KobTapNames entry) and measured points.
 std::vector<int> PlottedTaps(const KobReportFile &report);
+
+// The graph's full scale: the lowest and highest current (X, mA) and voltage
+// (Y, V) of the plotted curves' points that are above 0, finite and no
+// filler. An axis without such a point spans 1 to 2000.
+struct KobFullScale {
+    double minX = 1;
+    double maxX = 2000;
+    double minY = 1;
+    double maxY = 2000;
+};
+KobFullScale FullScaleOf(const KobReportFile &report);

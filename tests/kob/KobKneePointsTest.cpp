@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -160,6 +161,34 @@ TEST(KobKneePoints, CurvePointsAndPlottedTaps)
     d.KOBRefTestCurves[2] = sampleCurve();  // points without a row: no curve
     EXPECT_EQ(PlottedTaps(d), (std::vector<int>{1, 5}));
     EXPECT_TRUE(PlottedTaps(KobReportFile{}).empty());
+}
+
+// The graph's full scale: the extremes of the drawn curves' points; an
+// axis without a point keeps 1 to 2000.
+TEST(KobKneePoints, FullScaleOfTheDrawnCurves)
+{
+    KobReportFile d;
+    const KobFullScale none = FullScaleOf(d);
+    EXPECT_EQ((std::vector<double>{none.minX, none.maxX, none.minY, none.maxY}),
+              (std::vector<double>{1, 2000, 1, 2000}));
+
+    d.KobTapNames[1] = QStringLiteral("X1-X3");
+    d.KOBRefTestCurves[1] = sampleCurve();
+    d.KOBRefTestCurves[2] = sampleCurve();  // points without a row: not drawn
+    d.KOBRefTestCurves[2].TabV[0] = 0.001;
+    // A point of 0, the filler, an infinity and a NaN are no points.
+    d.KOBRefTestCurves[1].TabV[6] = 0;
+    d.KOBRefTestCurves[1].TabI[7] = KobCurveFiller;
+    d.KOBRefTestCurves[1].TabV[8] = HUGE_VAL;
+    d.KOBRefTestCurves[1].TabI[9] = std::nan("");
+    const KobFullScale scale = FullScaleOf(d);
+    EXPECT_EQ((std::vector<double>{scale.minX, scale.maxX, scale.minY, scale.maxY}),
+              (std::vector<double>{1, 12.345, 0.25, 2000}));
+
+    // Voltages near the largest double stay what they are: the graph's
+    // decades are bounded where they are snapped.
+    d.KOBRefTestCurves[1].TabV[10] = 1.5e308;
+    EXPECT_EQ(FullScaleOf(d).maxY, 1.5e308);
 }
 
 TEST(KobTapTable, RowsInTapOrder)

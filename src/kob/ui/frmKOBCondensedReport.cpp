@@ -46,10 +46,6 @@ namespace {
 constexpr int kGraphHeight = 6600;
 constexpr int kGraphMinimumHeight = 2400;
 
-// Axis range of the full-size graph while there is no curve.
-constexpr double kFullScaleMin = 1;
-constexpr double kFullScaleMax = 2000;
-
 // The cursor read-out before a cursor has been moved.
 const QString kReadOutCurrent = QStringLiteral("0 mA");
 const QString kReadOutVolts = QStringLiteral("0 Volts");
@@ -361,8 +357,9 @@ void frmKOBCondensedReport::buildGraph(QWidget *parent)
     CWGraph1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CWGraph1->setAxisLog(platform::GraphAxis::X, true);
     CWGraph1->setAxisLog(platform::GraphAxis::Y, true);
-    CWGraph1->setAxisRange(platform::GraphAxis::X, kFullScaleMin, kFullScaleMax);
-    CWGraph1->setAxisRange(platform::GraphAxis::Y, kFullScaleMin, kFullScaleMax);
+    const KobFullScale design;  // the axes without a curve
+    CWGraph1->setAxisRange(platform::GraphAxis::X, design.minX, design.maxX);
+    CWGraph1->setAxisRange(platform::GraphAxis::Y, design.minY, design.maxY);
     for (int k = 1; k <= KobTapCount; ++k) {
         CWGraph1->setCursorVisible(k, false);
         CWGraph1->setCursorSnap(k, platform::CursorSnap::NearestPoint, k);
@@ -593,30 +590,9 @@ void frmKOBCondensedReport::PlotKOBCurves()
 
 void frmKOBCondensedReport::ShowFullScale()
 {
-    double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
-    for (int tap : PlottedTaps(m_report)) {
-        for (const QPointF &p : TapCurvePoints(m_report.KOBRefTestCurves[tap])) {
-            // The filler of entries without a value is no point of the curve.
-            if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
-                minX = std::min(minX, p.x());
-                maxX = std::max(maxX, p.x());
-            }
-            if (p.y() > 0 && p.y() != KobCurveFiller && std::isfinite(p.y())) {
-                minY = std::min(minY, p.y());
-                maxY = std::max(maxY, p.y());
-            }
-        }
-    }
-    if (maxX <= 0) {
-        minX = kFullScaleMin;
-        maxX = kFullScaleMax;
-    }
-    if (maxY <= 0) {
-        minY = kFullScaleMin;
-        maxY = kFullScaleMax;
-    }
-    CWGraph1->setAxisRange(platform::GraphAxis::X, minX, maxX);
-    CWGraph1->setAxisRange(platform::GraphAxis::Y, minY, maxY);
+    const KobFullScale scale = FullScaleOf(m_report);
+    CWGraph1->setAxisRange(platform::GraphAxis::X, scale.minX, scale.maxX);
+    CWGraph1->setAxisRange(platform::GraphAxis::Y, scale.minY, scale.maxY);
 }
 
 void frmKOBCondensedReport::FillKOBBasicReportConpensedResistance()

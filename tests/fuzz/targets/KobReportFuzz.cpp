@@ -110,27 +110,13 @@ void checkTapTable(const KobReportFile &report, const std::vector<KobTapTableRow
         FUZZ_EXPECT(!report.KobTapNames[tap].isEmpty(), "a curve only for a tap with a row");
 }
 
-// The graph's full scale as the window takes it (the lowest and highest
-// current and voltage of the drawn curves' points that are finite, above 0
-// and no filler), shown on logarithmic axes in whole decades.
+// The graph's full scale as the window takes it, shown on logarithmic axes
+// in whole decades.
 void checkFullScale(const KobReportFile &report)
 {
-    double minX = HUGE_VAL, maxX = 0, minY = HUGE_VAL, maxY = 0;
-    for (int tap : PlottedTaps(report)) {
-        for (const QPointF &p : TapCurvePoints(report.KOBRefTestCurves[tap])) {
-            if (p.x() > 0 && p.x() != KobCurveFiller && std::isfinite(p.x())) {
-                minX = std::min(minX, p.x());
-                maxX = std::max(maxX, p.x());
-            }
-            if (p.y() > 0 && p.y() != KobCurveFiller && std::isfinite(p.y())) {
-                minY = std::min(minY, p.y());
-                maxY = std::max(maxY, p.y());
-            }
-        }
-    }
-    for (const auto &[low, high] : {std::pair{minX, maxX}, std::pair{minY, maxY}}) {
-        if (high <= 0)
-            continue;
+    const KobFullScale scale = FullScaleOf(report);
+    for (const auto &[low, high] : {std::pair{scale.minX, scale.maxX}, std::pair{scale.minY, scale.maxY}}) {
+        FUZZ_EXPECT(low > 0 && low <= high && std::isfinite(high), "a full scale of the curves' points");
         const platform::AxisSpan span = platform::SnapLogSpanToDecades(low, high);
         FUZZ_EXPECT(std::isfinite(span.min) && std::isfinite(span.max) && span.min > 0 && span.min < span.max,
                     "a full scale of whole decades a double holds");
