@@ -93,6 +93,23 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
             save(window, folder, QStringLiteral("upload-file-not-saved") + suffix);
         }
 
+        {
+            // The end of a run that wrote no file at all.
+            FakeInstrument kob;
+            FakeWriter sink;
+            sink.dataFolder = data.path();
+            sink.failureReason = qt_error_string(EACCES);
+            sink.succeed = [](const WrittenJob &) { return false; };
+            frmUploadDevice window(kob, sink);
+            window.StartProcess();
+            window.SetTimerEnabled(false);
+            runUntil(kob, window, 200, [&] { return window.machine().run().UploadState == RunState::Idle; });
+            window.cmdGetFiles_Click();
+            runUntil(kob, window, 2000, [&] { return window.machine().run().UploadState == RunState::EndOfRun; });
+            window.machine().step();
+            save(window, folder, QStringLiteral("upload-none-written") + suffix);
+        }
+
         // Two files received, neither saved.
         FakeInstrument device;
         device.fileCount = 2;
