@@ -22,25 +22,16 @@ QString threeDecimals(double value, const QLocale &locale)
 
 } // namespace
 
-std::optional<MeasuredResistance> ReadMeasuredResistance(const QString &value)
-{
-    // A sign or a blank in front is no measurement: its unit is the whole text.
-    const QString unit = FindUnitInString(value);
-    if (unit == TrimBlanks(value))
-        return std::nullopt;
-    return MeasuredResistance{*ReadMeasuredValue(value).Number, unit};
-}
-
 CompensatedResistance CompensateResistance(const QString &value, const QString &device,
                                            const CompensationSettings &settings, const QLocale &locale)
 {
     CompensatedResistance out;
-    const std::optional<MeasuredResistance> measured = ReadMeasuredResistance(value);
-    if (!measured)
+    const MeasuredValue measured = ReadMeasurement(value);
+    if (!measured.Number)
         return out;
     out.IsMeasurement = true;
-    out.R = measured->R;
-    out.Unit = measured->Unit;
+    out.R = *measured.Number;
+    out.Unit = measured.Unit;
 
     const bool zev = device == QLatin1String("ZEV");
     if (!zev && out.R == 0)

@@ -22,23 +22,13 @@ struct CompensationSettings {
     double Tm = 0;  // measurement temperature, °C
 };
 
-// The resistance a measured value holds and its unit, both from one reading
-// (ReadMeasuredValue, text/StringUtils.h): "12.345 mOhm" is 12.345 and
-// "mOhm", "0.12345" 0.12345 and no unit, "1e5 mOhm" 100000 and "mOhm".
-struct MeasuredResistance {
-    double R = 0;
-    QString Unit;
-};
-// Nothing when the value is no measurement: it begins with no digit or point
-// ("OFF", "---", "Error", ">20", a negative value, a leading blank, an empty
-// text), or its number cannot be read ("5e-999 mOhm", "1,5 mOhm", ".").
-std::optional<MeasuredResistance> ReadMeasuredResistance(const QString &value);
-
 struct CompensatedResistance {
-    // False when the value is no measurement (ReadMeasuredResistance): the
+    // False when the value is no measurement (ReadMeasurement,
+    // text/StringUtils.h: it begins with no digit or point, or its number
+    // cannot be read, as "5e-999 mOhm" or "1,5 mOhm"): the
     // caller then leaves its boxes and the report's temperature texts alone.
     bool IsMeasurement = false;
-    double R = 0;    // the resistance read from the value
+    double R = 0;    // the resistance read from the value; "1e5 mOhm" is 100000
     QString Unit;    // its unit, read with it; empty when it is no measurement
     QString Text;    // the compensated value as shown; empty when there is none
 };

@@ -73,6 +73,13 @@ qint64 imageBytes(QSize size, int bitsPerPixel)
     return size.isValid() ? imageBytes(size.width(), size.height(), bitsPerPixel) : 0;
 }
 
+// The size a picture larger than the logo keeps is reduced to, its aspect
+// kept.
+QSize reducedSize(QSize size)
+{
+    return size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 // Side of a picture decoded at n/8 of its size, as libjpeg rounds it.
 qint64 eighths(qint64 side, int n)
 {
@@ -117,7 +124,7 @@ PictureReadPlan PlanPictureRead(const PictureShape &shape)
             plan.verdict = PictureReadVerdict::TooLarge;
         return plan;
     }
-    plan.scaledSize = shape.size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    plan.scaledSize = reducedSize(shape.size);
     const qint64 reduced = imageBytes(plan.scaledSize, reducedBits);
     // What the decoder holds whole before the reduction, if anything.
     qint64 decodedWidth = width;
@@ -183,9 +190,7 @@ void readPngHeader(const QByteArray &start, PictureHeader &header)
     // Read reduced, an interlaced picture's passes each add to every reduced
     // pixel: their sums are held for the whole reduced picture.
     if (header.interlaced && header.size.isValid() && std::max(width, height) > quint32(LogoMaxPixelSide))
-        header.decoderBytes = imageBytes(header.size.scaled(LogoMaxPixelSide, LogoMaxPixelSide, Qt::KeepAspectRatio)
-                                             .expandedTo(QSize(1, 1)),
-                                         InterlacedSumBits);
+        header.decoderBytes = imageBytes(reducedSize(header.size), InterlacedSumBits);
 }
 
 // A Windows bitmap: its size, and whether the file holds every row of an

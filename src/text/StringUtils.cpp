@@ -110,60 +110,20 @@ ValueUnit ParseValueUnit(const QString &text)
 
 double TextToNumber(const QString &text)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-
-    std::string number;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        if (text[i] == QLatin1Char('-'))
-            number += '-';
-        ++i;
-    }
-    bool anyDigit = false;
-    while (i < n && isAsciiDigit(text[i])) {
-        number += static_cast<char>(text[i].unicode());
-        anyDigit = true;
-        ++i;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        number += '.';
-        ++i;
-        while (i < n && isAsciiDigit(text[i])) {
-            number += static_cast<char>(text[i].unicode());
-            anyDigit = true;
-            ++i;
-        }
-    }
-    if (!anyDigit)
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        ++start;
+    const QString rest = text.mid(start);
+    const LeadingNumberText number = ReadLeadingNumber(rest);
+    if (number.Length == 0)
         return 0;
-    // An exponent only counts when at least one digit follows it.
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) {
-            exponent += static_cast<char>(text[j].unicode());
-            ++j;
-        }
-        if (j < n && isAsciiDigit(text[j])) {
-            while (j < n && isAsciiDigit(text[j])) {
-                exponent += static_cast<char>(text[j].unicode());
-                ++j;
-            }
-            number += exponent;
-        }
-    }
-    if (number.size() > 1 && number[0] == '-' && number[1] == '.')
-        number.insert(1, 1, '0');
-    else if (number[0] == '.')
-        number.insert(0, 1, '0');
-
-    double value = 0;
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range)
-        return outOfRange(number);
-    return value;
+    if (number.Value)
+        return *number.Value;
+    // Beyond a double: its text tells which way.
+    std::string digits = rest.left(number.Length).toLower().toStdString();
+    if (digits[0] == '+')
+        digits.erase(0, 1);
+    return outOfRange(digits);
 }
 
 QString NumberToText(double value)
@@ -293,10 +253,16 @@ MeasuredValue ReadMeasuredValue(const QString &text)
     return out;
 }
 
-QString FindUnitInString(const QString &value)
+MeasuredValue ReadMeasurement(const QString &value)
 {
     const QChar first = value.isEmpty() ? QChar() : value[0];
-    const bool startsAsNumber = (first >= QLatin1Char('0') && first <= QLatin1Char('9')) || first == QLatin1Char('.');
-    const MeasuredValue read = startsAsNumber ? ReadMeasuredValue(value) : MeasuredValue{};
+    if (!isAsciiDigit(first) && first != QLatin1Char('.'))
+        return MeasuredValue{};
+    return ReadMeasuredValue(value);
+}
+
+QString FindUnitInString(const QString &value)
+{
+    const MeasuredValue read = ReadMeasurement(value);
     return read.Number ? read.Unit : TrimBlanks(value);
 }

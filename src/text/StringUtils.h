@@ -63,7 +63,12 @@ struct MeasuredValue {
 };
 MeasuredValue ReadMeasuredValue(const QString &text);
 
-// The unit part of a measured value, read with its number (ReadMeasuredValue):
+// A measured value as a report's compensated column takes it: as
+// ReadMeasuredValue, but a text that begins with neither a digit nor a point
+// holds no measurement ("-1.5 ohm", "+3", " 12 ohm", ">20").
+MeasuredValue ReadMeasurement(const QString &value);
+
+// The unit part of a measured value, read with its number (ReadMeasurement):
 // "12.345 mOhm" gives "mOhm", "1e5 mOhm" "mOhm", "100mOhm" "mOhm", "0.12345"
 // "". A text that is no measurement gives itself without surrounding blanks,
 // so a caller tells it by its unit being the whole text: a text that begins

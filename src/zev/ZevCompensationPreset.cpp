@@ -1,13 +1,14 @@
 #include "zev/ZevCompensationPreset.h"
 
 #include "formats/zev/ZevTestFileReader.h"
+#include "text/StringUtils.h"
 
 std::optional<double> ZevMaterialTk(const QString &material)
 {
     const qsizetype at = material.indexOf(QLatin1String("TK="));
     if (at < 0)
         return std::nullopt;
-    return LeadingNumber(material.mid(at + 3).trimmed());
+    return ReadLeadingNumber(material.mid(at + 3).trimmed()).Value;
 }
 
 ZevCompensationPreset MakeZevCompensationPreset(const QString &factor, const QString &compensatedTemperature,
@@ -18,8 +19,8 @@ ZevCompensationPreset MakeZevCompensationPreset(const QString &factor, const QSt
         return p;
     p.ShowCompensedTemp = true;
     p.CompensedTempCaption = compensatedTemperature;
-    const auto ts = LeadingNumber(compensatedTemperature.trimmed());
-    const auto tm = LeadingNumber(temperature.trimmed());
+    const auto ts = ReadLeadingNumber(compensatedTemperature.trimmed()).Value;
+    const auto tm = ReadLeadingNumber(temperature.trimmed()).Value;
     if (!ts || !tm)
         return p;
     p.Apply = true;

@@ -121,7 +121,7 @@ ZevTapRow SplitZEVTapLine(const QString &line)
             row.Current = vu.Text + QStringLiteral(" mA");  // a bare number of milliamperes
         }
     }
-    if (const auto interval = LeadingNumber(at(r)))
+    if (const auto interval = ReadLeadingNumber(at(r)).Value)
         row.Interval = *interval;
     row.Total = at(r + 1);
     return row;

@@ -151,6 +151,34 @@ TEST(StringUtils, TrimBlanksRemovesSpacesOnly)
     EXPECT_EQ(TrimBlanks(QString()), QString());
 }
 
+// The readers' numbers: where a number's text ends, and its value.
+TEST(ReadLeadingNumber, ValueAndLengthOfTheNumberATextBeginsWith)
+{
+    struct Case {
+        const char *text;
+        bool found;
+        double value;
+        int length;
+    };
+    const Case cases[] = {
+        {"12.345", true, 12.345, 6},   {"012.340mOhm", true, 12.34, 7}, {".5", true, 0.5, 2},
+        {"-.5 ohm", true, -0.5, 3},    {"+3", true, 3, 2},              {"25C", true, 25, 2},
+        {"1e3x", true, 1000, 3},       {"2e", true, 2, 1},              {"5.", true, 5, 2},
+        {"OFF", false, 0, 0},          {"---", false, 0, 0},            {"", false, 0, 0},
+        {" 12", false, 0, 0},          {".", false, 0, 0},              {"-", false, 0, 0},
+        {"1e999", false, 0, 0},  // out of range: no number
+    };
+    for (const Case &c : cases) {
+        const LeadingNumberText n = ReadLeadingNumber(QString::fromLatin1(c.text));
+        const std::optional<double> v = n.Value;
+        EXPECT_EQ(bool(v), c.found) << c.text;
+        if (v && c.found) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+            EXPECT_EQ(n.Length, c.length) << c.text;
+        }
+    }
+}
+
 TEST(ReadLeadingNumber, TheNumbersTextEvenWhenADoubleCannotHoldIt)
 {
     const struct {

@@ -13,14 +13,6 @@ const QString kCompensedKey = QStringLiteral("TEMP COMPENSED:");
 
 } // namespace
 
-std::optional<double> LeadingNumber(const QString &text, qsizetype *length)
-{
-    const LeadingNumberText number = ReadLeadingNumber(text);
-    if (number.Value && length)
-        *length = number.Length;
-    return number.Value;
-}
-
 bool IsCountedZevLine(const QString &line)
 {
     return !line.isEmpty() && line != QLatin1String("-") && line != ZevEndOfFileMarker;

@@ -100,9 +100,3 @@ bool EndsZevLineCount(const QString &line);
 // characters read as blanks, trimmed.
 QString ZevHeaderValue(const QString &line);
 
-// The number at the start of text ("." as decimal sign: optional sign,
-// digits, optional fraction, optional exponent; at least one digit), as
-// ReadLeadingNumber (text/StringUtils.h) reads it. Nothing when the text does
-// not begin with a number or the number is beyond what a double holds.
-// length receives the characters it takes.
-std::optional<double> LeadingNumber(const QString &text, qsizetype *length = nullptr);

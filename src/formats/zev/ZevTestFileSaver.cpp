@@ -74,11 +74,10 @@ QString FormatLeadingZeroValue(const QString &text)
 {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString number = blank < 0 ? text : text.left(blank);
-    qsizetype used = 0;
-    const auto value = LeadingNumber(number, &used);
-    if (!value || used != number.size())
+    const LeadingNumberText read = ReadLeadingNumber(number);
+    if (!read.Value || read.Length != number.size())
         return text;
-    const QString normal = NumberToText(*value);
+    const QString normal = NumberToText(*read.Value);
     return blank < 0 ? normal : normal + text.mid(blank);
 }
 

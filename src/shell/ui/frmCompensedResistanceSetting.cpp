@@ -121,11 +121,11 @@ void frmCompensedResistanceSetting::FillValueKOB()
 
 QString frmCompensedResistanceSetting::CalculatedCompensendResistanceRS(QString &value, const QString &device)
 {
-    const std::optional<MeasuredResistance> read = ReadMeasuredResistance(value);
-    if (!read)
+    const MeasuredValue read = ReadMeasurement(value);
+    if (!read.Number)
         return QString();  // no measurement: "", "---", "OFF", ">20", "5e-999 mOhm" ...
     const QString measured = value;
-    value = NumberToText(read->R);
+    value = NumberToText(*read.Number);
     normaliseBox(txtTS);
     normaliseBox(txtTK);
     normaliseBox(txtTM);

@@ -55,7 +55,7 @@ public:
 
     // The compensated text of one measured value for the report that
     // `device` names ("ZEV", anything else the KOB report): "" for a value
-    // that is no measurement (ReadMeasuredResistance), and nothing else
+    // that is no measurement (ReadMeasurement), and nothing else
     // happens. Otherwise value
     // becomes the text of its number, the three boxes the texts of their
     // numbers, the report's Ts label and temperature box are rewritten, and

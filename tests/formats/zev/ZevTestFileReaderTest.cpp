@@ -142,33 +142,6 @@ TEST(ZevTestFileReader, KeepsTapLinesUpToTheClosingLineOf122Taps)
     EXPECT_EQ(many.CompensatedTemperature, QStringLiteral("20C"));
 }
 
-TEST(ZevTestFileReader, LeadingNumber)
-{
-    struct Case {
-        const char *text;
-        bool found;
-        double value;
-        int length;
-    };
-    const Case cases[] = {
-        {"12.345", true, 12.345, 6},   {"012.340mOhm", true, 12.34, 7}, {".5", true, 0.5, 2},
-        {"-.5 ohm", true, -0.5, 3},    {"+3", true, 3, 2},              {"25C", true, 25, 2},
-        {"1e3x", true, 1000, 3},       {"2e", true, 2, 1},              {"5.", true, 5, 2},
-        {"OFF", false, 0, 0},          {"---", false, 0, 0},            {"", false, 0, 0},
-        {" 12", false, 0, 0},          {".", false, 0, 0},              {"-", false, 0, 0},
-        {"1e999", false, 0, 0},  // out of range: no number
-    };
-    for (const Case &c : cases) {
-        qsizetype length = -1;
-        const auto v = LeadingNumber(QString::fromLatin1(c.text), &length);
-        EXPECT_EQ(bool(v), c.found) << c.text;
-        if (v && c.found) {
-            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
-            EXPECT_EQ(length, c.length) << c.text;
-        }
-    }
-}
-
 // A header value holding control characters reads as the line a save writes
 // for it reads: the save blanks them, so a saved file reads back the same.
 TEST(ZevTestFileReader, ControlCharactersInAHeaderValueReadAsBlanks)

@@ -127,19 +127,19 @@ void checkFullScale(const KobReportFile &report)
 QString compensated(const QString &winding)
 {
     const QString text = CompensateResistance(winding, QStringLiteral("KOB"), kCopper, QLocale::c()).Text;
-    const std::optional<MeasuredResistance> m = ReadMeasuredResistance(winding);
+    const MeasuredValue m = ReadMeasurement(winding);
     const double ratio = (kCopper.Tk + kCopper.Ts) / (kCopper.Tk + kCopper.Tm);
-    const bool shown = m && m->R != 0 && std::isfinite(m->R * ratio);
+    const bool shown = m.Number && *m.Number != 0 && std::isfinite(*m.Number * ratio);
     FUZZ_EXPECT(text.isEmpty() != shown, "a compensated value exactly for a measurement other than 0: "
                                              + winding.toStdString());
     if (!shown || text.isEmpty())
         return text;
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    FUZZ_EXPECT(blank > 0 && text.mid(blank + 1) == m->Unit, "the unit read with the number: " + text.toStdString());
+    FUZZ_EXPECT(blank > 0 && text.mid(blank + 1) == m.Unit, "the unit read with the number: " + text.toStdString());
     const QString number = text.left(blank);
     const qsizetype point = number.indexOf(QLatin1Char('.'));
     FUZZ_EXPECT(point >= 1 && number.size() - point - 1 == 3, "three decimals: " + text.toStdString());
-    const double rs = m->R * ratio;
+    const double rs = *m.Number * ratio;
     FUZZ_EXPECT(std::abs(TextToNumber(number) - rs) <= 0.0005 + std::abs(rs) * 1e-15,
                 "the compensated value as computed: " + text.toStdString());
     return text;

@@ -104,19 +104,19 @@ void checkCompensatedColumn(const Outcome &o)
         for (const auto &[from, to] : {std::pair{ZevWorkingCopy::ResistanceA, ZevWorkingCopy::CompensatedA},
                                        std::pair{ZevWorkingCopy::ResistanceB, ZevWorkingCopy::CompensatedB}}) {
             const QString &compensated = o.copy.cell(i, to);
-            const std::optional<MeasuredResistance> m = ReadMeasuredResistance(o.copy.cell(i, from));
-            anyMeasurement = anyMeasurement || m.has_value();
-            if (!m) {
+            const MeasuredValue m = ReadMeasurement(o.copy.cell(i, from));
+            anyMeasurement = anyMeasurement || m.Number.has_value();
+            if (!m.Number) {
                 FUZZ_EXPECT(compensated.isEmpty(), "no compensated value without a measurement: "
                                                        + o.copy.cell(i, from).toStdString());
                 continue;
             }
-            const double rs = m->R * ratio;
+            const double rs = *m.Number * ratio;
             const bool shown = o.settings.Tk + o.settings.Tm != 0 && std::isfinite(rs);
             FUZZ_EXPECT(compensated.isEmpty() != shown, "a compensated value for every measurement with a value: "
                                                             + o.copy.cell(i, from).toStdString());
             if (shown)
-                checkCompensatedText(compensated, rs, m->Unit);
+                checkCompensatedText(compensated, rs, m.Unit);
             // The V-graph reads the same number from the same cell.
             if (i < o.copy.TapCount)
                 FUZZ_EXPECT(o.copy.ResistanceOhm(i, from == ZevWorkingCopy::ResistanceA ? Channel::A : Channel::B),
