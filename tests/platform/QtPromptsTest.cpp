@@ -4,10 +4,17 @@
 #include "platform/ui/QtPrompts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QListView>
+#include <QScopeGuard>
+#include <QTranslator>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -92,6 +99,40 @@ TEST(QtPrompts, OpenDialogShowsTheFilterPatternsUnlessAskedNotTo)
         const auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
         EXPECT_EQ(types->itemText(0), hide ? QStringLiteral("Pictures (JPEG, PNG)") : request.filter);
+    }
+}
+
+// In Qt's own dialogs nothing is cut at a modest size, in French either
+// ("Ordinateur", "Dernière modification"): the names of the places and the
+// headings of the size, type and date columns.
+TEST(QtPrompts, FileDialogsShowTheirPlacesAndHeadingsWhole)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&french);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&french); });
+    QTemporaryDir start;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Test");
+    request.startFolder = start.path();
+    request.filter = QStringLiteral("Test files (*.txt)");
+    const std::unique_ptr<QFileDialog> dialogs[] = {
+        QtPrompts::makeOpenFileDialog(nullptr, request), QtPrompts::makeSaveDialog(nullptr, request),
+        QtPrompts::makeFolderDialog(nullptr, start.path(), QStringLiteral("Please select a folder:"))};
+    for (const auto &dialog : dialogs) {
+        const auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+        const auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(places, nullptr);
+        ASSERT_NE(details, nullptr);
+        dialog->resize(640, 420);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0)) << dialog->windowTitle().toStdString();
+        const QHeaderView *header = details->header();
+        for (int column = 1; column < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << dialog->windowTitle().toStdString() << " column " << column;
+        dialog->hide();
     }
 }
 

@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QStyle>
+#include <QTreeView>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -75,10 +79,34 @@ QMessageBox::StandardButton QtPrompts::message(QWidget *parent, const QString &t
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
+namespace {
+
+// A file dialog. In Qt's own dialog no text is cut: the detail view's size,
+// type and date columns are as wide as their texts and headings ("Dernière
+// modification" in French), the name takes the room left, and the list of
+// places is as wide as its names ("Ordinateur", "Komputer").
+std::unique_ptr<QFileDialog> newFileDialog(QWidget *parent, const QString &title, const QString &start,
+                                           const QString &filter = QString())
+{
+    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), title, start, filter);
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                                places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return dialog;
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> QtPrompts::makeFolderDialog(QWidget *parent, const QString &startFolder,
                                                          const QString &title)
 {
-    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), title, startFolderOf(startFolder));
+    auto dialog = newFileDialog(parent, title, startFolderOf(startFolder));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     return dialog;
@@ -89,7 +117,7 @@ std::unique_ptr<QFileDialog> QtPrompts::makeOpenFileDialog(QWidget *parent, cons
     QString start = startFolderOf(request.startFolder);
     if (!request.fileName.isEmpty())
         start = QDir(start).filePath(request.fileName);
-    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, start, request.filter);
+    auto dialog = newFileDialog(parent, request.title, start, request.filter);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::HideNameFilterDetails, request.hideFilterPatterns);
@@ -106,8 +134,7 @@ QString QtPrompts::openFile(QWidget *parent, const FileDialogRequest &request)
 
 std::unique_ptr<QFileDialog> QtPrompts::makeSaveDialog(QWidget *parent, const FileDialogRequest &request)
 {
-    auto dialog = std::make_unique<QFileDialog>(shownOwner(parent), request.title, startFolderOf(request.startFolder),
-                                                request.filter);
+    auto dialog = newFileDialog(parent, request.title, startFolderOf(request.startFolder), request.filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.defaultSuffix.isEmpty())
