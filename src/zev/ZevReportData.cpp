@@ -21,6 +21,13 @@ bool isLetter(QChar c)
         || c == QChar(0x00B5);
 }
 
+// The units the instrument writes a resistance in.
+bool isResistanceUnit(const QString &text)
+{
+    return text == QLatin1String("mOhm") || text == QStringLiteral("\u00B5Ohm") || text == QLatin1String("Ohm")
+        || text == QLatin1String("ohm");
+}
+
 // A resistance from token p on; p moves past what it takes.
 QString resistanceAt(const QStringList &t, qsizetype &p)
 {
@@ -30,21 +37,25 @@ QString resistanceAt(const QStringList &t, qsizetype &p)
     if (token == QLatin1String("OFF") || token == QLatin1String("OVER") || token == QLatin1String("---"))
         return token;
     const LeadingNumberText number = ReadLeadingNumber(token);
-    if (number.Length == 0)
-        return token;  // no number: kept as it stands, one token
-    // The number as the program writes it; one a double cannot hold
-    // ("5e-999") as it stands.
-    const QString written = number.Value ? NumberToText(*number.Value) : token.left(number.Length);
-    const QString rest = token.mid(number.Length);
-    if (IsUnitText(rest))
-        return written + QLatin1Char(' ') + rest;  // unit written against the number
-    // A number that runs on into what no unit begins with ("1,5", "0----.9")
-    // is kept as it stands.
-    const QString value = rest.isEmpty() ? written : token;
+    // A text that begins with no number (",5", "inf", "Error") is kept as it
+    // stands, and so is a number that runs on into what no unit begins with
+    // ("1,5", "0----.9").
+    QString value = token;
+    if (number.Length > 0) {
+        // The number as the program writes it; one a double cannot hold
+        // ("5e-999") as it stands.
+        const QString written = number.Value ? NumberToText(*number.Value) : token.left(number.Length);
+        const QString rest = token.mid(number.Length);
+        if (IsUnitText(rest))
+            return written + QLatin1Char(' ') + rest;  // unit written against the number
+        if (rest.isEmpty())
+            value = written;
+    }
     // The unit is the next token. A number written alone (as the save writes
     // a resistance without unit) is followed by the next field, which no unit
-    // begins like.
-    if (p < t.size() && IsUnitText(t[p]))
+    // begins like. A text without a number takes only a resistance unit: the
+    // field after such a text alone, a tap, may begin with a letter.
+    if (p < t.size() && (number.Length > 0 ? IsUnitText(t[p]) : isResistanceUnit(t[p])))
         return value + QLatin1Char(' ') + t[p++];
     return value;
 }

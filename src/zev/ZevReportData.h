@@ -40,13 +40,15 @@ int ZevTapLineCount(const QStringList &tapLines);
 // do not separate): lead item, tap A, winding A, resistance A, tap B,
 // winding B, resistance B, current, interval (its leading number), total
 // time. Fields the line does not reach stay empty.
-// A resistance is one token for "OFF", "OVER", "---", a text that begins with
-// no number, or a number with its unit attached; else a number and a unit
-// token, or a number alone when the next token begins with a digit, a sign, a
-// point or a comma, as a unit never does. The number is written as
-// NumberToText writes it, unless a double cannot hold it ("5e-999") or it
-// runs on into such a character ("1,5"): it is then kept as it stands, with
-// its unit all the same.
+// A resistance is one token for "OFF", "OVER", "---", or a number with its
+// unit attached; else a number and a unit token, or a number alone when the
+// next token begins with a digit, a sign, a point or a comma, as a unit never
+// does. The number is written as NumberToText writes it, unless a double
+// cannot hold it ("5e-999") or it runs on into such a character ("1,5"): it
+// is then kept as it stands, with its unit all the same. A text that begins
+// with no number (",5", "inf", "Error") is kept as it stands too, with the
+// next token as its unit when that is a resistance unit ("mOhm", "µOhm",
+// "Ohm", "ohm"), else alone.
 // A current is one token such as "10A" or "---", or digits and a unit token
 // as the save writes it, "0 A" included; a bare number of milliamperes reads
 // as "<n> mA".

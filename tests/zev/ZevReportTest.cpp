@@ -118,6 +118,17 @@ TEST(ZevReport, SplitTapLines)
         // a number glued to something that is no unit stays one text
         {"-  10  H1-H2  0----.9  10  X1-X0  OFF  1A  1sec  00:00:01",
          row("10", "H1-H2", "0----.9", "10", "X1-X0", "OFF", "1 A", 1, "00:00:01")},
+        // a text without a number takes the next token as its unit only when
+        // that is a resistance unit: else it stands alone, as OFF, OVER and
+        // --- always do
+        {"-  11  H1-H2  Error  11  X1-X0  inf  1A  1sec  00:00:01",
+         row("11", "H1-H2", "Error", "11", "X1-X0", "inf", "1 A", 1, "00:00:01")},
+        {"-  12  H1-H2  x  A1  X1-X0  nan  1A  1sec  00:00:01",
+         row("12", "H1-H2", "x", "A1", "X1-X0", "nan", "1 A", 1, "00:00:01")},
+        {"-  13  H1-H2  OFF  mOhm  X1-X0  ---  1A  1sec  00:00:01",
+         row("13", "H1-H2", "OFF", "mOhm", "X1-X0", "---", "1 A", 1, "00:00:01")},
+        {"-  14  H1-H2  Error mOhm  14  X1-X0  - \xC2\xB5Ohm  1A  1sec  00:00:01",
+         row("14", "H1-H2", "Error mOhm", "14", "X1-X0", "- \xC2\xB5Ohm", "1 A", 1, "00:00:01")},
         {"", row("", "", "", "", "", "", "", std::nullopt, "")},
     };
     for (const Case &c : cases) {
@@ -368,10 +379,12 @@ TEST(ZevReport, DamagedBytesNeverBreakTheReader)
 }
 
 // A resistance whose number a double cannot hold (an exponent out of range,
-// as in a hand-edited or damaged file) or that runs on into a comma stays in
+// as in a hand-edited or damaged file), that runs on into a comma, or that
+// begins with no number at all but is followed by a resistance unit stays in
 // its own column with its unit: the later fields keep their places, the
 // compensated cell is empty and the V-graph leaves a gap there, as for any
-// value that is no number. The save writes the value and unit as they stand.
+// value that is no number. The save writes the value and unit as they stand,
+// and saving the reopened file again writes the same bytes.
 TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
 {
     const QString copper = QStringLiteral("Copper (TK=234.5)");
@@ -388,6 +401,16 @@ TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
         {"1,5 mOhm", "1,5 mOhm", "", std::nullopt},
         {"1e-3 Ohm", "0.001 Ohm", "0.001 Ohm", 0.001},
         {"1E3ohm", "1000 ohm", "1192.678 ohm", 1000.0},
+        // no leading number, then a resistance unit
+        {",5 mOhm", ",5 mOhm", "", std::nullopt},
+        {"x mOhm", "x mOhm", "", std::nullopt},
+        {"inf mOhm", "inf mOhm", "", std::nullopt},
+        {"nan mOhm", "nan mOhm", "", std::nullopt},
+        {"Error mOhm", "Error mOhm", "", std::nullopt},
+        {"- mOhm", "- mOhm", "", std::nullopt},
+        {"Error \xB5Ohm", "Error \xB5Ohm", "", std::nullopt},
+        {"inf Ohm", "inf Ohm", "", std::nullopt},
+        {"-- ohm", "-- ohm", "", std::nullopt},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -396,20 +419,25 @@ TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
         lines << CFile::PlaceInPrintZones({"-", "1", "H1-H2", "010.000 mOhm", "1", "X1-X0", "1.234 mOhm", "1A",
                                            "0sec", "00:00:00"})
               << CFile::PlaceInPrintZones({"-", "2", "H1-H2", QString::fromLatin1(c.resistance), "2", "X1-X0",
-                                           "2.5 mOhm", "1A", "0sec", "00:00:01"})
+                                           "2.5 mOhm", "1A", "7sec", "00:00:01"})
               << CFile::PlaceInPrintZones({"-", "3", "H1-H2", "011.000 mOhm", "3", "X1-X0", "3.5 mOhm", "1A",
                                            "0sec", "00:00:02"})
               << kRule;
         const ZevReportData report = open(zevfixture::bytesOf(lines));
         ASSERT_EQ(report.TapCount, 3);
-        const ZevTapRow &row = report.TapColumns[1];
-        EXPECT_EQ(row.TapA, QStringLiteral("2"));
-        EXPECT_EQ(row.ResistanceA, QString::fromLatin1(c.cell));
-        EXPECT_EQ(row.TapB, QStringLiteral("2"));
-        EXPECT_EQ(row.WindingB, QStringLiteral("X1-X0"));
-        EXPECT_EQ(row.ResistanceB, QStringLiteral("2.5 mOhm"));
-        EXPECT_EQ(row.Current, QStringLiteral("1 A"));
-        EXPECT_EQ(row.Total, QStringLiteral("00:00:01"));
+        // Every column of both channels in place, the times kept.
+        const auto expectRow = [&](const ZevTapRow &row) {
+            EXPECT_EQ(row.TapA, QStringLiteral("2"));
+            EXPECT_EQ(row.WindingA, QStringLiteral("H1-H2"));
+            EXPECT_EQ(row.ResistanceA, QString::fromLatin1(c.cell));
+            EXPECT_EQ(row.TapB, QStringLiteral("2"));
+            EXPECT_EQ(row.WindingB, QStringLiteral("X1-X0"));
+            EXPECT_EQ(row.ResistanceB, QStringLiteral("2.5 mOhm"));
+            EXPECT_EQ(row.Current, QStringLiteral("1 A"));
+            EXPECT_EQ(row.Interval, 7.0);
+            EXPECT_EQ(row.Total, QStringLiteral("00:00:01"));
+        };
+        expectRow(report.TapColumns[1]);
 
         ZevWorkingCopy copy;
         copy.Fill(report);
@@ -434,9 +462,15 @@ TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
         const QString path = dir.filePath(QStringLiteral("saved.zev"));
         const ZevReportData again = saveAndReopen(report, copy, path);
         ASSERT_EQ(again.TapCount, 3);
-        EXPECT_EQ(again.TapColumns[1].ResistanceA, QString::fromLatin1(c.cell));
-        EXPECT_EQ(again.TapColumns[1].TapB, QStringLiteral("2"));
-        EXPECT_EQ(again.TapColumns[1].ResistanceB, QStringLiteral("2.5 mOhm"));
-        EXPECT_EQ(again.TapColumns[1].Total, QStringLiteral("00:00:01"));
+        expectRow(again.TapColumns[1]);
+        EXPECT_EQ(again.TapColumns[2].TapA, QStringLiteral("3"));
+
+        ZevWorkingCopy copy2;
+        copy2.Fill(again);
+        copy2.Compensation = again.File.TempCompensationFactor;
+        copy2.header.CompensedTemp = again.File.CompensatedTemperature;
+        const QString second = dir.filePath(QStringLiteral("second.zev"));
+        saveAndReopen(again, copy2, second);
+        EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(path));
     }
 }

@@ -231,6 +231,49 @@ TEST_F(ZevReportWindowTest, CopperCompensationThenSaveAndReopen)
     EXPECT_EQ(platform::SingleWindow<frmCompensedResistanceSetting>::get().txtTK->text(), QStringLiteral("234.5"));
 }
 
+// A resistance typed with its unit but no leading number keeps its column
+// through the save: the row reopens with every cell where it was.
+TEST_F(ZevReportWindowTest, AResistanceTypedWithoutNumberKeepsItsRowThroughSaveAndReopen)
+{
+    ASSERT_TRUE(OpenZEVReportFile(copyOf("1-17.zev"), nullptr));
+    report().setCellText(0, Col::ResistanceA, QStringLiteral(",5 mOhm"));
+    report().setCellText(2, Col::ResistanceB, QStringLiteral("Error \u00B5Ohm"));
+    const QString saved = dir.filePath(QStringLiteral("typed.zev"));
+    prompts.queueSaveFile(saved);
+    report().mnuSave_Click();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    platform::SingleWindow<frmZEVBasicReport>::unload();
+    ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
+    EXPECT_EQ(report().visibleRowCount(), 3);
+    const struct {
+        int row;
+        Col column;
+        const char16_t *text;
+    } cells[] = {
+        {0, Col::TapA, u"1"},
+        {0, Col::WindingA, u"H1-H2"},
+        {0, Col::ResistanceA, u",5 mOhm"},
+        {0, Col::TapB, u"1"},
+        {0, Col::WindingB, u"X1-X0"},
+        {0, Col::ResistanceB, u"1.234 mOhm"},
+        {0, Col::TotalTime, u"00:00:00"},
+        {2, Col::TapA, u"2"},
+        {2, Col::ResistanceA, u"OVER"},
+        {2, Col::TapB, u"3"},
+        {2, Col::WindingB, u"X3-X0"},
+        {2, Col::ResistanceB, u"Error \u00B5Ohm"},
+        {2, Col::TotalTime, u"00:00:00"},
+    };
+    for (const auto &c : cells)
+        EXPECT_EQ(report().cellText(c.row, c.column), QString::fromUtf16(c.text)) << c.row << " " << int(c.column);
+    // Current and interval, which the window does not show, in place too.
+    for (int row : {0, 2}) {
+        EXPECT_EQ(report().report().TapColumns[row].Current, row == 0 ? QStringLiteral("1 A") : QStringLiteral("10 A"));
+        EXPECT_EQ(report().report().TapColumns[row].Interval, 0.0) << row;
+    }
+}
+
 TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
 {
     const QString path = copyOf("2-18.zev");
