@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,6 +104,24 @@ QString groupMisfit(QGroupBox *box)
     return fits(needed, room) ? QString() : describe(box, title, needed, room);
 }
 
+// The text shown in a combo box's field (the room left of its arrow,
+// less the pixel the style keeps on either side).
+QString comboMisfit(QComboBox *combo, const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.currentText = text;
+    option.subControls = QStyle::SC_All;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QSize needed = QFontMetrics(combo->font()).size(0, text) + QSize(2, 0);
+    return needed.width() <= field.width() ? QString() : describe(combo, text, needed, field.size());
+}
+
 void settleLayouts(QWidget *window)
 {
     QList<QWidget *> all = window->findChildren<QWidget *>();
@@ -122,6 +141,8 @@ QString TextMisfit(QWidget *widget, const QString &text)
         return labelMisfit(label, text);
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         return buttonMisfit(button, text);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return comboMisfit(combo, text);
     return QString();
 }
 

@@ -19,7 +19,8 @@ namespace textfit {
 QStringList TextsThatDoNotFit(QWidget *window);
 
 // The same for one widget holding the given text (for texts a window shows
-// in turn in one label); empty when it fits.
+// in turn in one label, or the chosen entry of a combo box); empty when it
+// fits.
 QString TextMisfit(QWidget *widget, const QString &text);
 
 } // namespace textfit

@@ -144,6 +144,24 @@ TEST_F(UploadWindowTest, StopSwapsTheButtonsAndClosingStopsTheRun)
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+// Escape closes the window as its close box does: the link is closed and
+// the window goes.
+TEST_F(UploadWindowTest, EscapeClosesTheWindowLikeItsCloseBox)
+{
+    bool pressed = false;
+    drive([&](frmUploadDevice &w) {
+        if (pressed || !w.cmdGetFiles->isVisible())
+            return;
+        pressed = true;
+        QTest::keyClick(w.cmdGetFiles, Qt::Key_Escape);
+    });
+    ShowUploadDeviceWindow(nullptr);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(platform::SingleWindow<frmUploadDevice>::ifLoaded(), nullptr);
+    EXPECT_FALSE(dev.open);
+    EXPECT_TRUE(writer.jobs.empty());
+}
+
 // Get Files and Stop share one place and each replaces the other when
 // clicked: the second press of a double-click lands on the button that has
 // just appeared. A real double-click sequence reaches the window (press,

@@ -119,15 +119,14 @@ TEST_F(ShellShots, CompanyLogoBesideTheTitleAndTheLogoDialog)
         ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
         save(*kob.window, QStringLiteral("logo-%1.png").arg(tag));
 
-        // The logo dialog, as "Company Logo insert" opens it, then its
-        // file-type box opened.
+        // The logo dialog, as "Company Logo insert" opens it and at the size
+        // it opens with, then its file-type box opened.
         prompts.clear();
         main->mnCLogo_Click();
         ASSERT_EQ(prompts.asked().size(), 1);
         platform::FileDialogRequest request = prompts.asked().at(0).file;
         request.startFolder = pictures.path();
         auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, request);
-        dialog->resize(760, 460);
         save(*dialog, QStringLiteral("logo-dialog-%1.png").arg(tag));
         if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
             types->showPopup();

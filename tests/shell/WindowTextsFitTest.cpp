@@ -4,8 +4,14 @@
 #include "ShellFixture.h"
 #include "WindowTextFit.h"
 
+#include "ScriptedPrompts.h"
+#include "platform/ui/QtPrompts.h"
 #include "shell/LanguageFiles.h"
+#include "shell/ui/TestFileDialogs.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontInfo>
 #include <QLabel>
@@ -32,6 +38,35 @@ TEST(ShellWindowTexts, FitTheirWidgetsInEveryLanguage)
     platform::SingleWindow<frmAbout>::unload();
     platform::SingleWindow<frmGeneralSetting>::unload();
     frmMain::setExitHandler(nullptr);
+}
+
+// The company-logo dialog shows the picture formats by name in its file-type
+// box ("Image Files (JPEG, PNG, BMP, GIF, ...)"): the whole text in each
+// language, even when the dialog is asked to be small, in a dialog that
+// still fits a 1280-pixel-wide screen.
+TEST(ShellWindowTexts, TheLogoDialogShowsItsFileTypeWhole)
+{
+    testenv::resetSettings();
+    platform::setProgramFolder(QString());  // the built program's own language files
+    platform::ScriptedPrompts prompts;
+    for (const QString &language : textfit::ProgramLanguages()) {
+        SetLanguage(language);
+        prompts.clear();
+        SelectLogoPictureFile(nullptr);  // nothing queued: cancelled
+        ASSERT_EQ(prompts.asked().size(), 1);
+        const auto dialog = platform::QtPrompts::makeOpenFileDialog(nullptr, prompts.asked().at(0).file);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        dialog->resize(600, 400);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(types->isVisible());
+        EXPECT_TRUE(types->currentText().startsWith(GetLangText(QStringLiteral("frmMain.cdOpenLogo.Caption"))));
+        EXPECT_EQ(textfit::TextMisfit(types, types->currentText()), QString()) << language.toStdString();
+        EXPECT_LE(dialog->frameGeometry().width(), 1280) << language.toStdString();
+        dialog->hide();
+    }
+    SetLanguage(QStringLiteral("ENGLISH"));
 }
 
 } // namespace

@@ -62,8 +62,9 @@ constexpr int StatusEdge = 90;  // room between the status texts and the window'
 // clicked, so the second press of a double-click lands on the button that has
 // just appeared and would undo the first click. That press reaches a widget
 // as a double-click event alone (the press that made it is not delivered):
-// dropped, the first click's command stands. A single click is taken as
-// ever, however soon it follows.
+// dropped, the first click's command stands. So a second click at the same
+// spot within the double-click interval does nothing; a click after that
+// interval, or away from the first, is taken.
 class DoubleClickPressDropped : public QObject {
 public:
     using QObject::QObject;

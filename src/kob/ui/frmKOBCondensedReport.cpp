@@ -4,6 +4,7 @@
 #include "kob/ui/KobExcelExport.h"
 #include "kob/ui/KobShellHooks.h"
 #include "platform/ui/GraphControl.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/PagePrinting.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/SingleWindow.h"
@@ -94,6 +95,7 @@ frmKOBCondensedReport::frmKOBCondensedReport()
     setObjectName(QStringLiteral("frmKOBCondensedReport"));
     setWindowTitle(QStringLiteral("KOB Condensed Report"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    KeepOpenOnEscape(this);  // closed through Ok or the title bar only
     const int dpi = LogicalDpiOf(this);
     resize(TwipsToPixels(16200, dpi), TwipsToPixels(14400, dpi));
 

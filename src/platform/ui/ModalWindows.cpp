@@ -3,8 +3,10 @@
 #include "platform/EventWaits.h"
 #include "platform/WindowFit.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -127,6 +129,24 @@ private:
     bool m_shown;
 };
 
+// Takes the cancel key (Escape) that reaches the dialog itself, which
+// QDialog would take as a reject: only a key no control of the window used
+// comes that far.
+class EscapeKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void PlaceWhenShown(QWidget *window)
@@ -171,4 +191,10 @@ void ShowModalOwned(QWidget *window, QWidget *owner)
 void SetModalRunner(std::function<void(QWidget *, QWidget *)> runner)
 {
     modalRunner() = std::move(runner);
+}
+
+void KeepOpenOnEscape(QDialog *dialog)
+{
+    if (dialog)
+        dialog->installEventFilter(new EscapeKeeper(dialog));
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Modal display of a window with an owner, and where windows go when shown.
+// Modal display of a window with an owner, where windows go when shown, and
+// windows that Escape leaves open.
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Shows window modal with owner: a window already visible is only brought to
@@ -21,3 +23,9 @@ void SetModalRunner(std::function<void(QWidget *window, QWidget *owner)> runner)
 // the inside was, and the window comes back lower by the height of its
 // title bar each time. Calling it again for the same window changes nothing.
 void PlaceWhenShown(QWidget *window);
+
+// From now on Escape does not close (reject) dialog: the window is closed
+// through its own commands or its title bar only, so that what the user typed
+// in it is not lost by a stray key. What its controls do with Escape (close
+// an open list, leave a cell being edited) stays; so do all other keys.
+void KeepOpenOnEscape(QDialog *dialog);

@@ -2,6 +2,7 @@
 
 #include "platform/FolderTests.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -83,8 +84,10 @@ namespace {
 
 // A file dialog. In Qt's own dialog no text is cut: the detail view's size,
 // type and date columns are as wide as their texts and headings ("Dernière
-// modification" in French), the name takes the room left, and the list of
-// places is as wide as its names ("Ordinateur", "Komputer").
+// modification" in French), the name takes the room left, the list of
+// places is as wide as its names ("Ordinateur", "Komputer"), and the
+// file-type box as wide as its longest filter ("Fichiers image (JPEG, PNG,
+// BMP, GIF, ...)"): the dialog widens for it.
 std::unique_ptr<QFileDialog> newFileDialog(QWidget *parent, const QString &title, const QString &start,
                                            const QString &filter = QString())
 {
@@ -98,6 +101,10 @@ std::unique_ptr<QFileDialog> newFileDialog(QWidget *parent, const QString &title
     if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
         places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
                                 places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+        types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        types->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    }
     return dialog;
 }
 

@@ -90,6 +90,7 @@ frmZEVBasicReport::frmZEVBasicReport()
     : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("frmZEVBasicReport"));
+    KeepOpenOnEscape(this);  // closed through Ok or the title bar only
     buildWindow();
     SetCompensationReport(CompensationDevice::ZEV, this);
     // A new company logo runs the load handler again.

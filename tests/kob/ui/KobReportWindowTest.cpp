@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -268,6 +269,43 @@ TEST_F(KobReportWindow, ShownItFitsItsScreenWithNothingCutOff)
     });
     ShowModalOwned(&w, main.get());
     EXPECT_TRUE(checked);
+}
+
+// Escape, pressed in a header box or on the window, leaves the report open
+// with what was typed in it; the Ok menu and the title bar close it. The
+// compensation dialog it opens is still cancelled by Escape.
+TEST_F(KobReportWindow, EscapeKeepsTheReportOpenWithWhatWasTyped)
+{
+    open(writeFile(QStringLiteral("e.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.25000", 3}})));
+    frmKOBCondensedReport &w = report();
+    for (QAction *closing : {w.mnOk, static_cast<QAction *>(nullptr)}) {
+        w.show();
+        w.activateWindow();
+        w.txtCompany->setFocus();
+        w.txtCompany->selectAll();
+        QTest::keyClicks(w.txtCompany, QStringLiteral("typed by hand"));
+        for (QWidget *pressedOn : {static_cast<QWidget *>(w.txtCompany), static_cast<QWidget *>(&w)}) {
+            QTest::keyClick(pressedOn, Qt::Key_Escape);
+            EXPECT_TRUE(w.isVisible()) << pressedOn->objectName().toStdString();
+            EXPECT_EQ(w.txtCompany->text(), QStringLiteral("typed by hand"));
+        }
+        if (closing)
+            closing->trigger();
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible());
+    }
+
+    open(writeFile(QStringLiteral("f.txt"), kobFile({{QStringLiteral("X1-X2"), "", "", "", "1.25000", 3}})));
+    w.show();
+    w.cbCompensation->setCurrentIndex(1);
+    w.cbCompensation_Click(1);
+    frmCompensedResistanceSetting &dialog = platform::SingleWindow<frmCompensedResistanceSetting>::get();
+    dialog.show();
+    QTest::keyClick(dialog.txtTS, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(w.cbCompensation->currentText(), QString());  // as Cancel
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(KobReportWindow, ZoomDoubleClickAndReadOut)

@@ -31,9 +31,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -457,6 +459,44 @@ TEST_F(ZevReportWindowTest, EachChannelCommandShowsOnlyItsOwnChannel)
         EXPECT_TRUE(g->lbUnZoom->isHidden());
         EXPECT_EQ(g->CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
     }
+}
+
+// Escape, pressed in a header box or on the window, leaves the report open
+// with what was typed in it; the Ok menu and the title bar close it. The
+// V-graph it opens still goes on Escape.
+TEST_F(ZevReportWindowTest, EscapeKeepsTheReportOpenWithWhatWasTyped)
+{
+    const QString path = copyOf("1-17.zev");
+    for (const bool byOk : {true, false}) {
+        SCOPED_TRACE(byOk ? "closed by Ok" : "closed by the title bar");
+        ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+        frmZEVBasicReport &w = report();
+        w.show();
+        w.activateWindow();
+        w.txtCompany->setFocus();
+        w.txtCompany->selectAll();
+        QTest::keyClicks(w.txtCompany, QStringLiteral("typed by hand"));
+        for (QWidget *pressedOn : {static_cast<QWidget *>(w.txtCompany), static_cast<QWidget *>(&w)}) {
+            QTest::keyClick(pressedOn, Qt::Key_Escape);
+            EXPECT_TRUE(w.isVisible()) << pressedOn->metaObject()->className();
+            EXPECT_EQ(w.txtCompany->text(), QStringLiteral("typed by hand"));
+        }
+        if (byOk)
+            w.mnuOk->trigger();
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+    report().show();
+    report().mnuVGraphA_Click();
+    const QPointer<frmZEVVGraph> graph = &platform::SingleWindow<frmZEVVGraph>::get();
+    graph->show();
+    QTest::keyClick(graph, Qt::Key_Escape);
+    EXPECT_TRUE(!graph || !graph->isVisible());
+    EXPECT_TRUE(report().isVisible());
 }
 
 TEST_F(ZevReportWindowTest, TapAxisIsLabelledWithWholeTapNumbers)
