@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <cerrno>
+
 QString BlankControlCharacters(const QString &text)
 {
     QString result = text;
@@ -62,6 +64,29 @@ QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *
     return folder;
 }
 
+UploadWriteCause WriteCauseOf(int systemError)
+{
+    switch (systemError) {
+    case 0:
+        return UploadWriteCause::None;
+    case EROFS:
+        return UploadWriteCause::ReadOnly;
+    case EACCES:
+    case EPERM:
+        return UploadWriteCause::NoPermission;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return UploadWriteCause::DiskFull;
+    case ENOENT:
+    case ENOTDIR:
+        return UploadWriteCause::FolderMissing;
+    default:
+        return UploadWriteCause::Other;
+    }
+}
+
 UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileName, const QStringList &lines)
 {
     UploadFileResult result;
@@ -76,44 +101,38 @@ UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileN
         return result;
     }
     CFile writer;
+    // The step that failed, with the system's reason and error number.
+    const auto failed = [&](UploadWriteFailure failure, qint16 errorNumber, const QString &what) {
+        result.Failure = failure;
+        result.ErrorNumber = errorNumber;
+        result.ErrorText = what;
+        result.SystemReason = writer.ErrorString();
+        result.SystemError = writer.SystemError();
+        return result;
+    };
     if (!writer.FolderExists(folderPath))
         writer.MakeDirectory(folderPath);
-    if (!writer.FolderExists(folderPath)) {
-        result.ErrorNumber = CFile::PathNotFound;
-        result.Failure = UploadWriteFailure::CreateFolder;
-        result.ErrorText = QStringLiteral("cannot create the folder ") + folderPath;
-        result.SystemReason = writer.ErrorString();
-        return result;
-    }
+    if (!writer.FolderExists(folderPath))
+        return failed(UploadWriteFailure::CreateFolder, CFile::PathNotFound,
+                      QStringLiteral("cannot create the folder ") + folderPath);
     const qint16 openError = writer.OpenFile(result.FilePath, true, CFile::WriteMode::Atomic);
-    if (openError != 0) {
-        result.ErrorNumber = openError;
-        result.Failure = UploadWriteFailure::OpenFile;
-        result.ErrorText = QStringLiteral("cannot open ") + result.FilePath;
-        result.SystemReason = writer.ErrorString();
-        return result;
-    }
+    if (openError != 0)
+        return failed(UploadWriteFailure::OpenFile, openError, QStringLiteral("cannot open ") + result.FilePath);
     for (const QString &line : lines) {
         const qint16 error = writer.PrintLineToFile(line);
         if (error != 0) {
-            result.SystemReason = writer.ErrorString();
+            failed(UploadWriteFailure::WriteLines, error, QStringLiteral("cannot write ") + result.FilePath);
             writer.DiscardFile();
-            result.ErrorNumber = error;
-            result.Failure = UploadWriteFailure::WriteLines;
-            result.ErrorText = QStringLiteral("cannot write ") + result.FilePath;
             return result;
         }
     }
     const qint16 commitError = writer.CommitFile();
     if (commitError != 0) {
-        result.ErrorNumber = commitError;
         // Lines held in memory until the end meet a full disk here: a
         // write failure, told apart from the rename into place.
-        result.Failure = commitError == CFile::PathFileAccessError ? UploadWriteFailure::CompleteFile
-                                                                   : UploadWriteFailure::WriteLines;
-        result.ErrorText = QStringLiteral("cannot complete ") + result.FilePath;
-        result.SystemReason = writer.ErrorString();
-        return result;
+        return failed(commitError == CFile::PathFileAccessError ? UploadWriteFailure::CompleteFile
+                                                                : UploadWriteFailure::WriteLines,
+                      commitError, QStringLiteral("cannot complete ") + result.FilePath);
     }
     result.Ok = true;
     return result;

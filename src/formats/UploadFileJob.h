@@ -30,6 +30,20 @@ enum class UploadWriteFailure {
     CompleteFile,   // the finished file could not be put in place
 };
 
+// What the user is told a failed write came from. The common causes are
+// told in the user's language; any other by the system's own reason.
+enum class UploadWriteCause {
+    None,           // no file error: written, or told by the step that failed
+    ReadOnly,       // EROFS: the disk (or the share) is read-only
+    NoPermission,   // EACCES, EPERM
+    DiskFull,       // ENOSPC, EDQUOT
+    FolderMissing,  // ENOENT, ENOTDIR: the folder (or one above it) is not there
+    Other,          // any other error number
+};
+
+// The cause of a failure with the system's error number (errno; 0: none).
+UploadWriteCause WriteCauseOf(int systemError);
+
 struct UploadFileResult
 {
     // True only when the whole file was written and renamed into place.
@@ -48,6 +62,9 @@ struct UploadFileResult
     // The system's reason of a file failure ("Permission denied", "No space
     // left on device"); empty when the system gave none.
     QString SystemReason;
+    // The system's error number (errno) of the step that failed; 0 when the
+    // failure came with none.
+    int SystemError = 0;
     // Test rows (KOB) or tap lines (ZEV) written.
     int RowCount = 0;
 };

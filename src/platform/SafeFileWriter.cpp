@@ -100,6 +100,7 @@ bool SafeFileWriter::open()
     m_failedStep = FileWriteStep::None;
     m_error = QFileDevice::NoError;
     m_errorString.clear();
+    m_systemError = 0;
     if (g_faultStep == FileWriteStep::Open)
         return failAsInjected(FileWriteStep::Open);
     m_file = std::make_unique<QSaveFile>(m_path);
@@ -170,15 +171,18 @@ bool SafeFileWriter::commit()
     if (!m_file->flush())
         return failFromFile(FileWriteStep::Flush);
     if (const int error = syncToDisk(m_file->handle()))
-        return fail(FileWriteStep::Flush, errorKindOf(error, FileWriteStep::Flush), qt_error_string(error));
+        return fail(FileWriteStep::Flush, errorKindOf(error, FileWriteStep::Flush), qt_error_string(error), error);
     if (g_faultStep == FileWriteStep::Commit)
         return failAsInjected(FileWriteStep::Commit);
     if (!m_file->commit()) {
-        // QSaveFile has removed its temporary file.
+        // QSaveFile has removed its temporary file, which leaves errno as
+        // the rename set it.
+        const int systemError = errno;
         const QFileDevice::FileError error = m_file->error();
         const QString reason = m_file->errorString();
         m_file.reset();
-        return fail(FileWriteStep::Commit, error == QFileDevice::NoError ? QFileDevice::RenameError : error, reason);
+        return fail(FileWriteStep::Commit, error == QFileDevice::NoError ? QFileDevice::RenameError : error, reason,
+                    SystemErrorBehind(systemError, reason));
     }
     m_file.reset();
     return true;
@@ -189,25 +193,30 @@ void SafeFileWriter::discard()
     dropFile();
 }
 
-bool SafeFileWriter::fail(FileWriteStep step, QFileDevice::FileError error, const QString &reason)
+bool SafeFileWriter::fail(FileWriteStep step, QFileDevice::FileError error, const QString &reason, int systemError)
 {
     m_failedStep = step;
     m_error = error;
     m_errorString = reason;
+    m_systemError = systemError;
     dropFile();
     return false;
 }
 
 bool SafeFileWriter::failAsInjected(FileWriteStep step)
 {
-    return fail(step, errorKindOf(g_faultError, step), qt_error_string(g_faultError));
+    return fail(step, errorKindOf(g_faultError, step), qt_error_string(g_faultError), g_faultError);
 }
 
+// Called right after the call of m_file that failed, while errno is still
+// that call's.
 bool SafeFileWriter::failFromFile(FileWriteStep step)
 {
+    const int systemError = errno;
     const QFileDevice::FileError error = m_file ? m_file->error() : QFileDevice::UnspecifiedError;
     const QString reason = m_file ? m_file->errorString() : QString();
-    return fail(step, error == QFileDevice::NoError ? errorKindOf(0, step) : error, reason);
+    return fail(step, error == QFileDevice::NoError ? errorKindOf(0, step) : error, reason,
+                SystemErrorBehind(systemError, reason));
 }
 
 void SafeFileWriter::dropFile()
@@ -220,6 +229,11 @@ void SafeFileWriter::dropFile()
         m_file->commit();  // with writing cancelled: removes the temporary file
     }
     m_file.reset();
+}
+
+int SystemErrorBehind(int error, const QString &reason)
+{
+    return error != 0 && !reason.isEmpty() && reason == qt_error_string(error) ? error : 0;
 }
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reason)

@@ -58,9 +58,12 @@ public:
     FileWriteStep failedStep() const { return m_failedStep; }
     QFileDevice::FileError error() const { return m_error; }
     QString errorString() const { return m_errorString; }
+    // The system's error number (errno) behind that reason: EROFS, EACCES,
+    // ENOSPC...; 0 when the failure came with none (a check of Qt's own).
+    int systemError() const { return m_systemError; }
 
 private:
-    bool fail(FileWriteStep step, QFileDevice::FileError error, const QString &reason);
+    bool fail(FileWriteStep step, QFileDevice::FileError error, const QString &reason, int systemError);
     bool failAsInjected(FileWriteStep step);
     bool failFromFile(FileWriteStep step);
     bool drain(FileWriteStep step);
@@ -74,7 +77,13 @@ private:
     FileWriteStep m_failedStep = FileWriteStep::None;
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QString m_errorString;
+    int m_systemError = 0;
 };
+
+// The system's error number behind a failure Qt told with reason: error
+// (errno as read right after the call that failed) when reason is that
+// number's text, else 0 (Qt's own check failed, and errno is not its cause).
+int SystemErrorBehind(int error, const QString &reason);
 
 // Writes bytes as path through a SafeFileWriter. False with the system's
 // reason in reason (when given) on failure.

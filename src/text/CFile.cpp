@@ -90,8 +90,13 @@ void CFile::MakeDirectory(const QString &folderPath)
     if (prefix == QLatin1String("/") || FolderExists(prefix))
         return;
     errno = 0;
-    if (!QDir().mkpath(prefix) && errno != 0)  // failure shows as a non-zero OpenFile
-        mErrorString = qt_error_string(errno);
+    if (!QDir().mkpath(prefix)) {  // failure shows as a non-zero OpenFile
+        if (errno != 0)
+            failedWith(errno);
+    } else if (!FolderExists(prefix)) {
+        // There already, but it may not be entered: the system refuses.
+        failedWith(EACCES);
+    }
 }
 
 bool CFile::FolderExists(const QString &folderPath) const
@@ -110,6 +115,7 @@ qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
     mWriteFailed = false;
     mWriteError = NoError;
     mErrorString.clear();
+    mSystemError = 0;
 
     if (filename.isEmpty())
         return isForWrite ? PathNotFound : FileNotFound;
@@ -118,14 +124,14 @@ qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
         if (mode == WriteMode::Atomic) {
             auto out = std::make_unique<platform::SafeFileWriter>(filename);
             if (!out->open()) {
-                mErrorString = out->errorString();
+                failedWith(*out);
                 return openErrorNumber(out->error(), filename, true, true);
             }
             mAtomic = std::move(out);
         } else {
             auto out = std::make_unique<QFile>(filename);
             if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                mErrorString = out->errorString();
+                failedWith(*out, errno);
                 return openErrorNumber(out->error(), filename, true);
             }
             mDirect = std::move(out);
@@ -135,12 +141,12 @@ qint16 CFile::OpenFile(const QString &filename, bool isForWrite, WriteMode mode)
 
     QFile in(filename);
     if (!in.open(QIODevice::ReadOnly)) {
-        mErrorString = in.errorString();
+        failedWith(in, errno);
         return openErrorNumber(in.error(), filename, false);
     }
     mReadData = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        mErrorString = in.errorString();
+        failedWith(in, errno);
         mReadData.clear();
         return DeviceIoError;
     }
@@ -164,7 +170,7 @@ qint16 CFile::CommitFile()
             mAtomic->discard();
         } else if (!mAtomic->commit()) {
             result = writeErrorNumber(mAtomic->error());
-            mErrorString = mAtomic->errorString();
+            failedWith(*mAtomic);
         }
         mAtomic.reset();
         return result;
@@ -172,8 +178,8 @@ qint16 CFile::CommitFile()
     if (mDirect) {
         qint16 result = mWriteFailed ? mWriteError : static_cast<qint16>(NoError);
         if (!mDirect->flush() && result == NoError) {
+            failedWith(*mDirect, errno);
             result = writeErrorNumber(mDirect->error());
-            mErrorString = mDirect->errorString();
         }
         mDirect->close();
         mDirect.reset();
@@ -201,6 +207,29 @@ bool CFile::isOpenForWrite() const
 QString CFile::ErrorString() const
 {
     return mErrorString;
+}
+
+int CFile::SystemError() const
+{
+    return mSystemError;
+}
+
+void CFile::failedWith(int systemError)
+{
+    mSystemError = systemError;
+    mErrorString = qt_error_string(systemError);
+}
+
+void CFile::failedWith(const QFileDevice &file, int systemError)
+{
+    mErrorString = file.errorString();
+    mSystemError = platform::SystemErrorBehind(systemError, mErrorString);
+}
+
+void CFile::failedWith(const platform::SafeFileWriter &writer)
+{
+    mErrorString = writer.errorString();
+    mSystemError = writer.systemError();
 }
 
 bool CFile::isOpenForRead() const
@@ -319,12 +348,13 @@ qint16 CFile::PrintLineToFile(const QString &strLine)
         written = mAtomic->write(bytes);
         error = mAtomic->error();
         if (!written)
-            mErrorString = mAtomic->errorString();
+            failedWith(*mAtomic);
     } else {
         written = mDirect->write(bytes) == bytes.size();
+        const int systemError = errno;
         error = mDirect->error();
         if (!written)
-            mErrorString = mDirect->errorString();
+            failedWith(*mDirect, systemError);
     }
     if (!written) {
         const qint16 number = writeErrorNumber(error);

@@ -25,6 +25,7 @@
 #include <memory>
 
 class QFile;
+class QFileDevice;
 namespace platform {
 class SafeFileWriter;
 }
@@ -58,7 +59,8 @@ public:
 
     // Creates every missing folder of folderPath up to its last "/": "a/b/"
     // creates a and a/b, "a/b" creates only a. Failures show at OpenFile (the
-    // system's reason in ErrorString).
+    // system's reason and number in ErrorString and SystemError; a folder
+    // that is there but may not be entered is refused as EACCES).
     void MakeDirectory(const QString &folderPath);
     // True when folderPath is a folder that can be entered.
     bool FolderExists(const QString &folderPath) const;
@@ -79,9 +81,12 @@ public:
 
     bool isOpenForWrite() const;
     bool isOpenForRead() const;
-    // The system's reason of the last failed open, write or commit ("No
-    // space left on device"); empty after a success.
+    // The system's reason of the last failed folder creation, open, write
+    // or commit ("No space left on device"); empty after a success.
     QString ErrorString() const;
+    // The system's error number (errno) of that failure (EROFS, EACCES,
+    // ENOSPC...); 0 after a success, or when the failure came with none.
+    int SystemError() const;
 
     // Reading: an item is the next comma- or line-delimited field; blanks
     // around it are dropped and double quotes around it removed.
@@ -114,6 +119,11 @@ public:
     static QString PlaceInPrintZones(const QStringList &items);
 
 private:
+    // The reason and error number of a failure: the system's error number,
+    // a call of file that failed (errno read right after it), or writer's.
+    void failedWith(int systemError);
+    void failedWith(const QFileDevice &file, int systemError);
+    void failedWith(const platform::SafeFileWriter &writer);
     bool readItem(QString &item);
     qint16 readError() const;
     void resetRead();
@@ -123,6 +133,7 @@ private:
     bool mWriteFailed = false;
     qint16 mWriteError = NoError;
     QString mErrorString;
+    int mSystemError = 0;
 
     bool mReadOpen = false;
     QByteArray mReadData;

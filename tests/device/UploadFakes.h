@@ -278,7 +278,7 @@ public:
     std::function<bool(const WrittenJob &)> succeed = [](const WrittenJob &) { return true; };
     bool makeFolder = false;  // create the run folder like a real writer would
     bool writeFiles = false;  // write a one-line file through the test-file writers' own path
-    QString failureReason;    // the system's reason a failure gives, if any
+    int failureError = 0;     // the system's error number of a failure (EROFS...), if any
     QString dataFolder;       // what DataFolder answers for both families
 
     QString DataFolder(DeviceFamily) override { return dataFolder; }
@@ -294,7 +294,9 @@ public:
         if (!result.Ok) {
             result.Failure = UploadWriteFailure::WriteLines;
             result.ErrorText = QStringLiteral("cannot write");
-            result.SystemReason = failureReason;
+            result.SystemError = failureError;
+            if (failureError != 0)
+                result.SystemReason = qt_error_string(failureError);
             result.FolderPath = QDir(job.DataFolder).filePath(FamilyName(family) + QStringLiteral("/Files/") + job.FolderStamp) + QLatin1Char('/');
         }
         if (makeFolder && result.Ok)
@@ -372,6 +374,10 @@ public:
         "frmUploadDevice.msgBox.SavedCount,Files saved:\r\n"
         "frmUploadDevice.msgBox.NotSavedIn,Not saved in the folder\r\n"
         "frmUploadDevice.msgBox.WriteLines,disk full\r\n"
+        "frmUploadDevice.msgBox.WriteReadOnly,the disk is read-only\r\n"
+        "frmUploadDevice.msgBox.WriteNoPermission,no permission to write in the folder\r\n"
+        "frmUploadDevice.msgBox.WriteDiskFull,the disk is full\r\n"
+        "frmUploadDevice.msgBox.WriteFolderMissing,the folder does not exist\r\n"
         "frmUploadDevice.lbPrintMessage.FileNotSaved,File %1 not saved:\r\n"
         "frmUploadDevice.lbPrintMessage.FilesUploadIncomplete,upload ended, some files were not written\r\n"
         "frmUploadDevice.lbPrintMessage.FilesUploadNoneWritten,upload ended, no file was written\r\n";

@@ -340,19 +340,19 @@ TEST_F(UploadMachineTest, AWriteFailureIsNotCountedAsSuccess)
     EXPECT_FALSE(text.contains("File 1:")) << text.toStdString();
 }
 
-// A file that cannot be written is told as a failure when it fails, with the
-// system's reason (or what failed when the system gave none), and stays told
-// while the run goes on; the counter counts it as dealt with and the end
-// message is as before.
+// A file that cannot be written is told as a failure when it fails, with its
+// cause (what failed when the system gave no reason), and stays told while
+// the run goes on; the counter counts it as dealt with, and the end message
+// names the same cause.
 TEST_F(UploadMachineTest, AFileThatCannotBeSavedIsToldWhenItFails)
 {
     struct Case {
         const char *what;
         bool realFiles;  // the writers' own path, refused by the system
-        QString expected;
+        QString cause;
     } cases[] = {
-        {"read-only folder", true, "DeviceType.KOB File 1 not saved: " + qt_error_string(EACCES)},
-        {"no reason given", false, QStringLiteral("DeviceType.KOB File 1 not saved: disk full")},
+        {"folder without permission", true, QStringLiteral("no permission to write in the folder")},
+        {"no reason given", false, QStringLiteral("disk full")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,7 +380,8 @@ TEST_F(UploadMachineTest, AFileThatCannotBeSavedIsToldWhenItFails)
         while (machine.run().UploadNotSavedCount == 0 && ++guard < 5000)
             step();
         // Told in the very step the file failed.
-        EXPECT_EQ(machine.run().UploadMessageText, c.expected);
+        const QString expected = "DeviceType.KOB File 1 not saved: " + c.cause;
+        EXPECT_EQ(machine.run().UploadMessageText, expected);
         EXPECT_EQ(machine.run().UploadProgressText, "1/3");
         if (c.realFiles)
             readOnly.reset();  // the next files can be written
@@ -393,12 +394,13 @@ TEST_F(UploadMachineTest, AFileThatCannotBeSavedIsToldWhenItFails)
             if (shown.isEmpty() || shown.back() != machine.run().UploadMessageText)
                 shown << machine.run().UploadMessageText;
         }
-        EXPECT_EQ(shown, (QStringList{c.expected, "DeviceType.KOB upload ended, some files were not written",
+        EXPECT_EQ(shown, (QStringList{expected, "DeviceType.KOB upload ended, some files were not written",
                                       "DeviceType.KOB frmUploadDevice.lbPrintMessage.Ready"}));
         EXPECT_EQ(machine.run().UploadSuccessCount, 2);
         ASSERT_EQ(display.messages.size(), 1);
         EXPECT_TRUE(display.messages[0].startsWith(kEndCounts.arg(3).arg(3))) << display.messages[0].toStdString();
         EXPECT_TRUE(display.messages[0].contains("Files saved: 2 frmUploadDevice.msgBox.EndMessage2 3"));
+        EXPECT_TRUE(display.messages[0].contains("File 1: " + c.cause + "\r\n")) << display.messages[0].toStdString();
     }
 }
 

@@ -64,11 +64,14 @@ TEST(UploadWindowTexts, FitTheirWidgetsInEveryLanguage)
                   type + ' ' + T("frmUploadDevice.lbPrintMessage.StopByUser"),
                   "255 " + T("frmUploadDevice.lbPrintMessage.FileOnDevice")})
                 expectFits(w.lbPrintMessage, text, language);
-            // A file that could not be saved, with the system's reason or
-            // else what failed.
+            // A file that could not be saved, with its cause, the system's
+            // reason or else what failed.
             const QString notSaved = type + ' ' + T("frmUploadDevice.lbPrintMessage.FileNotSaved").replace("%1", "255") + ' ';
-            for (const QString &reason : {qt_error_string(ENOSPC), qt_error_string(EACCES),
-                                          T("frmUploadDevice.msgBox.WriteCompleteFile"),
+            for (const QString &reason : {T("frmUploadDevice.msgBox.WriteReadOnly"),
+                                          T("frmUploadDevice.msgBox.WriteNoPermission"),
+                                          T("frmUploadDevice.msgBox.WriteDiskFull"),
+                                          T("frmUploadDevice.msgBox.WriteFolderMissing"), qt_error_string(EIO),
+                                          qt_error_string(EBUSY), T("frmUploadDevice.msgBox.WriteCompleteFile"),
                                           T("frmUploadDevice.msgBox.WriteLines")})
                 expectFits(w.lbPrintMessage, notSaved + reason, language);
             // Shown without the transfer: down to the buttons (a run that

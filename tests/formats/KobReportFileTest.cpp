@@ -320,6 +320,7 @@ TEST(KobReportFile, AnUploadFileThatFailsAtAnyStepLeavesNothingAndTellsWhy)
         EXPECT_EQ(r.Failure, c.failure);
         EXPECT_EQ(r.ErrorNumber, c.errorNumber);
         EXPECT_EQ(r.SystemReason, qt_error_string(c.systemError));
+        EXPECT_EQ(r.SystemError, c.systemError);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }

@@ -1,6 +1,8 @@
 // Files written whole or not at all: every step checked, the system's reason
 // told, nothing left behind on failure.
 
+#include "ScratchMount.h"
+
 #include "platform/SafeFileWriter.h"
 
 #include <QDataStream>
@@ -11,10 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-#ifdef Q_OS_LINUX
-#include <sys/mount.h>
-#endif
 
 using namespace platform;
 
@@ -93,6 +91,7 @@ TEST(SafeFileWriter, AFailureAtAnyStepLeavesNothingAndNamesTheReason)
             EXPECT_FALSE(ok);
             EXPECT_EQ(file.failedStep(), step);
             EXPECT_EQ(file.errorString(), qt_error_string(ENOSPC));
+            EXPECT_EQ(file.systemError(), ENOSPC);
             EXPECT_EQ(file.error(), QFileDevice::ResourceError);
             EXPECT_EQ(filesIn(dir.path()), earlier ? QStringList{"report.zev"} : QStringList());
             if (earlier) {
@@ -120,33 +119,50 @@ TEST(SafeFileWriter, AWriterThatIgnoresItsFailedWritesIsStoppedAtTheCommit)
     EXPECT_EQ(filesIn(dir.path()), QStringList());
 }
 
+// A missing folder is the system's refusal (its error number told); a folder
+// as target is Qt's own, which comes with no error number.
 TEST(SafeFileWriter, AMissingFolderOrAFolderAsTargetIsRefusedAtOpen)
 {
     QTemporaryDir dir;
-    for (const QString &path : {dir.filePath("missing/report.zev"), dir.path()}) {
-        SafeFileWriter file(path);
-        EXPECT_FALSE(file.open()) << path.toStdString();
+    const struct {
+        QString path;
+        int systemError;
+    } cases[] = {{dir.filePath("missing/report.zev"), ENOENT}, {dir.path(), 0}};
+    for (const auto &c : cases) {
+        SafeFileWriter file(c.path);
+        EXPECT_FALSE(file.open()) << c.path.toStdString();
         EXPECT_EQ(file.failedStep(), FileWriteStep::Open);
         EXPECT_FALSE(file.errorString().isEmpty());
+        EXPECT_EQ(file.systemError(), c.systemError) << file.errorString().toStdString();
         EXPECT_FALSE(file.write("x"));
         EXPECT_FALSE(file.commit());
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList());
 }
 
+// A disk mounted read-only, for real. Needs the right to mount (root);
+// skipped otherwise.
+TEST(SafeFileWriter, AReadOnlyDiskIsToldAsSuch)
+{
+    QTemporaryDir dir;
+    const testenv::ScratchMount readOnly(dir.path(), "size=64k", true);
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "cannot mount a read-only file system here: " << readOnly.failure().toStdString();
+    SafeFileWriter file(dir.filePath("report.zev"));
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(file.failedStep(), FileWriteStep::Open);
+    EXPECT_EQ(file.errorString(), qt_error_string(EROFS));
+    EXPECT_EQ(file.systemError(), EROFS);
+}
+
 // The real thing: a 64 KiB file system, filled. Needs the right to mount
 // (root); skipped otherwise.
 TEST(SafeFileWriter, AFullFileSystemIsToldAsSuch)
 {
-#ifdef Q_OS_LINUX
     QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here: " << qt_error_string(errno).toStdString();
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
+    const testenv::ScratchMount small(dir.path(), "size=64k");
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here: " << small.failure().toStdString();
 
     // 56 KiB taken (the earlier file takes a page), 8 KiB free.
     writeBytes(dir.filePath("fill"), QByteArray(52 * 1024, 'f'));
@@ -161,10 +177,10 @@ TEST(SafeFileWriter, AFullFileSystemIsToldAsSuch)
         QString reason;
         EXPECT_FALSE(WriteWholeFile(path, QByteArray(size, 'x'), &reason));
         EXPECT_EQ(reason, qt_error_string(ENOSPC));
+        SafeFileWriter file(path);
+        EXPECT_FALSE(file.open() && file.write(QByteArray(size, 'x')) && file.commit());
+        EXPECT_EQ(file.systemError(), ENOSPC) << file.errorString().toStdString();
         EXPECT_EQ(readBytes(path), QByteArray("earlier\r\n"));
         EXPECT_EQ(filesIn(dir.path()), (QStringList{"fill", "report.zev"}));
     }
-#else
-    GTEST_SKIP() << "Linux only";
-#endif
 }

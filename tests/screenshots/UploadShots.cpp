@@ -78,11 +78,12 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
         }
 
         {
-            // A file that could not be saved, told when it failed.
+            // A file that could not be saved on a read-only disk, told when
+            // it failed.
             FakeInstrument kob;
             FakeWriter sink;
             sink.dataFolder = data.path();
-            sink.failureReason = qt_error_string(EACCES);
+            sink.failureError = EROFS;
             sink.succeed = [](const WrittenJob &w) { return w.job.FileIndex != 1; };
             frmUploadDevice window(kob, sink);
             window.StartProcess();
@@ -94,11 +95,11 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
         }
 
         {
-            // The end of a run that wrote no file at all.
+            // The end of a run that wrote no file at all (a read-only disk).
             FakeInstrument kob;
             FakeWriter sink;
             sink.dataFolder = data.path();
-            sink.failureReason = qt_error_string(EACCES);
+            sink.failureError = EROFS;
             sink.succeed = [](const WrittenJob &) { return false; };
             frmUploadDevice window(kob, sink);
             window.StartProcess();
@@ -110,10 +111,11 @@ TEST(Screenshots, UploadWindowAndQtDialogsInEachLanguage)
             save(window, folder, QStringLiteral("upload-none-written") + suffix);
         }
 
-        // Two files received, neither saved.
+        // Two files received, neither saved (a read-only disk).
         FakeInstrument device;
         device.fileCount = 2;
         writer.succeed = [](const WrittenJob &) { return false; };
+        writer.failureError = EROFS;
         FakeView view;
         upload::UploadStateMachine machine(device, writer, view);
         machine.StartUpload();

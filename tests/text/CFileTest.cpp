@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -99,15 +100,17 @@ static void expectPermissionDeniedInALockedFolder()
         const char *name;
         CFile::WriteMode mode;
         qint16 expected;
+        int systemError;
     } cases[] = {
-        {"locked/new.txt", CFile::WriteMode::Direct, CFile::PermissionDenied},
-        {"locked/new.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
+        {"locked/new.txt", CFile::WriteMode::Direct, CFile::PermissionDenied, EACCES},
+        {"locked/new.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied, EACCES},
         // Written in place, an existing file needs no room in its folder;
         // written whole, it needs its temporary file there.
-        {"locked/earlier.txt", CFile::WriteMode::Direct, CFile::NoError},
-        {"locked/earlier.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
-        {"read-only.txt", CFile::WriteMode::Direct, CFile::PermissionDenied},
-        {"read-only.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied},
+        {"locked/earlier.txt", CFile::WriteMode::Direct, CFile::NoError, 0},
+        {"locked/earlier.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied, EACCES},
+        {"read-only.txt", CFile::WriteMode::Direct, CFile::PermissionDenied, EACCES},
+        // Refused by Qt's own check before the system is asked: no number.
+        {"read-only.txt", CFile::WriteMode::Atomic, CFile::PermissionDenied, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,12 +118,27 @@ static void expectPermissionDeniedInALockedFolder()
         CFile file;
         EXPECT_EQ(file.OpenFile(dir.filePath(QString::fromLatin1(c.name)), true, c.mode), c.expected);
         EXPECT_EQ(file.ErrorString().isEmpty(), c.expected == CFile::NoError) << file.ErrorString().toStdString();
+        EXPECT_EQ(file.SystemError(), c.systemError) << file.ErrorString().toStdString();
         file.DiscardFile();
+    }
+    // Folders: one that may not be written into, one that may not be entered.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shut")));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("shut")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    for (const char *folder : {"locked/run/", "shut/"}) {
+        SCOPED_TRACE(folder);
+        CFile file;
+        file.MakeDirectory(dir.filePath(QString::fromLatin1(folder)));
+        EXPECT_FALSE(file.FolderExists(dir.filePath(QString::fromLatin1(folder))));
+        EXPECT_EQ(file.SystemError(), EACCES);
+        EXPECT_EQ(file.ErrorString(), qt_error_string(EACCES));
     }
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("read-only.txt"))), QByteArray("kept\r\n"));
     EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("earlier.txt")});
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("shut")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 PARVANE_CHILD_HALF(CFileLockedFolderAsNobody)
@@ -172,6 +190,7 @@ TEST_F(CFileTest, FailedWriteIsReportedByCommitAndLeavesNoFile)
     ASSERT_EQ(file.OpenFile(QStringLiteral("/dev/full"), true), 0);
     file.PrintLineToFile(QString(100000, QLatin1Char('x')));
     EXPECT_NE(file.CommitFile(), 0);
+    EXPECT_EQ(file.SystemError(), ENOSPC) << file.ErrorString().toStdString();
 }
 
 TEST_F(CFileTest, MakeDirectoryCreatesUpToTheLastSlashAndKeepsTheCurrentFolder)
@@ -188,6 +207,12 @@ TEST_F(CFileTest, MakeDirectoryCreatesUpToTheLastSlashAndKeepsTheCurrentFolder)
 
     writeBytes(path("plain.txt"), "x");
     EXPECT_FALSE(file.FolderExists(path("plain.txt")));
+    // A file where a folder of the path would be: the system's reason.
+    EXPECT_EQ(file.SystemError(), 0);
+    file.MakeDirectory(path("plain.txt/E/"));
+    EXPECT_FALSE(file.FolderExists(path("plain.txt/E/")));
+    EXPECT_EQ(file.SystemError(), ENOTDIR);
+    EXPECT_EQ(file.ErrorString(), qt_error_string(ENOTDIR));
     EXPECT_FALSE(file.FolderExists(path("nowhere")));
     EXPECT_FALSE(file.FolderExists(QString()));
     EXPECT_EQ(QDir::currentPath(), before);

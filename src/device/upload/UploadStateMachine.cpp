@@ -193,6 +193,22 @@ static QString writeFailureText(UploadWriteFailure failure)
     return LangText("frmUploadDevice.msgBox.SkipWriteFailed");
 }
 
+// Why a received file was not written, told the same on the message line and
+// in the end message: a common cause in the user's language, any other by the
+// system's own reason, and a failure that is no file error by its step.
+static QString writeCauseText(const UploadFileResult &result)
+{
+    switch (WriteCauseOf(result.SystemError)) {
+    case UploadWriteCause::ReadOnly: return LangText("frmUploadDevice.msgBox.WriteReadOnly");
+    case UploadWriteCause::NoPermission: return LangText("frmUploadDevice.msgBox.WriteNoPermission");
+    case UploadWriteCause::DiskFull: return LangText("frmUploadDevice.msgBox.WriteDiskFull");
+    case UploadWriteCause::FolderMissing: return LangText("frmUploadDevice.msgBox.WriteFolderMissing");
+    case UploadWriteCause::Other:
+    case UploadWriteCause::None: break;
+    }
+    return !result.SystemReason.isEmpty() ? result.SystemReason : writeFailureText(result.Failure);
+}
+
 // The progress counter and the percentage both show the files dealt with
 // (written, given up or not saved) of the files on the instrument.
 void UploadStateMachine::updateProgress()
@@ -591,12 +607,13 @@ void UploadStateMachine::stateWriteFile()
             qCWarning(lcUpload).noquote() << "test file" << job.FileIndex << "not written:" << result.ErrorText;
         if (m_run.UploadNotSavedFolder.isEmpty())
             m_run.UploadNotSavedFolder = !result.FolderPath.isEmpty() ? result.FolderPath : job.DataFolder;
-        m_notSavedLines << fileLine(job.FileIndex, writeFailureText(result.Failure));
-        // Told now, as a failure: the file and why, the system's reason when
-        // it gave one.
+        // Told now, as a failure, and again in the end message: the file
+        // and the one cause of its failure.
+        const QString cause = writeCauseText(result);
+        m_notSavedLines << fileLine(job.FileIndex, cause);
         m_run.UploadMessageText = typeText() + QLatin1Char(' ')
             + LangText("frmUploadDevice.lbPrintMessage.FileNotSaved").replace(QLatin1String("%1"), QString::number(job.FileIndex))
-            + QLatin1Char(' ') + (!result.SystemReason.isEmpty() ? result.SystemReason : writeFailureText(result.Failure));
+            + QLatin1Char(' ') + cause;
     }
     enterOrStop(RunState::NextFile);
 }
