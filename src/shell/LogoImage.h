@@ -8,8 +8,9 @@
 // (the program folder is not writable) and looked up there first, then in
 // the program folder, where it may also have been put by hand.
 
+#include "picture/BoundedPictureRead.h"
+
 #include <QByteArray>
-#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -40,86 +41,18 @@ QString FindLogoFile();
 // 1080 twips wide needs, and a camera-sized picture never fills memory.
 inline constexpr int LogoMaxPixelSide = 2048;
 
-// Most memory the read of one picture may take, all of it together: the
-// decoding (with the decoder's own working memory), a whole copy that the
-// reduction may need, and the reduced picture. A picture that would need more
-// is refused as too large before anything is decoded. While a picture is
-// read, Qt's image allocation limit and libjpeg's memory limit are this
-// bound, never more.
-inline constexpr qint64 PictureReadBoundBytes = qint64(192) << 20;
-inline constexpr int PictureReadBoundMb = int(PictureReadBoundBytes >> 20);
-// Most pixels a picture read may have, as many as Qt's own bitmap reader
-// takes (16384 x 16384): a reduced read holds little memory, but its time
-// grows with every pixel. A picture of more is refused as too large.
-inline constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
-
 // A picture whose longer side is more than this many times its shorter side
 // makes no logo: fitted into the 1080-twip square (72 pixels at 96 dpi, 15
 // twips a pixel), its shorter side would come out below one pixel.
 inline constexpr int LogoMaxSideRatio = int(LogoSquareTwips) / 15;
 
-// How a picture reader decodes.
-enum class PictureDecoder {
-    Whole,     // the whole picture, reduced afterwards (bitmap, GIF and most formats)
-    RowByRow,  // reduces row by row while decoding, holding a few rows (PNG; interlaced: the
-               // sums of the whole reduced picture, in decoderBytes)
-    Eighths,   // decodes straight at n/8 of the size, n from 1 to 8, then reduces (JPEG)
-};
+// What the read of a picture as the logo asks for.
+inline constexpr PictureReadRequest LogoPictureRequest{LogoMaxPixelSide, LogoMaxSideRatio};
 
-// What is known of a picture before it is decoded.
-struct PictureShape {
-    QSize size;              // invalid: unknown
-    int bitsPerPixel = 32;   // of the image it decodes into
-    PictureDecoder decoder = PictureDecoder::Whole;
-    qint64 decoderBytes = 0; // the decoder's own working memory beyond a few rows
-};
-
-enum class PictureReadVerdict {
-    Read,      // within the bound: read, reduced to scaledSize when that is valid
-    TooLarge,  // the read would pass PictureReadBoundBytes, or the picture PictureMaxPixels
-    Unusable,  // no logo can be made of it (LogoMaxSideRatio)
-};
-struct PictureReadPlan {
-    PictureReadVerdict verdict = PictureReadVerdict::Read;
-    QSize scaledSize;  // invalid: read at its own size
-    qint64 bytes = 0;  // memory the read takes at most; saturates, never overflows
-};
-// How a picture of that shape is read. A shape of unknown size is read as it
-// comes (Qt's allocation limit holds the decoding to the bound) and planned
-// again from what it gave.
-PictureReadPlan PlanPictureRead(const PictureShape &shape);
-
-// What the start of a Windows bitmap, PNG or JPEG file tells; nothing for
-// other formats. It reads past Qt's own limits (a bitmap past 16384 x 16384
-// pixels, a PNG side past a million pixels, where Qt's reader gives no size).
-struct PictureHeader {
-    QSize size;               // invalid when not found
-    int bitsPerPixel = 0;     // of the image Qt's reader decodes it into, at most; 0 when not known
-    bool interlaced = false;  // PNG stored interlaced: read reduced pass by pass
-    qint64 decoderBytes = 0;  // JPEG in several scans (progressive): its coefficients, held whole;
-                              // interlaced PNG read reduced: the reduced picture's sums
-    bool truncated = false;   // uncompressed bitmap whose file ends before its last row
-};
-// Reads from the start of the device, which must allow seeking; leaves it at
-// the start.
-PictureHeader ReadPictureHeader(QIODevice &device);
-
-enum class PictureReadStatus {
-    Read,      // image holds the picture, reduced when it was larger than the logo needs
-    NotRead,   // missing, not a picture, or damaged
-    TooLarge,  // a picture, but past the bound: not decoded
-    Unusable,  // a picture of a shape that makes no logo: not decoded
-};
-struct PictureRead {
-    QImage image;
-    PictureReadStatus status = PictureReadStatus::NotRead;
-    QSize fullSize;  // the picture's own size, when its header could be read
-};
-// Reads a picture, whatever its extension says (the content decides), as
-// PlanPictureRead says, within PictureReadBoundBytes: a picture whose longer
-// side passes LogoMaxPixelSide comes reduced to it. Qt's allocation limit and
-// libjpeg's memory limit are the bound for this one read, and put back after
-// it.
+// Reads the picture of the logo file (or any picture) within the bound of a
+// picture read (BoundedPictureRead.h), reduced to LogoMaxPixelSide; the
+// calling thread waits for it. The logo as the program writes it is read in
+// place; any other picture by the picture reader.
 PictureRead ReadLogoPicture(const QString &path);
 // The image of ReadLogoPicture; null unless it was read.
 QImage ReadPicture(const QString &path);
@@ -143,8 +76,11 @@ struct LogoImportResult {
     LogoImportStatus status = LogoImportStatus::PictureNotRead;
     QSize pixels;    // size of the logo written (the picture reduced when larger than the logo needs)
     QSize fullSize;  // the picture's own size, when its header could be read
+    qint64 readerPeakBytes = 0;  // the picture reader's peak memory, when it told it (PictureRead)
 };
-// Reads the picture (ReadLogoPicture) and writes it as the logo.
+// Reads the picture as ReadLogoPicture does, the program's windows drawn
+// meanwhile (the busy window's dots move) but taking no input, and writes it
+// as the logo.
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
 
 // The open dialog's filter for pictures of the given formats (file suffixes

@@ -1,8 +1,10 @@
 // Pictures of the shell's questions and dialogs in each language: the
 // question after a cancelled folder browse, the company logo beside a
-// report's title with the logo dialog and its "too large" message, and the
-// open dialog of KOB test files whose data folder has gone.
+// report's title with the logo dialog and its "too large" message, the busy
+// window while a picture is read, and the open dialog of KOB test files whose
+// data folder has gone.
 
+#include "PictureFiles.h"
 #include "ScreenshotFolder.h"
 #include "ShellFixture.h"
 
@@ -14,12 +16,15 @@
 #include "shell/ui/CompanyLogo.h"
 #include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -146,6 +151,56 @@ TEST_F(ShellShots, CompanyLogoBesideTheTitleAndTheLogoDialog)
                 QStringLiteral(" /home/user/Pictures/poster.png (40000 \u00D7 30000)"),
             QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
         save(*box, QStringLiteral("logo-too-large-%1.png").arg(tag));
+    }
+}
+
+// The busy window while a picture of a few seconds is read as the company
+// logo: taken from the screen twice during the read, it is drawn over the
+// main window and its dots are in two states.
+TEST_F(ShellShots, BusyWindowWhileAPictureIsRead)
+{
+    // A PNG of 16384 x 16384 pixels: read reduced, it takes the picture
+    // reader a second or two.
+    const QString slow = QDir(pictures.path()).filePath(QStringLiteral("poster.png"));
+    ASSERT_TRUE(pictures::writeLargePng(slow, 16384, 16384, qRgb(30, 90, 160)));
+    main->show();
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SetLanguage(QString::fromLatin1(language));
+        const QString tag = QString::fromLatin1(language).toLower();
+        prompts.clear();
+        prompts.queueOpenFile(slow);
+        QStringList dots;
+        const auto grab = [&] {
+            frmProcessProgress *busy = platform::SingleWindow<frmProcessProgress>::ifLoaded();
+            if (!busy || !busy->isVisible())
+                return;
+            const QRect around = busy->frameGeometry().adjusted(-60, -40, 60, 40);
+            const QPixmap screen = QApplication::primaryScreen()->grabWindow(0, around.x(), around.y(),
+                                                                              around.width(), around.height());
+            dots.append(busy->lbPoint->text());
+            EXPECT_TRUE(screen.save(screenshots::picture(
+                QStringLiteral("busy-reading-%1-%2.png").arg(tag).arg(dots.size()))));
+        };
+        QTimer first;
+        first.setSingleShot(true);
+        QObject::connect(&first, &QTimer::timeout, grab);
+        first.start(300);
+        QTimer second;
+        second.setSingleShot(true);
+        QObject::connect(&second, &QTimer::timeout, grab);
+        second.start(680);
+        QElapsedTimer clock;
+        clock.start();
+        main->mnCLogo_Click();
+        std::printf("%s: the picture read in %lld ms; dots \"%s\"\n", language, clock.elapsed(),
+                    qPrintable(dots.join(QStringLiteral("\", \""))));
+        EXPECT_EQ(dots.size(), 2) << "the read ended before both pictures were taken";
+        if (dots.size() == 2) {
+            EXPECT_NE(dots.at(0), dots.at(1));
+        }
     }
 }
 

@@ -1,13 +1,20 @@
 #include "ShellFixture.h"
 
+#include "picture/BoundedPictureRead.h"
 #include "platform/ui/WidgetTwips.h"
+#include "shell/LogoImage.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/BusyScope.h"
 #include "shell/ui/frmProcessProgress.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -60,6 +67,61 @@ TEST(BusyWindow, AScopeIsBusyUntilItEndsAndAnInnerScopeLeavesItToTheOuter)
     }
     EXPECT_FALSE(ProcessInProgress);
     EXPECT_FALSE(platform::SingleWindow<frmProcessProgress>::get().isVisible());
+}
+
+// Counts the paintings of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// The busy window is on the screen and drawn once its scope has begun,
+// before the scope's work; while a picture is read, the windows are drawn
+// and its dots move.
+TEST(BusyWindow, DrawnWhenItShowsAndItsDotsMoveWhileAPictureIsRead)
+{
+    frmProcessProgress &w = platform::SingleWindow<frmProcessProgress>::get();
+    const PaintCount painted(&w);
+    QTemporaryDir dir;
+    const QString picture = QDir(dir.path()).filePath(QStringLiteral("logo.png"));
+    QImage(40, 20, QImage::Format_RGB32).save(picture, "PNG");
+    // A reader that goes on until the dots have stepped three times.
+    const QString ready = QDir(dir.path()).filePath(QStringLiteral("ready"));
+    const QString reader = QDir(dir.path()).filePath(QStringLiteral("reader"));
+    QFile script(reader);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(ready) + "' ]; do sleep 0.01; done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedPictureReader standIn(reader);
+    QStringList dots;
+    const QMetaObject::Connection stepped = QObject::connect(w.tmrProgress, &QTimer::timeout, [&] {
+        dots.append(w.lbPoint->text());
+        if (dots.size() == 3)
+            QFile(ready).open(QIODevice::WriteOnly);
+    });
+    {
+        const BusyScope busy;
+        ASSERT_TRUE(w.windowHandle());
+        EXPECT_TRUE(w.windowHandle()->isExposed());
+        EXPECT_GT(painted.count, 0);
+        dots.clear();
+        EXPECT_EQ(ImportLogoPicture(picture, QDir(dir.path()).filePath(QStringLiteral("out.bmp"))).status,
+                  LogoImportStatus::PictureNotRead);
+    }
+    QObject::disconnect(stepped);
+    ASSERT_GE(dots.size(), 3);
+    EXPECT_NE(dots.at(0), dots.at(1));
+    EXPECT_NE(dots.at(1), dots.at(2));
 }
 
 TEST(BusyWindow, HalvesRoundToEven)

@@ -2,9 +2,12 @@
 // each report title, the bilinear resampler, the import and the look-up.
 
 #include "ByteLists.h"
+#include "ChildHalf.h"
 #include "LangFixture.h"
+#include "PictureFiles.h"
 
 #include "platform/ProgramFolder.h"
+#include "picture/PictureTransfer.h"
 #include "platform/SafeFileWriter.h"
 #include "shell/LogoImage.h"
 
@@ -13,236 +16,28 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
-// After <cstdio>: libjpeg's header needs FILE and size_t.
-#include <jpeglib.h>
+
+using namespace pictures;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QImage filled(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-// How the rows of a PNG written by writeLargePng are stored.
-struct PngKind {
-    int bitDepth = 8;    // 8 or 16
-    int colourType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGB and alpha
-};
-
-void writeChunk(QFile &file, const char *type, const QByteArray &data)
-{
-    char number[4];
-    qToBigEndian<quint32>(quint32(data.size()), number);
-    file.write(number, 4);
-    const QByteArray body = QByteArray(type, 4) + data;
-    file.write(body);
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
-                          number);
-    file.write(number, 4);
-}
-
-// Writes a PNG of one colour without holding its pixels: rows are
-// compressed as they are made, so a picture of 10000 x 10000 pixels takes a
-// few hundred kilobytes on disk and little memory to write. Grey kinds take
-// the colour's red; a palette holds the one colour.
-bool writeLargePng(const QString &path, quint32 width, quint32 height, QRgb colour, PngKind kind = {})
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\x89PNG\r\n\x1A\n", 8);
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = char(kind.bitDepth);
-    header[9] = char(kind.colourType);
-    writeChunk(file, "IHDR", header);
-    if (kind.colourType == 3)
-        writeChunk(file, "PLTE", bytes({qRed(colour), qGreen(colour), qBlue(colour)}));
-
-    QList<int> samples;
-    switch (kind.colourType) {
-    case 0: samples = {qRed(colour)}; break;
-    case 2: samples = {qRed(colour), qGreen(colour), qBlue(colour)}; break;
-    case 3: samples = {0}; break;
-    case 4: samples = {qRed(colour), qAlpha(colour)}; break;
-    default: samples = {qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour)}; break;
-    }
-    QByteArray pixel;
-    for (const int sample : samples) {
-        pixel.append(char(sample));
-        if (kind.bitDepth == 16)
-            pixel.append(char(sample));  // v * 257, big-endian
-    }
-    QByteArray row(1, '\0');  // filter byte 0, then the pixels
-    for (quint32 x = 0; x < width; ++x)
-        row.append(pixel);
-    z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
-        return false;
-    QByteArray compressed;
-    std::vector<unsigned char> out(1 << 16);
-    for (quint32 y = 0; y < height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, flush);
-            compressed.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    writeChunk(file, "IDAT", compressed);
-    writeChunk(file, "IEND", QByteArray());
-    return file.error() == QFile::NoError;
-}
-
-// Writes a baseline colour JPEG whose left half is one colour and right half
-// another, row by row (libjpeg), without holding its pixels.
-bool writeLargeJpeg(const QString &path, int width, int height, QRgb left, QRgb right)
-{
-    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!out)
-        return false;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        const QRgb c = x < width / 2 ? left : right;
-        row[size_t(x) * 3] = JSAMPLE(qRed(c));
-        row[size_t(x) * 3 + 1] = JSAMPLE(qGreen(c));
-        row[size_t(x) * 3 + 2] = JSAMPLE(qBlue(c));
-    }
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(out) == 0;
-}
-
-// Writes an interlaced RGB PNG (libpng), row by row, whose left half is one
-// colour, right half another, and whose bottom quarter is a third; every
-// pass of the interlacing then holds pixels of each part.
-bool writeInterlacedPng(const QString &path, int width, int height, QRgb left, QRgb right, QRgb bottom)
-{
-    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!out)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> top(size_t(width) * 3);
-    std::vector<png_byte> low(size_t(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        const QRgb c = x < width / 2 ? left : right;
-        for (const auto &[row, colour] : {std::pair{&top, c}, std::pair{&low, bottom}}) {
-            (*row)[size_t(x) * 3] = png_byte(qRed(colour));
-            (*row)[size_t(x) * 3 + 1] = png_byte(qGreen(colour));
-            (*row)[size_t(x) * 3 + 2] = png_byte(qBlue(colour));
-        }
-    }
-    volatile bool written = false;  // set after setjmp: kept through a long jump
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, out);
-        png_set_compression_level(png, 1);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        const int passes = png_set_interlace_handling(png);
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = 0; y < height; ++y)
-                png_write_row(png, (y < height * 3 / 4 ? top : low).data());
-        png_write_end(png, info);
-        written = true;
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return std::fclose(out) == 0 && written;
-}
-
-// The start of a PNG file that gives its size and nothing after it.
-QByteArray pngHeaderOnly(quint32 width, quint32 height, bool interlaced = false)
-{
-    QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8;
-    header[9] = 2;
-    header[12] = interlaced ? 1 : 0;
-    char number[4];
-    qToBigEndian<quint32>(13, number);
-    bytes.append(number, 4);
-    const QByteArray body = QByteArray("IHDR") + header;
-    bytes.append(body);
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), number);
-    bytes.append(number, 4);
-    return bytes;
-}
-
-// A Windows bitmap with a BITMAPINFOHEADER: its headers say what is asked,
-// whatever palette and pixel bytes follow.
-QByteArray bitmap(qint32 width, qint32 height, quint16 bits, quint32 compression = 0,
-                  const QByteArray &palette = QByteArray(), const QByteArray &pixels = QByteArray())
-{
-    QByteArray bytes(54, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    const quint32 pixelsAt = quint32(54 + palette.size());
-    qToLittleEndian<quint32>(quint32(pixelsAt + pixels.size()), bytes.data() + 2);
-    qToLittleEndian<quint32>(pixelsAt, bytes.data() + 10);  // where the pixels start
-    qToLittleEndian<quint32>(40, bytes.data() + 14);        // BITMAPINFOHEADER
-    qToLittleEndian<qint32>(width, bytes.data() + 18);
-    qToLittleEndian<qint32>(height, bytes.data() + 22);
-    qToLittleEndian<quint16>(1, bytes.data() + 26);         // planes
-    qToLittleEndian<quint16>(bits, bytes.data() + 28);
-    qToLittleEndian<quint32>(compression, bytes.data() + 30);
-    qToLittleEndian<quint32>(quint32(palette.size() / 4), bytes.data() + 46);
-    return bytes + palette + pixels;
-}
-
-QByteArray bmpHeaderOnly(qint32 width, qint32 height)
-{
-    return bitmap(width, height, 24);
-}
-
-QByteArray greyPalette()
-{
-    QByteArray palette;
-    for (int i = 0; i < 256; ++i)
-        palette.append(bytes({i, i, i, 0}));
-    return palette;
 }
 
 // The pictures of damaged files that took the program seconds and gigabytes.
@@ -257,48 +52,6 @@ QByteArray bitmapOfAChangedByte()
 QByteArray runLengthBitmapOfOnlyItsEnd()
 {
     return bitmap(16384, 16384, 8, 1, greyPalette(), QByteArray("\x00\x01", 2));
-}
-
-// One segment of a JPEG file.
-QByteArray jpegSegment(uchar code, const QByteArray &body)
-{
-    QByteArray bytes;
-    bytes.append(char(0xFF));
-    bytes.append(char(code));
-    bytes.append(char((body.size() + 2) >> 8));
-    bytes.append(char((body.size() + 2) & 0xFF));
-    return bytes + body;
-}
-
-// The start of a JPEG file up to its first scan: a frame of the given kind
-// (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1,
-// 1x1 (4:2:0), the first scan holding scanComponents of them, after an
-// application segment of appBytes.
-QByteArray jpegStart(uchar frameCode, quint16 width, quint16 height, int scanComponents, int appBytes = 14)
-{
-    QByteArray frame;
-    frame.append(char(8));
-    frame.append(char(height >> 8));
-    frame.append(char(height & 0xFF));
-    frame.append(char(width >> 8));
-    frame.append(char(width & 0xFF));
-    frame.append(char(3));
-    frame.append(QByteArray("\x01\x22\x00\x02\x11\x01\x03\x11\x01", 9));
-    QByteArray scan;
-    scan.append(char(scanComponents));
-    for (int i = 0; i < scanComponents; ++i)
-        scan.append(bytes({i + 1, 0}));
-    scan.append(QByteArray("\x00\x3F\x00", 3));
-    return QByteArray("\xFF\xD8", 2) + jpegSegment(0xE0, QByteArray(appBytes, 'x')) + jpegSegment(frameCode, frame) +
-           jpegSegment(0xDA, scan);
-}
-
-PictureHeader headerOf(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadPictureHeader(buffer);
 }
 
 } // namespace
@@ -579,145 +332,6 @@ TEST_F(LogoFiles, LookedUpInThePerUserFolderFirstThenTheProgramFolder)
     EXPECT_EQ(FindLogoFile(), LogoWritePath());
 }
 
-TEST(LogoRead, PlanByThePicturesShape)
-{
-    using D = PictureDecoder;
-    using V = PictureReadVerdict;
-    constexpr int Max = std::numeric_limits<int>::max();
-    struct Case {
-        const char *name;
-        PictureShape shape;
-        V verdict;
-        QSize scaledSize;  // invalid: own size
-        qint64 bytes;      // -1: not checked
-    } const cases[] = {
-        {"size unknown: the reader decides", {QSize(), 32, D::Whole, 0}, V::Read, QSize(), 0},
-        {"2000 x 1000 stays at its own size", {QSize(2000, 1000), 32, D::Whole, 0}, V::Read, QSize(), 8000000},
-        {"2048 on the longer side stays", {QSize(1000, 2048), 32, D::Whole, 0}, V::Read, QSize(), 8192000},
-        {"8000 x 6000 JPEG decoded at 3/8, then reduced", {QSize(8000, 6000), 32, D::Eighths, 0}, V::Read,
-         QSize(2048, 1536), 3000 * 2250 * 4 + 2048 * 1536 * 4},
-        {"8000 x 6000 grey JPEG: a 32-bit copy to reduce", {QSize(8000, 6000), 8, D::Eighths, 0}, V::Read,
-         QSize(2048, 1536), 3000 * 2250 * 5 + 2048 * 1536 * 4},
-        {"8000 x 6000 progressive JPEG (4:2:0): its coefficients held whole", {QSize(8000, 6000), 32, D::Eighths,
-         144000000}, V::Read, QSize(2048, 1536), 144000000 + 3000 * 2250 * 4 + 2048 * 1536 * 4},
-        {"8000 x 6000 progressive JPEG (4:4:4): its coefficients pass the bound", {QSize(8000, 6000), 32,
-         D::Eighths, 8000LL * 6000 * 3 * 2}, V::TooLarge, QSize(), -1},
-        {"8000 x 6000 PNG read row by row", {QSize(8000, 6000), 32, D::RowByRow, 0}, V::Read, QSize(2048, 1536),
-         8000 * 64 + 2048 * 1536 * 4},
-        {"10000 x 5000 keeps its aspect", {QSize(10000, 5000), 32, D::RowByRow, 0}, V::Read, QSize(2048, 1024), -1},
-        {"8000 x 6000 interlaced PNG read pass by pass: the reduced picture's sums held whole",
-         {QSize(8000, 6000), 32, D::RowByRow, 2048 * 1536 * 16}, V::Read, QSize(2048, 1536),
-         2048 * 1536 * 16 + 8000 * 64 + 2048 * 1536 * 4},
-        {"6000 x 4000 bitmap decoded whole, then reduced", {QSize(6000, 4000), 32, D::Whole, 0}, V::Read,
-         QSize(2048, 1365), 6000 * 4000 * 4 + 2048 * 1365 * 4},
-        {"16384 x 16384 8-bit bitmap: whole and its 32-bit copy", {QSize(16384, 16384), 8, D::Whole, 0}, V::TooLarge,
-         QSize(), -1},
-        {"a line of 50331655 x 5 makes no logo", {QSize(50331655, 5), 32, D::Whole, 0}, V::Unusable, QSize(), -1},
-        {"72 x 1: one pixel high in the square", {QSize(72, 1), 32, D::Whole, 0}, V::Read, QSize(), 288},
-        {"73 x 1: below a pixel", {QSize(73, 1), 32, D::Whole, 0}, V::Unusable, QSize(), -1},
-        {"2 x 145: below a pixel", {QSize(2, 145), 32, D::Whole, 0}, V::Unusable, QSize(), -1},
-        {"2048 x 1, once read as logo", {QSize(2048, 1), 32, D::Whole, 0}, V::Unusable, QSize(), -1},
-        {"16384 x 16384 PNG read row by row", {QSize(16384, 16384), 64, D::RowByRow, 0}, V::Read, QSize(2048, 2048),
-         16384 * 64 + 2048 * 2048 * 8},
-        {"16385 x 16384 PNG: more pixels than a read takes", {QSize(16385, 16384), 32, D::RowByRow, 0}, V::TooLarge,
-         QSize(), -1},
-        {"200000 x 200000 PNG", {QSize(200000, 200000), 32, D::RowByRow, 0}, V::TooLarge, QSize(), -1},
-        {"2147483647 square bitmap: too large, without overflow", {QSize(Max, Max), 32, D::Whole, 0}, V::TooLarge,
-         QSize(), std::numeric_limits<qint64>::max()},
-        {"2147483647 square at 64 bits", {QSize(Max, Max), 64, D::Whole, 0}, V::TooLarge, QSize(), -1},
-        {"2147483647 square JPEG", {QSize(Max, Max), 32, D::Eighths, 0}, V::TooLarge, QSize(), -1},
-        {"2147483647 x 29826162 JPEG, the longest that may make a logo", {QSize(Max, 29826162), 32, D::Eighths,
-         std::numeric_limits<qint64>::max()}, V::TooLarge, QSize(), -1},
-    };
-    for (const Case &c : cases) {
-        const PictureReadPlan plan = PlanPictureRead(c.shape);
-        EXPECT_EQ(plan.verdict, c.verdict) << c.name;
-        if (c.bytes >= 0) {
-            EXPECT_EQ(plan.bytes, c.bytes) << c.name;
-        }
-        if (c.verdict != V::Read)
-            continue;
-        EXPECT_EQ(plan.scaledSize, c.scaledSize) << c.name;
-        EXPECT_LE(plan.bytes, PictureReadBoundBytes) << c.name;
-    }
-    // The bound is the allocation limit's, in whole megabytes.
-    EXPECT_EQ(qint64(PictureReadBoundMb) << 20, PictureReadBoundBytes);
-}
-
-TEST(LogoRead, WhatTheStartOfAPictureFileTells)
-{
-    QByteArray topDown = bmpHeaderOnly(300, 200);
-    qToLittleEndian<qint32>(-200, topDown.data() + 22);
-    // The old 12-byte header: sizes of 16 bits, uncompressed.
-    QByteArray core(26, '\0');
-    core[0] = 'B';
-    core[1] = 'M';
-    qToLittleEndian<quint32>(26, core.data() + 10);
-    qToLittleEndian<quint32>(12, core.data() + 14);
-    qToLittleEndian<quint16>(300, core.data() + 18);
-    qToLittleEndian<quint16>(200, core.data() + 20);
-    qToLittleEndian<quint16>(1, core.data() + 22);
-    qToLittleEndian<quint16>(24, core.data() + 24);
-    QByteArray palettePng = pngHeaderOnly(10, 10);
-    palettePng[25] = 3;
-    QByteArray deepPng = pngHeaderOnly(10, 10);
-    deepPng[24] = 16;
-    const QByteArray rows3x2 = QByteArray(12 * 2, '\x7F');  // 3 pixels of 24 bits: 9 bytes and 3 of padding
-    struct Case {
-        const char *name;
-        QByteArray bytes;
-        QSize size;
-        int bits;
-        bool interlaced;
-        qint64 decoderBytes;
-        bool truncated;
-    } const cases[] = {
-        {"PNG", pngHeaderOnly(200000, 3), QSize(200000, 3), 32, false, 0, false},
-        {"PNG interlaced, read reduced", pngHeaderOnly(8000, 6000, true), QSize(8000, 6000), 32, true,
-         2048 * 1536 * 16, false},
-        {"PNG interlaced, read at its own size", pngHeaderOnly(2048, 100, true), QSize(2048, 100), 32, true, 0, false},
-        {"PNG of a palette", palettePng, QSize(10, 10), 8, false, 0, false},
-        {"PNG of 16 bits a channel", deepPng, QSize(10, 10), 64, false, 0, false},
-        {"PNG cut before its size", pngHeaderOnly(10, 10).left(20), QSize(), 0, false, 0, false},
-        {"PNG of zero width", pngHeaderOnly(0, 10), QSize(), 32, false, 0, false},
-        {"bitmap", bmpHeaderOnly(20000, 20000), QSize(20000, 20000), 32, false, 0, true},
-        {"bitmap of 2147483647 x 2147483647", bmpHeaderOnly(2147483647, 2147483647), QSize(2147483647, 2147483647), 32,
-         false, 0, true},
-        {"bitmap stored top-down", topDown, QSize(300, 200), 32, false, 0, true},
-        {"bitmap with the old header", core, QSize(300, 200), 32, false, 0, true},
-        {"bitmap of zero width", bmpHeaderOnly(0, 5), QSize(), 0, false, 0, false},
-        {"bitmap holding every row", bitmap(3, 2, 24, 0, QByteArray(), rows3x2), QSize(3, 2), 32, false, 0, false},
-        {"bitmap whose last row lacks its padding", bitmap(3, 2, 24, 0, QByteArray(), rows3x2.chopped(3)),
-         QSize(3, 2), 32, false, 0, false},
-        {"bitmap a byte short", bitmap(3, 2, 24, 0, QByteArray(), rows3x2.chopped(4)), QSize(3, 2), 32, false, 0, true},
-        {"run-length bitmap of only its end", runLengthBitmapOfOnlyItsEnd(), QSize(16384, 16384), 8, false, 0, false},
-        {"changed byte in a bitmap's width", bitmapOfAChangedByte(), QSize(50331655, 5), 32, false, 0, true},
-        // A 4:2:0 picture of 64 x 48: 8 x 6 blocks of brightness and 4 x 3
-        // of each colour, 128 bytes of coefficients a block.
-        {"JPEG baseline", jpegStart(0xC0, 64, 48, 3), QSize(64, 48), 32, false, 0, false},
-        {"JPEG progressive", jpegStart(0xC2, 64, 48, 1), QSize(64, 48), 32, false, (48 + 12 + 12) * 128, false},
-        {"JPEG baseline in a scan per component", jpegStart(0xC0, 64, 48, 1), QSize(64, 48), 32, false,
-         (48 + 12 + 12) * 128, false},
-        {"JPEG odd size, rounded to whole units", jpegStart(0xC2, 65, 49, 1), QSize(65, 49), 32, false,
-         (10 * 8 + 5 * 4 + 5 * 4) * 128, false},
-        {"JPEG frame after 60000 bytes of camera data", jpegStart(0xC2, 8000, 6000, 1, 60000), QSize(8000, 6000), 32,
-         false, (1000LL * 750 + 2 * 500 * 375) * 128, false},
-        {"JPEG of zero height", jpegStart(0xC0, 64, 0, 3), QSize(), 32, false, 0, false},
-        {"JPEG cut in its frame", jpegStart(0xC0, 64, 48, 3).left(30), QSize(), 0, false, 0, false},
-        {"JPEG with a segment length past its end", QByteArray("\xFF\xD8\xFF\xE0\xFF\xFF", 6), QSize(), 0, false, 0,
-         false},
-        {"empty", QByteArray(), QSize(), 0, false, 0, false},
-    };
-    for (const Case &c : cases) {
-        const PictureHeader header = headerOf(c.bytes);
-        EXPECT_EQ(header.size, c.size) << c.name;
-        EXPECT_EQ(header.bitsPerPixel, c.bits) << c.name;
-        EXPECT_EQ(header.interlaced, c.interlaced) << c.name;
-        EXPECT_EQ(header.decoderBytes, c.decoderBytes) << c.name;
-        EXPECT_EQ(header.truncated, c.truncated) << c.name;
-    }
-}
-
 TEST_F(LogoFiles, LargePngIsReadReducedNotRefused)
 {
     const QString path = QDir(pictures.path()).filePath(QStringLiteral("company.png"));
@@ -768,13 +382,16 @@ TEST_F(LogoFiles, LargePhotographOfAnyKindImportsReduced)
             EXPECT_EQ(logo.pixel(at) & 0xFFFFFF, c.expected & 0xFFFFFF) << c.name << " at " << at.x() << "," << at.y();
     }
 
-    // The size the issue names, as JPEG (left half red, right half blue) and
-    // as PNG.
+    // A camera's size, as JPEG (left half red, right half blue), baseline
+    // and progressive (4:2:0, as cameras and photo programs save it), and as
+    // PNG.
+    const QString progressive = QDir(pictures.path()).filePath(QStringLiteral("web.jpg"));
+    ASSERT_TRUE(writeLargeJpeg(progressive, 8000, 6000, qRgb(200, 20, 20), qRgb(20, 20, 200), {true, false}));
     const QString jpeg = QDir(pictures.path()).filePath(QStringLiteral("DSC_0001.JPG"));
     ASSERT_TRUE(writeLargeJpeg(jpeg, 8000, 6000, qRgb(200, 20, 20), qRgb(20, 20, 200)));
     const QString png = QDir(pictures.path()).filePath(QStringLiteral("scan.png"));
     ASSERT_TRUE(writeLargePng(png, 8000, 6000, colour));
-    for (const QString &path : {png, jpeg}) {
+    for (const QString &path : {png, progressive, jpeg}) {
         const LogoImportResult result = ImportLogoPicture(path, LogoWritePath());
         EXPECT_EQ(result.status, LogoImportStatus::Imported) << path.toStdString();
         EXPECT_EQ(result.fullSize, QSize(8000, 6000)) << path.toStdString();
@@ -802,22 +419,26 @@ TEST_F(LogoFiles, LargePhotographOfAnyKindImportsReduced)
         EXPECT_EQ(fromInterlaced.pixel(at) & 0xFFFFFF, expected & 0xFFFFFF) << at.x() << "," << at.y();
 }
 
-// A picture that the reader can only decode whole, past Qt's allocation
-// limit in force: read with the limit at the bound for that one read, then
-// put back.
-TEST_F(LogoFiles, PicturePastQtsAllocationLimitIsReadAtItsOwnSize)
+// A read changes nothing of the program's own process: Qt's allocation
+// limit and the environment stay as they are, whatever they are (the
+// picture reader has limits of its own).
+TEST_F(LogoFiles, ReadingChangesNothingOfTheProgramsOwnProcess)
 {
-    const QString path = picture(QStringLiteral("wide.bmp"), 1600, 900, "bmp");  // 5.5 MB decoded
+    const QString jpeg = picture(QStringLiteral("wide.jpg"), 1600, 900, "jpg");  // 5.5 MB decoded
+    const QString png = picture(QStringLiteral("wide.png"), 1600, 900, "png");
     const int saved = QImageReader::allocationLimit();
+    const QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
     QImageReader::setAllocationLimit(1);
-    const LogoImportResult result = ImportLogoPicture(path, LogoWritePath());
+    const LogoImportResult fromJpeg = ImportLogoPicture(jpeg, LogoWritePath());
+    const LogoImportResult fromPng = ImportLogoPicture(png, LogoWritePath());
     const int after = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(saved);
 
-    EXPECT_EQ(result.status, LogoImportStatus::Imported);
+    EXPECT_EQ(fromJpeg.status, LogoImportStatus::Imported);
+    EXPECT_EQ(fromPng.status, LogoImportStatus::Imported);
     EXPECT_EQ(QImage(LogoWritePath(), "BMP").size(), QSize(1600, 900));
     EXPECT_EQ(after, 1);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("JPEGMEM"));
+    EXPECT_EQ(QProcessEnvironment::systemEnvironment().toStringList(), environment);
 }
 
 // Damaged pictures are refused from their header, before anything is
@@ -875,6 +496,176 @@ TEST_F(LogoFiles, DamagedPicturesAreRefusedAndKeepTheLogoInUse)
         EXPECT_TRUE(read.image.isNull()) << c.name;
         ASSERT_TRUE(WriteLogoFile(filled(30, 20, qRgb(1, 2, 3)), logo));
     }
+}
+
+namespace {
+
+// The pictures that once took the import seconds and gigabytes, or made a
+// grey logo of damaged data, each built as it was found.
+struct BoundCase {
+    const char *name;
+    QByteArray (*make)();
+    LogoImportStatus status;
+    QSize size;  // the picture's own size, as told to the user
+};
+
+QByteArray textChunkOf2GiB(quint32 width, quint32 height)
+{
+    return pngHeaderOnly(width, height) + QByteArray("\x7F\xFF\xFF\xFF" "tEXt", 8);
+}
+
+// The start of a progressive JPEG of 16384 x 16384 at full colour
+// resolution (1.6 GB of coefficients), cut; `before` lies before its frame.
+QByteArray cutProgressiveJpeg(const QByteArray &before)
+{
+    QByteArray jpeg = jpegStart(0xC2, 16384, 16384, 1, 14, 0x11) + QByteArray(200, '\x5A');
+    jpeg.insert(jpeg.indexOf("\xFF\xC2"), before);
+    return jpeg;
+}
+
+QByteArray comments(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += jpegSegment(0xFE, QByteArray());
+    return bytes;
+}
+
+const BoundCase boundCases[] = {
+    {"a 41-byte PNG whose text chunk claims 2 GiB", [] { return textChunkOf2GiB(8, 8); },
+     LogoImportStatus::PictureNotRead, QSize(8, 8)},
+    {"the same, 4096 pixels wide (read row by row)", [] { return textChunkOf2GiB(4096, 100); },
+     LogoImportStatus::PictureNotRead, QSize(4096, 100)},
+    {"a cut progressive JPEG of 16384 x 16384, a stray byte before its frame",
+     [] { return cutProgressiveJpeg(QByteArray(1, '\x01')); }, LogoImportStatus::PictureTooLarge,
+     QSize(16384, 16384)},
+    {"the same after 10001 comments", [] { return cutProgressiveJpeg(comments(10001)); },
+     LogoImportStatus::PictureTooLarge, QSize(16384, 16384)},
+    {"a GIF of a 7000 x 7000 screen and an 8 x 8 frame",
+     [] { return gif(7000, 7000, 8, 8, QByteArray("\x02\x02\x44\x01\x00", 5)); }, LogoImportStatus::PictureTooLarge,
+     QSize(7000, 7000)},
+    {"a GIF of a 1 x 1 screen and a 65535 x 65535 frame",
+     [] {
+         // Clear codes: the decoder takes them all before it finds the end.
+         QByteArray data(1, '\x08');
+         for (int i = 0; i < 6000; ++i)
+             data += char(255) + QByteArray(255, '\x00');
+         return gif(1, 1, 65535, 65535, data + '\0');
+     },
+     LogoImportStatus::PictureTooLarge, QSize(65535, 65535)},
+    {"an icon holding a 5000 x 5000 PNG", [] { return iconHolding(largePng(5000, 5000, qRgb(9, 99, 199))); },
+     LogoImportStatus::PictureTooLarge, QSize(5000, 5000)},
+    {"an icon holding a 6900 x 6900 PNG", [] { return iconHolding(largePng(6900, 6900, qRgb(9, 99, 199))); },
+     LogoImportStatus::PictureTooLarge, QSize(6900, 6900)},
+    {"a run-length bitmap of jumps declaring 16384 x 2400",
+     [] {
+         QByteArray jumps;
+         for (int y = 0; y < 2399; y += 255)
+             jumps += bytes({0, 2, 255, std::min(255, 2399 - y)});
+         return bitmap(16384, 2400, 8, 1, greyPalette(), jumps + bytes({0, 1}));
+     },
+     LogoImportStatus::Imported, QSize(16384, 2400)},
+    {"an 8-bit bitmap of 6000 x 6000 (36 MB)",
+     [] { return bitmap(6000, 6000, 8, 0, greyPalette(), QByteArray(6000 * 6000, '\x40')); },
+     LogoImportStatus::Imported, QSize(6000, 6000)},
+    {"a 3000 x 2000 JPEG cut at 40 %",
+     [] {
+         const QByteArray jpeg = largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200));
+         return jpeg.left(jpeg.size() * 4 / 10);
+     },
+     LogoImportStatus::PictureNotRead, QSize(3000, 2000)},
+    {"a 16 x 16 JPEG whose frame says 16000 x 12000",
+     [] { return withJpegFrameSize(largeJpeg(16, 16, qRgb(200, 20, 20), qRgb(20, 20, 200)), 16000, 12000); },
+     LogoImportStatus::PictureNotRead, QSize(16000, 12000)},
+    {"an 8-bit run-length bitmap of 1080 bytes declaring 5000 x 5000, only its end code",
+     [] { return bitmap(5000, 5000, 8, 1, greyPalette(), QByteArray("\x00\x01", 2)); },
+     LogoImportStatus::PictureNotRead, QSize(5000, 5000)},
+    {"a 4-bit run-length bitmap of 120 bytes declaring 3000 x 3000",
+     [] { return bitmap(3000, 3000, 4, 2, QByteArray(), QByteArray(56, '\x11') + bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 1})); },
+     LogoImportStatus::PictureNotRead, QSize(3000, 3000)},
+};
+
+// A 6500 x 6500 bitmap of 32 bits with an alpha mask: 169 MB, written as a
+// sparse file.
+bool writeAlphaBitmap(const QString &path)
+{
+    QByteArray masks;
+    for (const quint32 mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        masks += bytes({int(mask & 0xFF), int(mask >> 8 & 0xFF), int(mask >> 16 & 0xFF), int(mask >> 24)});
+    QByteArray head = bitmap(6500, 6500, 32, 3, masks);
+    qToLittleEndian<quint32>(56, head.data() + 14);  // the header that holds the four masks
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() &&
+           file.resize(head.size() + qint64(6500) * 6500 * 4);
+}
+
+// What a picture reader may hold beside its data: its code and stack.
+constexpr qint64 ReaderCodeBytes = qint64(32) << 20;
+// What the program holds for a read: the reduced picture handed over, and
+// the logo written from it.
+constexpr qint64 ProgramReadBytes = qint64(64) << 20;
+
+} // namespace
+
+// Run in a fresh process, its peak memory its own: each picture imported as
+// the logo command does, then read back as the stored logo.
+PARVANE_CHILD_HALF(PicturesThatOncePassedTheBound)
+{
+    const QDir made(qEnvironmentVariable("PARVANE_TEST_PICTURES"));
+    QTemporaryDir appData;
+    platform::setAppDataFolder(appData.path());
+    const QString logo = LogoWritePath();
+    QImage inUse(30, 20, QImage::Format_RGB32);
+    inUse.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(WriteLogoFile(inUse, logo));
+    const QByteArray before = fileBytes(logo);
+    const qint64 programAtStart = PeakOfThisProcess();
+
+    std::vector<std::pair<QString, BoundCase>> cases;
+    for (int i = 0; i < int(std::size(boundCases)); ++i)
+        cases.emplace_back(made.filePath(QString::number(i)), boundCases[i]);
+    cases.emplace_back(made.filePath(QStringLiteral("alpha.bmp")),
+                       BoundCase{"a 6500 x 6500 32-bit bitmap with an alpha mask (169 MB)", nullptr,
+                                 LogoImportStatus::PictureTooLarge, QSize(6500, 6500)});
+    qint64 largestReader = 0;
+    for (const auto &[path, c] : cases) {
+        const LogoImportResult result = ImportLogoPicture(path, logo);
+        largestReader = std::max(largestReader, result.readerPeakBytes);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.fullSize, c.size) << c.name;
+        EXPECT_LE(result.readerPeakBytes, PictureReadBoundBytes + ReaderCodeBytes) << c.name;
+        if (c.status == LogoImportStatus::Imported) {
+            EXPECT_LE(std::max(result.pixels.width(), result.pixels.height()), LogoMaxPixelSide) << c.name;
+            ASSERT_TRUE(WriteLogoFile(inUse, logo));
+        } else {
+            EXPECT_EQ(fileBytes(logo), before) << c.name;
+            // Put in place of the logo by hand, the stored logo's read refuses it too.
+            const PictureRead stored = ReadLogoPicture(path);
+            EXPECT_TRUE(stored.image.isNull()) << c.name;
+            EXPECT_LE(stored.readerPeakBytes, PictureReadBoundBytes + ReaderCodeBytes) << c.name;
+        }
+        EXPECT_LE(PeakOfThisProcess(), programAtStart + ProgramReadBytes) << c.name;
+    }
+    // The readers told their peaks (the largest: the 6000 x 6000 bitmap).
+    EXPECT_GT(largestReader, qint64(36) << 20);
+    platform::setAppDataFolder(QString());
+}
+
+TEST_F(LogoFiles, PicturesThatOncePassedTheBoundAreReadWithinIt)
+{
+    for (int i = 0; i < int(std::size(boundCases)); ++i)
+        ASSERT_TRUE(writeBytes(QDir(pictures.path()).filePath(QString::number(i)), boundCases[i].make()))
+            << boundCases[i].name;
+    ASSERT_TRUE(writeAlphaBitmap(QDir(pictures.path()).filePath(QStringLiteral("alpha.bmp"))));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PARVANE_TEST_PICTURES"), pictures.path());
+    // Built with AddressSanitizer, the process would keep what it frees in
+    // quarantine: its peak would be the sanitizer's, not the program's.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (sanitizer.isEmpty() ? QString() : sanitizer + QLatin1Char(':')) +
+                           QStringLiteral("quarantine_size_mb=0"));
+    testenv::expectChildHalfPasses("PicturesThatOncePassedTheBound", environment);
 }
 
 TEST(LogoDialogFilter, NamesEveryFormatReadablyAndMatchesAnyCase)

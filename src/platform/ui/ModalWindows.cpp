@@ -3,7 +3,9 @@
 #include "platform/EventWaits.h"
 #include "platform/WindowFit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -191,6 +194,26 @@ void ShowModalOwned(QWidget *window, QWidget *owner)
 void SetModalRunner(std::function<void(QWidget *, QWidget *)> runner)
 {
     modalRunner() = std::move(runner);
+}
+
+void ShowDrawn(QWidget *window)
+{
+    window->show();
+    // The window system maps the window and then tells it to draw itself:
+    // until then, whatever lay behind it shows in its place.
+    constexpr int GiveUpMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start();
+    while (!ProgramEnding && clock.elapsed() < GiveUpMs &&
+           !(window->windowHandle() && window->windowHandle()->isExposed()))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void KeepOpenOnEscape(QDialog *dialog)

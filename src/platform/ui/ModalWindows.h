@@ -16,6 +16,12 @@ void ShowModalOwned(QWidget *window, QWidget *owner);
 // nullptr restores the real modal display.
 void SetModalRunner(std::function<void(QWidget *window, QWidget *owner)> runner);
 
+// Shows a modeless window and returns once it is on the screen and drawn:
+// the window system has mapped it and it has painted itself, other windows'
+// events (their painting) handled meanwhile, no input of the user. Gives up
+// waiting after a second when the window system does not answer.
+void ShowDrawn(QWidget *window);
+
 // From now on, each time window is shown it comes back exactly where it was
 // when it hid (the user may have moved it), and lies whole, frame included,
 // on its screen's available area, made smaller if it must be. Without this,

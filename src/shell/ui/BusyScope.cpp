@@ -1,5 +1,6 @@
 #include "shell/ui/BusyScope.h"
 
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/SingleWindow.h"
 #include "shell/ShellState.h"
 #include "shell/ui/frmProcessProgress.h"
@@ -14,7 +15,9 @@ BusyScope::BusyScope()
     ProcessInProgress = true;
     frmProcessProgress &busy = SingleWindow<frmProcessProgress>::get();
     busy.SetPositionForm();
-    busy.show();
+    // Drawn before the work starts: a long step that does not yield would
+    // leave an empty frame.
+    ShowDrawn(&busy);
 }
 
 BusyScope::~BusyScope()

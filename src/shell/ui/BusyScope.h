@@ -1,6 +1,7 @@
 #pragma once
 // Busy for the life of a scope: sets the busy flag (ProcessInProgress) and
-// shows the busy window centred on the main window; at the end of the scope,
+// shows the busy window centred on the main window, drawn before the scope's
+// work starts (ShowDrawn); at the end of the scope,
 // also on an early return, clears the flag and hides the window again. A
 // scope inside another leaves both to the outer one.
 //

@@ -11,7 +11,6 @@
 #include "shell/ui/BusyScope.h"
 #include "shell/ui/ProgramMainWindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -112,13 +111,15 @@ bool SelectLogoPictureFile(QWidget *owner)
     const QString logoPath = LogoWritePath();
     LogoImportResult result;
     {
-        // The busy window, drawn before the picture is read.
+        // The busy window shows, its dots moving, while the picture is read.
         const BusyScope busy;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         result = ImportLogoPicture(chosen, logoPath);
     }
+    // The picture's own size, when it could be found.
     const QString pictureSize =
-        QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height());
+        result.fullSize.isValid()
+            ? QStringLiteral(" (%1 \u00D7 %2)").arg(result.fullSize.width()).arg(result.fullSize.height())
+            : QString();
     QString text;
     switch (result.status) {
     case LogoImportStatus::Imported:

@@ -8,8 +8,14 @@
 // LogoMaxPixelSide, of a shape that makes a logo, and reads back the same;
 // any other outcome leaves the logo in use as it was, byte for byte, and a
 // picture refused as too large or unusable has a size. The stored logo reads
-// back within the same bounds, with the import's outcome. Each read is held
-// to PictureReadBoundBytes, well inside the memory tests/fuzz/run allows.
+// back within the same bounds, with the import's outcome.
+//
+// Each read is held to the bound: a picture reader (the process that
+// decodes) never holds more than PictureReadBoundBytes of data beside its
+// code, nor takes more than its processor time; what the program's own
+// process takes is held by the limits tests/fuzz/run gives this target
+// (the bound for any one allocation, the bound and the fuzzer's own needs
+// for the whole process, and a time that a read of seconds passes).
 
 #include "FuzzTargets.h"
 
@@ -20,6 +26,8 @@
 #include <QFile>
 
 #include <algorithm>
+
+#include <sys/resource.h>
 
 namespace fuzz {
 
@@ -45,6 +53,22 @@ bool logoSized(QSize size)
     const int shorter = std::min(size.width(), size.height());
     return shorter > 0 && longer <= LogoMaxPixelSide && qint64(longer) <= qint64(shorter) * LogoMaxSideRatio;
 }
+
+// Processor time of the picture readers started so far, together. (The
+// system's count of their peak memory holds this process's own at their
+// start: each reader tells its own.)
+qint64 readerCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+// What a picture reader may hold beside its data: its code and stack.
+constexpr qint64 ReaderCodeBytes = qint64(32) << 20;
+// Processor time a reader may take beyond its limit: its start, and the
+// system's reaction to the limit.
+constexpr qint64 ReaderCpuSlackMs = 1000;
 
 struct Folders {
     QString user;     // the per-user folder
@@ -85,8 +109,11 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     writeFile(f.picture, bytes);
     writeFile(logo, f.inUse);
+    const qint64 cpuBefore = readerCpuMs();
 
     const LogoImportResult imported = ImportLogoPicture(f.picture, logo);
+    FUZZ_EXPECT(imported.readerPeakBytes <= PictureReadBoundBytes + ReaderCodeBytes,
+                "the picture reader of the import held no more than the bound of a read");
     switch (imported.status) {
     case LogoImportStatus::Imported: {
         FUZZ_EXPECT(logoSized(imported.pixels), "an imported logo has the sides of a logo");
@@ -111,6 +138,8 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     // The same bytes as the stored logo, put there by hand.
     writeFile(logo, bytes);
     const PictureRead stored = ReadLogoPicture(FindLogoFile());
+    FUZZ_EXPECT(stored.readerPeakBytes <= PictureReadBoundBytes + ReaderCodeBytes,
+                "the picture reader of the stored logo held no more than the bound of a read");
     if (bytes.isEmpty()) {
         FUZZ_EXPECT(stored.status == PictureReadStatus::NotRead, "an empty file is no logo");
     } else if (stored.status == PictureReadStatus::Read) {
@@ -121,6 +150,9 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
         FUZZ_EXPECT(stored.image.isNull(), "a stored logo not read gives no picture");
         FUZZ_EXPECT(imported.status != LogoImportStatus::Imported, "the stored logo reads as the import read it");
     }
+    // Two reads at most went to a picture reader.
+    FUZZ_EXPECT(readerCpuMs() - cpuBefore <= 2 * (PictureReadCpuMs + ReaderCpuSlackMs),
+                "the picture readers took no more than their processor time");
     platform::setAppDataFolder(QString());
     platform::setProgramFolder(QString());
     return 0;

@@ -1,0 +1,52 @@
+#pragma once
+// The read of a picture file within the bound of PictureReadPlan.h, whatever
+// the file holds and whichever decoder its format takes.
+//
+// The picture is decoded in a process of its own, the picture reader
+// (`parvane-picture-reader`, beside the executable), which the system holds
+// to PictureReadBoundBytes of data memory and PictureReadCpuMs of processor
+// time; it hands back only the picture reduced to the size asked for. A read
+// that passes either limit is refused as too large; a decoder that crashes
+// takes only that process down (not read). Nothing of the program's own
+// process changes for a read.
+//
+// Before any process starts, the picture's header is the quick first
+// refusal (too large, unusable, an uncompressed bitmap cut short). An
+// uncompressed bitmap within the size asked for, of which the header tells
+// exactly what decoding it takes (the logo as the program writes it), is
+// read in the program's own process.
+
+#include "picture/PictureRead.h"
+#include "picture/PictureReadPlan.h"
+
+#include <QString>
+
+enum class PictureWait {
+    Block,        // the calling thread waits for the reader; nothing else runs meanwhile
+    DrawWindows,  // while the reader runs, the program's windows are drawn and their timers run
+                  // (the busy window's dots), but no input of the user is taken
+};
+
+PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait);
+
+// Where the picture reader is: beside this executable.
+QString PictureReaderPath();
+
+// For tests: another program in place of the picture reader (the same
+// arguments, the same limits) while it lives.
+class ScopedPictureReader
+{
+public:
+    explicit ScopedPictureReader(const QString &program);
+    ~ScopedPictureReader();
+    ScopedPictureReader(const ScopedPictureReader &) = delete;
+    ScopedPictureReader &operator=(const ScopedPictureReader &) = delete;
+
+private:
+    QString m_previous;
+};
+
+// Exit codes of the picture reader.
+inline constexpr int PictureReaderDone = 0;        // its output holds the outcome
+inline constexpr int PictureReaderBadCall = 2;     // wrong arguments
+inline constexpr int PictureReaderNoOutput = 3;    // the outcome could not be written

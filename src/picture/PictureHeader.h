@@ -1,0 +1,53 @@
+#pragma once
+// What the start of a picture file tells before anything is decoded, and the
+// damage a walk through its structure finds.
+//
+// The size a header gives is the size its decoder would decode: a GIF's
+// logical screen (or its first frame where that reaches further), the
+// picture an icon file holds (not its directory's size), a JPEG's frame.
+
+#include <QIODevice>
+#include <QSize>
+#include <QtGlobal>
+
+#include <vector>
+
+enum class PictureFormat {
+    Unknown,  // none of the formats below: the decoder finds out
+    Png,
+    Bitmap,
+    Jpeg,
+    Gif,
+    Icon,     // an icon or cursor file
+};
+
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Unknown;
+    QSize size;               // invalid when not found
+    int bitsPerPixel = 0;     // of the image its decoder decodes it into, at most; 0 when not known
+    bool interlaced = false;  // PNG stored interlaced: read reduced pass by pass
+    qint64 decoderBytes = 0;  // JPEG in several scans (progressive): its coefficients, held whole;
+                              // interlaced PNG read reduced: the reduced picture's sums
+    bool truncated = false;   // uncompressed bitmap whose file ends before its last row
+    bool plainBitmap = false; // uncompressed bitmap of a common depth whose file holds every row
+};
+
+// Reads from the start of the device, which must allow seeking; leaves it at
+// the start. Reads a few hundred bytes, or walks a JPEG's segments up to its
+// frame and a GIF's blocks up to its first frame.
+PictureHeader ReadPictureHeader(QIODevice &device);
+
+// True when a walk through the file's structure shows it ends before its
+// picture does: a PNG chunk that runs past the end of the file (or no end
+// chunk), a run-length bitmap whose codes end before its last row. Reads the
+// whole file for a run-length bitmap; leaves the device at the start.
+bool FindPictureDamage(QIODevice &device, const PictureHeader &header);
+
+// Coefficient memory libjpeg keeps for a picture read in several scans: the
+// whole picture's blocks of 64 two-byte coefficients, per component, each
+// rounded up to whole units of its sampling.
+struct JpegSampling {
+    int h = 1;
+    int v = 1;
+};
+qint64 JpegCoefficientBytes(qint64 width, qint64 height, const std::vector<JpegSampling> &components);

@@ -1,0 +1,22 @@
+#pragma once
+// The outcome of reading a picture within the bound (PictureReadPlan.h).
+
+#include <QImage>
+#include <QSize>
+
+enum class PictureReadStatus {
+    Read,      // image holds the picture, reduced when it was larger than asked
+    NotRead,   // missing, not a picture, or damaged (cut or corrupt data)
+    TooLarge,  // a picture, but its read would pass the bound of memory or time
+    Unusable,  // a picture of a shape the request refuses: not decoded
+};
+
+struct PictureRead {
+    QImage image;
+    PictureReadStatus status = PictureReadStatus::NotRead;
+    QSize fullSize;  // the picture's own size, when it could be found
+    // The most memory the picture reader held (its peak resident size), as
+    // it told it at its end; 0 when the picture was read in the program's
+    // own process or the reader was stopped first.
+    qint64 readerPeakBytes = 0;
+};

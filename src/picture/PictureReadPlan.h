@@ -1,0 +1,86 @@
+#pragma once
+// What the read of a picture may take, and how a picture of a known shape is
+// read within it.
+//
+// A picture read runs in a process of its own (BoundedPictureRead.h) that the
+// system holds to PictureReadBoundBytes of memory and PictureReadCpuMs of
+// processor time, whatever the decoder does. The plan below is the quick
+// first refusal, from what a picture's header tells, before any process is
+// started; the reading process plans again from what its decoder reports.
+
+#include <QSize>
+#include <QtGlobal>
+
+// Memory the reading process may hold, all of it together: the decoding
+// with the decoder's own working memory, the reduced picture, and the
+// process's own data (the libraries' writable memory, a few megabytes). Held
+// by the system (the process's data limit), not by any decoder.
+inline constexpr qint64 PictureReadBoundBytes = qint64(192) << 20;
+inline constexpr int PictureReadBoundMb = int(PictureReadBoundBytes >> 20);
+// The process's own data before it decodes anything, within the bound: what
+// a plan leaves for the decoding.
+inline constexpr qint64 PictureReaderOwnBytes = qint64(16) << 20;
+
+// Processor time the reading process may take (all of its threads). A
+// progressive photograph of 8000 x 6000 pixels, the longest read of a
+// picture a camera or a photo program makes, takes about 1 s of it, and up
+// to 3 s on a machine whose memory other work keeps busy.
+inline constexpr int PictureReadCpuMs = 4000;
+// A read that takes no processor time but does not end (a file on a network
+// folder that stopped answering) is given up after this long.
+inline constexpr int PictureReadWallMs = 30000;
+
+// Most pixels a picture read may have, as many as Qt's own bitmap reader
+// takes (16384 x 16384): a reduced read holds little memory, but its time
+// grows with every pixel. A picture of more is refused as too large.
+inline constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
+
+// What the reader is asked for.
+struct PictureReadRequest {
+    // A picture with a longer side than this comes reduced to it, its aspect
+    // kept.
+    int maxSide = 2048;
+    // A picture whose longer side is more than this many times its shorter
+    // side is refused as unusable.
+    int maxSideRatio = 72;
+};
+
+// How a picture reader decodes.
+enum class PictureDecoder {
+    Whole,     // the whole picture, reduced afterwards (bitmap, GIF and most formats)
+    RowByRow,  // reduces row by row while decoding, holding a few rows (PNG; interlaced: the
+               // sums of the whole reduced picture, in decoderBytes)
+    Eighths,   // decodes straight at n/8 of the size, n from 1 to 8, reducing row by row (JPEG)
+};
+
+// What is known of a picture before it is decoded.
+struct PictureShape {
+    QSize size;              // invalid: unknown
+    int bitsPerPixel = 32;   // of the image it decodes into
+    PictureDecoder decoder = PictureDecoder::Whole;
+    qint64 decoderBytes = 0; // the decoder's own working memory beyond a few rows
+};
+
+enum class PictureReadVerdict {
+    Read,      // within the bound: read, reduced to scaledSize when that is valid
+    TooLarge,  // the read would pass the bound, or the picture PictureMaxPixels
+    Unusable,  // a shape the request refuses (maxSideRatio)
+};
+struct PictureReadPlan {
+    PictureReadVerdict verdict = PictureReadVerdict::Read;
+    QSize scaledSize;  // invalid: read at its own size
+    int eighths = 8;   // Eighths: the decoder's n/8
+    qint64 bytes = 0;  // memory the read takes at most; saturates, never overflows
+};
+// How a picture of that shape is read. A shape of unknown size is read as it
+// comes (the reading process's limits hold it) and planned again from what
+// the decoder tells.
+PictureReadPlan PlanPictureRead(const PictureShape &shape, const PictureReadRequest &request = {});
+
+// The size a picture of that size is reduced to under the request, its
+// aspect kept; the size itself when it is not larger.
+QSize ReducedPictureSize(QSize size, const PictureReadRequest &request = {});
+
+// Bytes of an image of that size, rows padded to 32 bits as QImage keeps
+// them; saturates at the largest qint64.
+qint64 PictureImageBytes(qint64 width, qint64 height, int bitsPerPixel);
