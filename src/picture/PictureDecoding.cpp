@@ -157,6 +157,7 @@ PictureShape ShapeOfHeader(const PictureHeader &header, const PictureReadRequest
         break;
     case PictureFormat::Gif:
     case PictureFormat::Icon:
+    case PictureFormat::Xbm:
     case PictureFormat::Unknown:
         // A reader of another format may keep a working copy of the picture.
         if (header.size.isValid())

@@ -277,6 +277,8 @@ PictureHeader ReadPictureHeader(QIODevice &device)
     } else if (isIconStart(start)) {
         header.format = PictureFormat::Icon;
         readIconHeader(start, device, header);
+    } else if (start.startsWith("#define")) {
+        header.format = PictureFormat::Xbm;  // its size is Qt's reader's to tell
     }
     device.seek(0);
     return header;
@@ -393,6 +395,70 @@ bool runLengthEndsEarly(QIODevice &device, const PictureHeader &header, bool fou
     return !complete();  // the file ended first
 }
 
+// A GIF's blocks up to the end of its first frame's data: a frame whose
+// data runs past the end of the file was cut (the decoder would leave its
+// last rows empty).
+bool gifFrameRunsPastTheEnd(QIODevice &device)
+{
+    if (!device.seek(10))
+        return true;
+    char flags = 0;
+    if (!device.getChar(&flags) || !device.seek(13))
+        return true;
+    ByteWalk walk(device);
+    const auto skipTable = [&walk](uchar tableFlags) {
+        return !(tableFlags & 0x80) || walk.skip(3 * (2 << (tableFlags & 7)));
+    };
+    // Sub-blocks, each its length then its bytes, up to one of no length.
+    const auto skipSubBlocks = [&walk] {
+        for (uchar length = 0;;) {
+            if (!walk.next(&length))
+                return false;
+            if (length == 0)
+                return true;
+            if (!walk.skip(length))
+                return false;
+        }
+    };
+    if (!skipTable(uchar(flags)))
+        return true;
+    for (uchar introducer = 0; walk.next(&introducer);) {
+        if (introducer == 0x21) {
+            uchar label = 0;
+            if (!walk.next(&label) || !skipSubBlocks())
+                return true;
+        } else if (introducer == 0x2C) {
+            uchar frame[9];
+            for (uchar &b : frame)
+                if (!walk.next(&b))
+                    return true;
+            uchar codeSize = 0;
+            return !skipTable(frame[8]) || !walk.next(&codeSize) || !skipSubBlocks();
+        } else {
+            return introducer != 0x3B;  // the trailer before any frame: the decoder finds none
+        }
+    }
+    return true;
+}
+
+// An X bitmap's bits are C text between braces: without the closing one,
+// the file was cut.
+bool xbmBitsNotClosed(QIODevice &device)
+{
+    if (!device.seek(0))
+        return true;
+    ByteWalk walk(device);
+    bool open = false;
+    bool closed = false;
+    for (uchar c = 0; walk.next(&c);) {
+        if (c == '{')
+            open = true;
+        else if (c == '}' && open)
+            closed = true;
+    }
+    return !closed;
+}
+
 } // namespace
 
 bool FindPictureDamage(QIODevice &device, const PictureHeader &header)
@@ -402,6 +468,10 @@ bool FindPictureDamage(QIODevice &device, const PictureHeader &header)
     bool damaged = false;
     if (header.format == PictureFormat::Png) {
         damaged = pngChunksRunPastTheEnd(device);
+    } else if (header.format == PictureFormat::Gif) {
+        damaged = gifFrameRunsPastTheEnd(device);
+    } else if (header.format == PictureFormat::Xbm) {
+        damaged = xbmBitsNotClosed(device);
     } else if (header.format == PictureFormat::Bitmap && header.size.isValid() && device.seek(14)) {
         const QByteArray info = device.read(20);
         if (info.size() == 20 && qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(info.constData())) >= 40) {

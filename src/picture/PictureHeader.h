@@ -19,6 +19,7 @@ enum class PictureFormat {
     Jpeg,
     Gif,
     Icon,     // an icon or cursor file
+    Xbm,      // an X bitmap: C text of its bits
 };
 
 struct PictureHeader {
@@ -39,8 +40,10 @@ PictureHeader ReadPictureHeader(QIODevice &device);
 
 // True when a walk through the file's structure shows it ends before its
 // picture does: a PNG chunk that runs past the end of the file (or no end
-// chunk), a run-length bitmap whose codes end before its last row. Reads the
-// whole file for a run-length bitmap; leaves the device at the start.
+// chunk), a run-length bitmap whose codes end before its last row, a GIF
+// whose first frame's data runs past the end of the file, an X bitmap whose
+// bits are not closed. Reads the whole file for a run-length bitmap, up to
+// the end of the first frame of a GIF; leaves the device at the start.
 bool FindPictureDamage(QIODevice &device, const PictureHeader &header);
 
 // Coefficient memory libjpeg keeps for a picture read in several scans: the

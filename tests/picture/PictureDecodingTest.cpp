@@ -208,6 +208,10 @@ TEST(PictureDecoding, DamagedOrRefusedBeforeDecoding)
         {"icon holding a 5000 x 5000 PNG", iconHolding(largePng(5000, 5000, qRgb(1, 2, 3))),
          PictureReadStatus::TooLarge, QSize(5000, 5000)},
         {"a line", encoded(QImage(2048, 1, QImage::Format_RGB32), "PNG"), PictureReadStatus::Unusable, QSize(2048, 1)},
+        {"GIF cut in its frame", gif(64, 64, 64, 64, QByteArray("\x08\xFF", 2) + QByteArray(255, '\x00')).chopped(40),
+         PictureReadStatus::NotRead, QSize(64, 64)},
+        {"X bitmap cut in its bits", QByteArray("#define a_width 64\n#define a_height 64\nstatic char a_bits[] = {\n 0x01, 0x80,"),
+         PictureReadStatus::NotRead, QSize()},
         {"not a picture", QByteArray("these are test notes, not a picture\r\n"), PictureReadStatus::NotRead, QSize()},
     };
     for (const Case &c : cases) {

@@ -150,6 +150,11 @@ TEST(PictureHeader, DamageAWalkThroughTheFileFinds)
     const QByteArray jumps = bytes({0, 2, 3, 7, 5, 9, 0, 1});
     // Stored pixels (an odd count, padded to a word), then ends of lines.
     const QByteArray stored = bytes({0, 3, 1, 2, 3, 0, 0, 0, 0, 3, 4, 5, 6, 0, 0, 0});
+    // A GIF frame's data: the code size, then sub-blocks up to one of no length.
+    const QByteArray frameData = QByteArray("\x02\x03", 2) + QByteArray(3, '\x44') + QByteArray(1, '\0');
+    QByteArray gifWithComment = gif(4, 4, 4, 4, frameData);
+    gifWithComment.insert(19, QByteArray("\x21\xFE\x05hello\x00", 9));  // a comment before the frame
+    const QByteArray xbm = "#define a_width 8\n#define a_height 2\nstatic char a_bits[] = {\n 0x01, 0x80 };\n";
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -169,6 +174,13 @@ TEST(PictureHeader, DamageAWalkThroughTheFileFinds)
         {"run-length bitmap of jumps to its last row", bitmap(8, 8, 8, 1, greyPalette(), jumps), false},
         {"run-length bitmap of stored pixels", bitmap(3, 2, 8, 1, greyPalette(), stored + bytes({0, 1})), false},
         {"uncompressed bitmap: its size is the header's business", bitmap(3, 2, 24), false},
+        {"GIF whole", gif(4, 4, 4, 4, frameData), false},
+        {"GIF with a comment before its frame", gifWithComment, false},
+        {"GIF cut in its frame's data", gif(4, 4, 4, 4, frameData).left(32), true},
+        {"GIF cut in a comment", gifWithComment.left(22), true},
+        {"GIF without a frame", QByteArray("GIF89a\x04\x00\x04\x00\x00\x00\x00\x3B", 14), false},
+        {"X bitmap whole", xbm, false},
+        {"X bitmap cut in its bits", xbm.left(xbm.size() - 6), true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(damaged(c.bytes), c.damaged) << c.name;
