@@ -3,6 +3,7 @@
 #include "picture/PictureDecoding.h"
 #include "picture/PictureHeader.h"
 #include "picture/PictureTransfer.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,13 +52,6 @@ void limitReaderProcess()
     setitimer(ITIMER_PROF, &timer, nullptr);
     // The reader never outlives the program.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 // Runs the reader on the picture and waits for its end as asked.
@@ -162,7 +156,7 @@ QString PictureReaderPath()
 {
     if (!g_readerInPlace.isEmpty())
         return g_readerInPlace;
-    return QDir(executableFolder()).filePath(QStringLiteral("parvane-picture-reader"));
+    return QDir(platform::executableFolder()).filePath(QStringLiteral("parvane-picture-reader"));
 }
 
 ScopedPictureReader::ScopedPictureReader(const QString &program)

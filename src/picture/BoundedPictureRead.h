@@ -45,8 +45,3 @@ public:
 private:
     QString m_previous;
 };
-
-// Exit codes of the picture reader.
-inline constexpr int PictureReaderDone = 0;        // its output holds the outcome
-inline constexpr int PictureReaderBadCall = 2;     // wrong arguments
-inline constexpr int PictureReaderNoOutput = 3;    // the outcome could not be written

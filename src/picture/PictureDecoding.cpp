@@ -4,7 +4,6 @@
 #include "picture/JpegRead.h"
 #include "picture/PngRead.h"
 
-#include <QByteArray>
 #include <QImageReader>
 
 #include <new>
@@ -55,27 +54,22 @@ QImage reduceDecoded(const QImage &image, QSize reduced)
 }
 
 // Any other format, through Qt's reader of it: decoded whole, then reduced.
-void decodeWithQt(QIODevice &device, PictureShape shape, const PictureReadRequest &request, PictureRead &result,
+void decodeWithQt(QIODevice &device, PictureHeader header, const PictureReadRequest &request, PictureRead &result,
                   const std::function<void(QSize)> &sizeKnown)
 {
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return;
-    if (!shape.size.isValid()) {
+    if (!header.size.isValid()) {
         // A format whose header this side does not read: what Qt's reader
         // says of it, asked before it decodes.
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            shape.size = size;
-            result.fullSize = size;
+        header.size = reader.size();
+        if (header.size.isValid()) {
+            result.fullSize = header.size;
             if (sizeKnown)
-                sizeKnown(size);
-            const QByteArray format = reader.format();
-            // A reader of another format may keep a working copy of the picture.
-            if (format != "bmp" && format != "png")
-                shape.decoderBytes = PictureImageBytes(size.width(), size.height(), 32);
-            const PictureReadPlan plan = PlanPictureRead(shape, request);
+                sizeKnown(header.size);
+            const PictureReadPlan plan = PlanPictureRead(ShapeOfHeader(header, request), request);
             if (plan.verdict != PictureReadVerdict::Read) {
                 result.status = StatusOfPlan(plan.verdict);
                 return;
@@ -202,7 +196,7 @@ PictureRead DecodePicture(QIODevice &device, const PictureReadRequest &request,
         }
         if (!device.seek(0))
             return result;
-        decodeWithQt(device, shape, request, result, sizeKnown);
+        decodeWithQt(device, header, request, result, sizeKnown);
     } catch (const std::bad_alloc &) {
         result.image = QImage();
         result.status = PictureReadStatus::TooLarge;

@@ -17,6 +17,9 @@
 // by the system (the process's data limit), not by any decoder.
 inline constexpr qint64 PictureReadBoundBytes = qint64(192) << 20;
 inline constexpr int PictureReadBoundMb = int(PictureReadBoundBytes >> 20);
+// The most a picture reader may hold resident: the bound, and its code and
+// stack (Qt's libraries mapped, about 15 MB).
+inline constexpr qint64 PictureReaderPeakBytes = PictureReadBoundBytes + (qint64(32) << 20);
 // The process's own data before it decodes anything, within the bound: what
 // a plan leaves for the decoding.
 inline constexpr qint64 PictureReaderOwnBytes = qint64(16) << 20;

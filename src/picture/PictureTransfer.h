@@ -11,6 +11,11 @@
 #include <QByteArray>
 #include <QSize>
 
+// Exit codes of the picture reader.
+inline constexpr int PictureReaderDone = 0;        // its output holds the outcome
+inline constexpr int PictureReaderBadCall = 2;     // wrong arguments
+inline constexpr int PictureReaderNoOutput = 3;    // the outcome could not be written
+
 // The record of the picture's own size.
 QByteArray PictureSizeRecord(QSize size);
 // The record of the reader's peak memory, written just before the outcome.

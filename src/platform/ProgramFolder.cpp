@@ -2,6 +2,8 @@
 
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -16,6 +18,13 @@ QString programFolder()
     if (!g_programFolder.isEmpty())
         return g_programFolder;
     return QCoreApplication::applicationDirPath();
+}
+
+QString executableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 void setProgramFolder(const QString &folder)

@@ -1,6 +1,7 @@
 #include "platform/WorkbookModule.h"
 
-#include <QCoreApplication>
+#include "platform/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,13 +17,6 @@ namespace {
 std::mutex g_mutex;
 QString g_fileOverride;                          // ScopedWorkbookModuleFile
 workbook::Factory g_besideExecutable = nullptr;  // once loaded
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
 
 // The module's factory; null, with *error, when it cannot be loaded. The
 // module is never unloaded: the editors it made may outlive any caller.
@@ -49,7 +43,7 @@ std::unique_ptr<workbook::Editor> makeWorkbookEditor(QString *error)
 {
     std::lock_guard lock(g_mutex);
     const bool besideExecutable = g_fileOverride.isEmpty();
-    const QString folder = besideExecutable ? executableFolder() : QString();
+    const QString folder = besideExecutable ? platform::executableFolder() : QString();
     // A name without a folder would make dlopen search the library path.
     if (besideExecutable && !QDir::isAbsolutePath(folder)) {
         *error = QStringLiteral("the workbook module %1 cannot be loaded: the program's folder is not known")

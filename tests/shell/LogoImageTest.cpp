@@ -599,8 +599,6 @@ bool writeAlphaBitmap(const QString &path)
            file.resize(head.size() + qint64(6500) * 6500 * 4);
 }
 
-// What a picture reader may hold beside its data: its code and stack.
-constexpr qint64 ReaderCodeBytes = qint64(32) << 20;
 // What the program holds for a read: the reduced picture handed over, and
 // the logo written from it.
 constexpr qint64 ProgramReadBytes = qint64(64) << 20;
@@ -633,7 +631,7 @@ PARVANE_CHILD_HALF(PicturesThatOncePassedTheBound)
         largestReader = std::max(largestReader, result.readerPeakBytes);
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_EQ(result.fullSize, c.size) << c.name;
-        EXPECT_LE(result.readerPeakBytes, PictureReadBoundBytes + ReaderCodeBytes) << c.name;
+        EXPECT_LE(result.readerPeakBytes, PictureReaderPeakBytes) << c.name;
         if (c.status == LogoImportStatus::Imported) {
             EXPECT_LE(std::max(result.pixels.width(), result.pixels.height()), LogoMaxPixelSide) << c.name;
             ASSERT_TRUE(WriteLogoFile(inUse, logo));
@@ -642,7 +640,7 @@ PARVANE_CHILD_HALF(PicturesThatOncePassedTheBound)
             // Put in place of the logo by hand, the stored logo's read refuses it too.
             const PictureRead stored = ReadLogoPicture(path);
             EXPECT_TRUE(stored.image.isNull()) << c.name;
-            EXPECT_LE(stored.readerPeakBytes, PictureReadBoundBytes + ReaderCodeBytes) << c.name;
+            EXPECT_LE(stored.readerPeakBytes, PictureReaderPeakBytes) << c.name;
         }
         EXPECT_LE(PeakOfThisProcess(), programAtStart + ProgramReadBytes) << c.name;
     }

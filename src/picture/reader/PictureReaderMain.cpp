@@ -3,10 +3,9 @@
 // The picture reader: decodes one picture file and writes the outcome, with
 // the picture reduced to at most N pixels a side, to its output
 // (PictureTransfer.h). The program starts it with its limits of memory and
-// processor time already set (BoundedPictureRead.cpp); run by hand, it has
+// processor time already set (BoundedPictureRead.h); run by hand, it has
 // none. What its decoders warn goes to its error output.
 
-#include "picture/BoundedPictureRead.h"
 #include "picture/PictureDecoding.h"
 #include "picture/PictureTransfer.h"
 

@@ -64,8 +64,6 @@ qint64 readerCpuMs()
     const auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
-// What a picture reader may hold beside its data: its code and stack.
-constexpr qint64 ReaderCodeBytes = qint64(32) << 20;
 // Processor time a reader may take beyond its limit: its start, and the
 // system's reaction to the limit.
 constexpr qint64 ReaderCpuSlackMs = 1000;
@@ -112,7 +110,7 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     const qint64 cpuBefore = readerCpuMs();
 
     const LogoImportResult imported = ImportLogoPicture(f.picture, logo);
-    FUZZ_EXPECT(imported.readerPeakBytes <= PictureReadBoundBytes + ReaderCodeBytes,
+    FUZZ_EXPECT(imported.readerPeakBytes <= PictureReaderPeakBytes,
                 "the picture reader of the import held no more than the bound of a read");
     switch (imported.status) {
     case LogoImportStatus::Imported: {
@@ -138,7 +136,7 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     // The same bytes as the stored logo, put there by hand.
     writeFile(logo, bytes);
     const PictureRead stored = ReadLogoPicture(FindLogoFile());
-    FUZZ_EXPECT(stored.readerPeakBytes <= PictureReadBoundBytes + ReaderCodeBytes,
+    FUZZ_EXPECT(stored.readerPeakBytes <= PictureReaderPeakBytes,
                 "the picture reader of the stored logo held no more than the bound of a read");
     if (bytes.isEmpty()) {
         FUZZ_EXPECT(stored.status == PictureReadStatus::NotRead, "an empty file is no logo");
