@@ -25,6 +25,7 @@
 #include "shell/ui/frmGeneralSetting.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
 #include "zev/ui/frmPrintVGraph.h"
 #include "zev/ui/frmPrintZEVBasicReport.h"
 #include "zev/ui/frmZEVBasicReport.h"
@@ -62,6 +63,7 @@ void unloadProgramWindows()
     platform::SingleWindow<frmKOBCondensedReport>::unload();
     platform::SingleWindow<frmCompensedResistanceSetting>::unload();
     platform::SingleWindow<frmProcessLogo>::unload();
+    platform::SingleWindow<frmProcessProgress>::unload();
     platform::SingleWindow<frmAbout>::unload();
     platform::SingleWindow<frmGeneralSetting>::unload();
     delete frmMain::current();

@@ -249,9 +249,9 @@ TEST(UploadThroughWriters, AReadOnlyDiskIsToldAsSuch)
 
 // A data folder the user may not write into, for real: root may write
 // anywhere, so as root the check runs in a child that gives root up.
-static void expectALockedDataFolderIsToldAsNoPermission()
+static void expectALockedDataFolderIsToldAsNoPermission(const QString &programFolder = QString())
 {
-    platform::setProgramFolder(QString());
+    platform::setProgramFolder(programFolder);
     const auto lock = [](const QString &data) {
         return QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner) ? data : QString();
     };
@@ -261,8 +261,20 @@ static void expectALockedDataFolderIsToldAsNoPermission()
 
 PARVANE_CHILD_HALF(UploadIntoALockedDataFolderAsNobody)
 {
+    // The checkout may lie where nobody may not enter (root's own home): the
+    // language files go, while still root, to a folder every user reads.
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                          | QFileDevice::ExeOther));
+    for (const char *name : {"en.lng", "fr.lng", "polish.lng"}) {
+        const QString copy = QDir(program.path()).filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QDir(testenv::binFolder()).filePath(QLatin1String(name)), copy)) << name;
+        ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    }
     ASSERT_TRUE(testenv::dropRootPrivileges());
-    expectALockedDataFolderIsToldAsNoPermission();
+    expectALockedDataFolderIsToldAsNoPermission(program.path());
 }
 
 TEST(UploadThroughWriters, ALockedDataFolderIsToldAsNoPermission)
