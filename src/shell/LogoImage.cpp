@@ -63,10 +63,14 @@ LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &lo
     const PictureRead read = ReadPictureWithinBound(picturePath, LogoPictureRequest, PictureWait::DrawWindows);
     result.fullSize = read.fullSize;
     result.readerPeakBytes = read.readerPeakBytes;
+    result.readerCrashSignal = read.readerCrashSignal;
     if (read.status != PictureReadStatus::Read) {
         switch (read.status) {
         case PictureReadStatus::TooLarge:
             result.status = LogoImportStatus::PictureTooLarge;
+            break;
+        case PictureReadStatus::TookTooLong:
+            result.status = LogoImportStatus::PictureTookTooLong;
             break;
         case PictureReadStatus::Unusable:
             result.status = LogoImportStatus::PictureUnusable;

@@ -69,6 +69,7 @@ enum class LogoImportStatus {
     Imported,        // the picture was written to the logo file
     PictureNotRead,  // the chosen file is missing or not a picture; nothing written
     PictureTooLarge, // a picture past the bound of a read; nothing written
+    PictureTookTooLong, // a read stopped at its time (PictureReadTimesFor); nothing written
     PictureUnusable, // a picture of a shape that makes no logo; nothing written
     LogoNotWritten,  // the logo file could not be written; the earlier logo is kept
 };
@@ -77,6 +78,7 @@ struct LogoImportResult {
     QSize pixels;    // size of the logo written (the picture reduced when larger than the logo needs)
     QSize fullSize;  // the picture's own size, when its header could be read
     qint64 readerPeakBytes = 0;  // the picture reader's peak memory, when it told it (PictureRead)
+    int readerCrashSignal = 0;   // the signal that ended the picture reader, when it crashed (PictureRead)
 };
 // Reads the picture as ReadLogoPicture does, the program's windows drawn
 // meanwhile (the busy window's dots move) but taking no input, and writes it

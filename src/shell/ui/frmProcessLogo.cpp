@@ -147,6 +147,8 @@ void frmProcessLogo::cmdLoad_Click()
     const QImage &logo = read.image;
     if (read.status == PictureReadStatus::TooLarge)
         qCWarning(lcLogo) << "The company logo is too large to read:" << m_logoPath << read.fullSize;
+    else if (read.status == PictureReadStatus::TookTooLong)
+        qCWarning(lcLogo) << "The company logo took too long to read:" << m_logoPath << read.fullSize;
     else if (read.status == PictureReadStatus::Unusable)
         qCWarning(lcLogo) << "The company logo has a shape that makes no logo:" << m_logoPath << read.fullSize;
     else if (logo.isNull() && !m_logoPath.isEmpty())

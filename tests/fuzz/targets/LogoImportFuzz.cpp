@@ -127,6 +127,7 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     case LogoImportStatus::PictureUnusable:
         FUZZ_EXPECT(imported.fullSize.isValid(), "a picture refused for its size has a size");
         [[fallthrough]];
+    case LogoImportStatus::PictureTookTooLong:
     case LogoImportStatus::PictureNotRead:
     case LogoImportStatus::LogoNotWritten:
         FUZZ_EXPECT(fileBytes(logo) == f.inUse, "a logo not imported leaves the logo in use as it was");
@@ -149,7 +150,7 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
         FUZZ_EXPECT(imported.status != LogoImportStatus::Imported, "the stored logo reads as the import read it");
     }
     // Two reads at most went to a picture reader.
-    FUZZ_EXPECT(readerCpuMs() - cpuBefore <= 2 * (PictureReadCpuMs + ReaderCpuSlackMs),
+    FUZZ_EXPECT(readerCpuMs() - cpuBefore <= 2 * (PictureReadTimesFor(QSize()).cpuMs + ReaderCpuSlackMs),
                 "the picture readers took no more than their processor time");
     platform::setAppDataFolder(QString());
     platform::setProgramFolder(QString());

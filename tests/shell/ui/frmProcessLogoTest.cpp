@@ -115,6 +115,7 @@ protected:
                    "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n"
                    "frmProcessLogo.MsgPictureTooLarge,Picture too large:\r\n"
                    "frmProcessLogo.MsgPictureUnusable,Picture unusable:\r\n"
+                   "frmProcessLogo.MsgPictureTookTooLong,Picture took too long:\r\n"
                    "frmMain.cdOpenLogo.Caption,Image Files\r\n");
         SetLanguage(QStringLiteral("ENGLISH"));
         platform::setAppDataFolder(appData.path());
@@ -273,6 +274,45 @@ TEST_F(LogoTest, DamagedPictureSaysWhyAndKeepsTheOldLogo)
         EXPECT_FALSE(QFileInfo::exists(LogoWritePath())) << c.name;
         EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp"))) << c.name;
         EXPECT_EQ(reloads, 0) << c.name;
+        EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40)) << c.name;
+    }
+}
+
+// A read stopped at its time (the reader's processor time, or the clock) is
+// told as taking too long; a reader that something else ended (a crash, a
+// kill from outside) as a picture not read. The logo in use stays.
+TEST_F(LogoTest, AReadStoppedForTimeSaysItTookTooLong)
+{
+    programLogo(40, 40);
+    ReportStandIn kob(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+    const QString chosen = picture(QStringLiteral("photo.png"), 300, 200, "png");
+    const QString reader = QDir(pictures.path()).filePath(QStringLiteral("reader"));
+    const ScopedPictureReadTimes times(300, 1000);
+    const struct {
+        const char *name;
+        QByteArray script;
+        const char *message;
+    } cases[] = {
+        {"spins", "while :; do :; done", "Picture took too long: %1 (300 \xC3\x97 200)"},
+        {"waits", "exec sleep 20", "Picture took too long: %1 (300 \xC3\x97 200)"},
+        {"is killed", "kill -KILL $$", "Picture not read: %1"},
+        {"crashes", "kill -SEGV $$", "Picture not read: %1"},
+    };
+    for (const auto &c : cases) {
+        QFile script(reader);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\n" + c.script + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const ScopedPictureReader standIn(reader);
+        prompts.clear();
+        prompts.queueOpenFile(chosen);
+        main->mnCLogo_Click();
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(chosen))})
+            << c.name;
+        EXPECT_FALSE(QFileInfo::exists(LogoWritePath())) << c.name;
         EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40)) << c.name;
     }
 }
