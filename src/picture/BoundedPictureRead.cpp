@@ -201,7 +201,8 @@ ScopedPictureReadTimes::~ScopedPictureReadTimes()
     g_timesInPlace = m_previous;
 }
 
-PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait)
+PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait,
+                                   const std::function<void()> &readerStarts)
 {
     PictureRead result;
     // A folder, a pipe or a device is no picture file.
@@ -222,5 +223,7 @@ PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest
     if (header.plainBitmap && !plan.scaledSize.isValid())
         return DecodePicture(file, request);
     file.close();
+    if (readerStarts)
+        readerStarts();
     return readInReaderProcess(path, request, wait, header.size);
 }

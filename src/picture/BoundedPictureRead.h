@@ -23,13 +23,19 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class PictureWait {
     Block,        // the calling thread waits for the reader; nothing else runs meanwhile
     DrawWindows,  // while the reader runs, the program's windows are drawn and their timers run
                   // (the busy window's dots), but no input of the user is taken
 };
 
-PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait);
+// `readerStarts`, when given, is run just before the picture reader starts
+// (not for a picture refused by its header or read in the program's own
+// process): where the caller shows that it is busy.
+PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait,
+                                   const std::function<void()> &readerStarts = {});
 
 // Where the picture reader is: beside this executable.
 QString PictureReaderPath();

@@ -41,11 +41,6 @@ PictureRead ReadLogoPicture(const QString &path)
     return ReadPictureWithinBound(path, LogoPictureRequest, PictureWait::Block);
 }
 
-QImage ReadPicture(const QString &path)
-{
-    return ReadLogoPicture(path).image;
-}
-
 bool WriteLogoFile(const QImage &picture, const QString &logoPath)
 {
     if (picture.isNull() || logoPath.isEmpty())

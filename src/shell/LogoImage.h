@@ -54,8 +54,6 @@ inline constexpr PictureReadRequest LogoPictureRequest{LogoMaxPixelSide, LogoMax
 // calling thread waits for it. The logo as the program writes it is read in
 // place; any other picture by the picture reader.
 PictureRead ReadLogoPicture(const QString &path);
-// The image of ReadLogoPicture; null unless it was read.
-QImage ReadPicture(const QString &path);
 
 // Writes the picture as a Windows bitmap at its own pixel size, through a
 // temporary file (platform::SafeFileWriter): the earlier file stays as it
