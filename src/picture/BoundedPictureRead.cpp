@@ -24,18 +24,32 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPicture, "parvane.picture")
 
-QString g_readerInPlace;  // ScopedPictureReader
+QString g_readerInPlace;         // ScopedPictureReader
+PictureReadTimes g_timesInPlace;  // ScopedPictureReadTimes
+
+// The times of a read of a picture of that size, as tests may have set them.
+PictureReadTimes timesOfRead(QSize size)
+{
+    PictureReadTimes times = PictureReadTimesFor(size);
+    if (g_timesInPlace.cpuMs > 0)
+        times.cpuMs = g_timesInPlace.cpuMs;
+    if (g_timesInPlace.wallMs > 0)
+        times.wallMs = g_timesInPlace.wallMs;
+    return times;
+}
 
 // Run in the reader's process between its start and the reader's own code
 // (only calls that are safe there): the limits the system holds it to.
-void limitReaderProcess()
+void limitReaderProcess(int cpuMs)
 {
     const rlimit data{rlim_t(PictureReadBoundBytes), rlim_t(PictureReadBoundBytes)};
     setrlimit(RLIMIT_DATA, &data);
     // Processor time, to the millisecond: the profiling timer's signal ends
-    // the process. The system's own limit, in whole seconds, stands behind it.
-    const rlim_t seconds = rlim_t(PictureReadCpuMs / 1000 + 2);
-    const rlimit cpu{seconds, seconds};
+    // the process. The system's own limit, in whole seconds, stands behind
+    // it: its first signal (SIGXCPU) ends the process, a second later its
+    // hard limit kills it.
+    const rlim_t seconds = rlim_t(cpuMs / 1000 + 2);
+    const rlimit cpu{seconds, seconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -47,8 +61,8 @@ void limitReaderProcess()
     sigaddset(&timeSignals, SIGXCPU);
     sigprocmask(SIG_UNBLOCK, &timeSignals, nullptr);
     itimerval timer{};
-    timer.it_value.tv_sec = PictureReadCpuMs / 1000;
-    timer.it_value.tv_usec = (PictureReadCpuMs % 1000) * 1000;
+    timer.it_value.tv_sec = cpuMs / 1000;
+    timer.it_value.tv_usec = (cpuMs % 1000) * 1000;
     setitimer(ITIMER_PROF, &timer, nullptr);
     // The reader never outlives the program.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -58,6 +72,7 @@ void limitReaderProcess()
 PictureRead readInReaderProcess(const QString &path, const PictureReadRequest &request, PictureWait wait,
                                 QSize headerSize)
 {
+    const PictureReadTimes times = timesOfRead(headerSize);
     PictureRead result;
     result.fullSize = headerSize;
     QProcess reader;
@@ -67,7 +82,7 @@ PictureRead readInReaderProcess(const QString &path, const PictureReadRequest &r
                          QStringLiteral("--"), path});
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.setStandardInputFile(QProcess::nullDevice());
-    reader.setChildProcessModifier(limitReaderProcess);
+    reader.setChildProcessModifier([cpuMs = times.cpuMs] { limitReaderProcess(cpuMs); });
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(-1)) {
         qCWarning(lcPicture) << "The picture reader cannot be started:" << reader.program() << reader.errorString();
@@ -100,14 +115,14 @@ PictureRead readInReaderProcess(const QString &path, const PictureReadRequest &r
             if (!take())
                 loop.quit();
         });
-        wall.start(PictureReadWallMs);
+        wall.start(times.wallMs);
         if (reader.state() != QProcess::NotRunning)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     } else {
         QElapsedTimer clock;
         clock.start();
         while (reader.state() != QProcess::NotRunning && take()) {
-            const qint64 left = PictureReadWallMs - clock.elapsed();
+            const qint64 left = times.wallMs - clock.elapsed();
             if (left <= 0) {
                 overTime = true;
                 break;
@@ -125,8 +140,8 @@ PictureRead readInReaderProcess(const QString &path, const PictureReadRequest &r
     if (transfer.sizeSeen.isValid())
         result.fullSize = transfer.sizeSeen;
     if (overTime) {
-        qCWarning(lcPicture) << "The picture reader took too long:" << path;
-        result.status = PictureReadStatus::TooLarge;
+        qCWarning(lcPicture) << "The picture reader took longer than" << times.wallMs << "ms:" << path;
+        result.status = PictureReadStatus::TookTooLong;
         return result;
     }
     if (overflowed) {
@@ -139,11 +154,16 @@ PictureRead readInReaderProcess(const QString &path, const PictureReadRequest &r
             result.fullSize = transfer.sizeSeen.isValid() ? transfer.sizeSeen : headerSize;
         return result;
     }
-    if (reader.exitStatus() == QProcess::CrashExit &&
-        (reader.exitCode() == SIGPROF || reader.exitCode() == SIGXCPU || reader.exitCode() == SIGKILL)) {
-        // Ended by the limit of its processor time.
-        result.status = PictureReadStatus::TooLarge;
-        return result;
+    if (reader.exitStatus() == QProcess::CrashExit) {
+        if (reader.exitCode() == SIGPROF || reader.exitCode() == SIGXCPU) {
+            // Ended by the system at the limit of its processor time.
+            qCWarning(lcPicture) << "The picture reader took more than" << times.cpuMs
+                                 << "ms of processor time:" << path;
+            result.status = PictureReadStatus::TookTooLong;
+            return result;
+        }
+        // A decoder that crashed, or something outside that killed it.
+        result.readerCrashSignal = reader.exitCode();
     }
     qCWarning(lcPicture) << "The picture reader ended without a picture:" << path << reader.exitStatus()
                          << reader.exitCode();
@@ -170,7 +190,19 @@ ScopedPictureReader::~ScopedPictureReader()
     g_readerInPlace = m_previous;
 }
 
-PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait)
+ScopedPictureReadTimes::ScopedPictureReadTimes(int cpuMs, int wallMs)
+    : m_previous(g_timesInPlace)
+{
+    g_timesInPlace = PictureReadTimes{cpuMs, wallMs};
+}
+
+ScopedPictureReadTimes::~ScopedPictureReadTimes()
+{
+    g_timesInPlace = m_previous;
+}
+
+PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest &request, PictureWait wait,
+                                   const std::function<void()> &readerStarts)
 {
     PictureRead result;
     // A folder, a pipe or a device is no picture file.
@@ -191,5 +223,7 @@ PictureRead ReadPictureWithinBound(const QString &path, const PictureReadRequest
     if (header.plainBitmap && !plan.scaledSize.isValid())
         return DecodePicture(file, request);
     file.close();
+    if (readerStarts)
+        readerStarts();
     return readInReaderProcess(path, request, wait, header.size);
 }

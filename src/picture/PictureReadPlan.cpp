@@ -11,6 +11,16 @@ qint64 PictureImageBytes(qint64 width, qint64 height, int bitsPerPixel)
     return timesSat(rowBytes, height);
 }
 
+PictureReadTimes PictureReadTimesFor(QSize size)
+{
+    const qint64 pixels = size.isValid() ? std::min(timesSat(size.width(), size.height()), PictureMaxPixels)
+                                         : PictureMaxPixels;
+    PictureReadTimes times;
+    times.cpuMs = int(PictureReadBaseCpuMs + pixels * PictureReadCpuNsPerPixel / 1000000);
+    times.wallMs = PictureReadBaseWallMs + 2 * times.cpuMs;
+    return times;
+}
+
 QSize ReducedPictureSize(QSize size, const PictureReadRequest &request)
 {
     if (!size.isValid() || std::max(size.width(), size.height()) <= request.maxSide)

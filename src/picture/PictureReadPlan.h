@@ -3,8 +3,8 @@
 // read within it.
 //
 // A picture read runs in a process of its own (BoundedPictureRead.h) that the
-// system holds to PictureReadBoundBytes of memory and PictureReadCpuMs of
-// processor time, whatever the decoder does. The plan below is the quick
+// system holds to PictureReadBoundBytes of memory and the processor time of
+// PictureReadTimesFor, whatever the decoder does. The plan below is the quick
 // first refusal, from what a picture's header tells, before any process is
 // started; the reading process plans again from what its decoder reports.
 
@@ -24,19 +24,35 @@ inline constexpr qint64 PictureReaderPeakBytes = PictureReadBoundBytes + (qint64
 // a plan leaves for the decoding.
 inline constexpr qint64 PictureReaderOwnBytes = qint64(16) << 20;
 
-// Processor time the reading process may take (all of its threads). A
-// progressive photograph of 8000 x 6000 pixels, the longest read of a
-// picture a camera or a photo program makes, takes about 1 s of it, and up
-// to 3 s on a machine whose memory other work keeps busy.
-inline constexpr int PictureReadCpuMs = 4000;
-// A read that takes no processor time but does not end (a file on a network
-// folder that stopped answering) is given up after this long.
-inline constexpr int PictureReadWallMs = 30000;
-
 // Most pixels a picture read may have, as many as Qt's own bitmap reader
 // takes (16384 x 16384): a reduced read holds little memory, but its time
 // grows with every pixel. A picture of more is refused as too large.
 inline constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
+
+// Time a read may take. Its processor time (all of the reading process's
+// threads) follows the picture's pixels, which the header tells: a part for
+// the process's start and the picture's structure, and a part for each pixel.
+// The heaviest read a pixel (an interlaced PNG of 16 bits a channel with
+// alpha, a photograph's noise in every pixel) takes about 55 ns a pixel at
+// low load and up to 90 ns while every core is busy with other work; each
+// pixel gets more than three times the low-load figure, so that a machine
+// twice as slow, or a busy one, still reads any picture within the pixel
+// limit and the memory bound. A picture whose size no header tells takes the
+// limit of PictureMaxPixels: the reader plans again, and refuses a larger
+// one, once its decoder tells the size.
+inline constexpr int PictureReadBaseCpuMs = 2000;
+inline constexpr qint64 PictureReadCpuNsPerPixel = 200;
+// A read that takes no processor time but does not end (a file on a network
+// folder that stopped answering) is given up after PictureReadBaseWallMs, and
+// twice the processor limit more: a read that other work leaves a share of a
+// core still ends within it.
+inline constexpr int PictureReadBaseWallMs = 30000;
+struct PictureReadTimes {
+    int cpuMs = 0;   // processor time, held by the system
+    int wallMs = 0;  // time on the clock, held by the program
+};
+// The times of a read of a picture of that size (invalid: unknown).
+PictureReadTimes PictureReadTimesFor(QSize size);
 
 // What the reader is asked for.
 struct PictureReadRequest {

@@ -41,11 +41,6 @@ PictureRead ReadLogoPicture(const QString &path)
     return ReadPictureWithinBound(path, LogoPictureRequest, PictureWait::Block);
 }
 
-QImage ReadPicture(const QString &path)
-{
-    return ReadLogoPicture(path).image;
-}
-
 bool WriteLogoFile(const QImage &picture, const QString &logoPath)
 {
     if (picture.isNull() || logoPath.isEmpty())
@@ -63,10 +58,14 @@ LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &lo
     const PictureRead read = ReadPictureWithinBound(picturePath, LogoPictureRequest, PictureWait::DrawWindows);
     result.fullSize = read.fullSize;
     result.readerPeakBytes = read.readerPeakBytes;
+    result.readerCrashSignal = read.readerCrashSignal;
     if (read.status != PictureReadStatus::Read) {
         switch (read.status) {
         case PictureReadStatus::TooLarge:
             result.status = LogoImportStatus::PictureTooLarge;
+            break;
+        case PictureReadStatus::TookTooLong:
+            result.status = LogoImportStatus::PictureTookTooLong;
             break;
         case PictureReadStatus::Unusable:
             result.status = LogoImportStatus::PictureUnusable;

@@ -54,8 +54,6 @@ inline constexpr PictureReadRequest LogoPictureRequest{LogoMaxPixelSide, LogoMax
 // calling thread waits for it. The logo as the program writes it is read in
 // place; any other picture by the picture reader.
 PictureRead ReadLogoPicture(const QString &path);
-// The image of ReadLogoPicture; null unless it was read.
-QImage ReadPicture(const QString &path);
 
 // Writes the picture as a Windows bitmap at its own pixel size, through a
 // temporary file (platform::SafeFileWriter): the earlier file stays as it
@@ -69,6 +67,7 @@ enum class LogoImportStatus {
     Imported,        // the picture was written to the logo file
     PictureNotRead,  // the chosen file is missing or not a picture; nothing written
     PictureTooLarge, // a picture past the bound of a read; nothing written
+    PictureTookTooLong, // a read stopped at its time (PictureReadTimesFor); nothing written
     PictureUnusable, // a picture of a shape that makes no logo; nothing written
     LogoNotWritten,  // the logo file could not be written; the earlier logo is kept
 };
@@ -77,6 +76,7 @@ struct LogoImportResult {
     QSize pixels;    // size of the logo written (the picture reduced when larger than the logo needs)
     QSize fullSize;  // the picture's own size, when its header could be read
     qint64 readerPeakBytes = 0;  // the picture reader's peak memory, when it told it (PictureRead)
+    int readerCrashSignal = 0;   // the signal that ended the picture reader, when it crashed (PictureRead)
 };
 // Reads the picture as ReadLogoPicture does, the program's windows drawn
 // meanwhile (the busy window's dots move) but taking no input, and writes it

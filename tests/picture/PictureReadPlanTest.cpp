@@ -81,3 +81,28 @@ TEST(PictureReadPlan, ByThePicturesShape)
     EXPECT_EQ(PlanPictureRead({QSize(401, 100), 32, D::Whole, 0}, small).verdict, V::Unusable);
     EXPECT_EQ(qint64(PictureReadBoundMb) << 20, PictureReadBoundBytes);
 }
+
+// The time of a read follows its pixels: 2 s and 200 ns a pixel of
+// processor time, and on the clock 30 s and twice that.
+TEST(PictureReadPlan, TimesFollowThePixels)
+{
+    const struct {
+        QSize size;
+        int cpuMs;
+        int wallMs;
+    } cases[] = {
+        {QSize(1, 1), 2000, 34000},
+        {QSize(300, 200), 2012, 34024},
+        {QSize(8000, 6000), 11600, 53200},
+        {QSize(12000, 9000), 23600, 77200},
+        {QSize(16384, 16384), 55687, 141374},
+        {QSize(), 55687, 141374},              // unknown: as the most pixels
+        {QSize(16385, 16384), 55687, 141374},  // more is refused by its plan
+        {QSize(2147483647, 2147483647), 55687, 141374},
+    };
+    for (const auto &c : cases) {
+        const PictureReadTimes times = PictureReadTimesFor(c.size);
+        EXPECT_EQ(times.cpuMs, c.cpuMs) << c.size.width() << " x " << c.size.height();
+        EXPECT_EQ(times.wallMs, c.wallMs) << c.size.width() << " x " << c.size.height();
+    }
+}

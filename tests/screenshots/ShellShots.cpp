@@ -1,8 +1,8 @@
 // Pictures of the shell's questions and dialogs in each language: the
 // question after a cancelled folder browse, the company logo beside a
-// report's title with the logo dialog and its "too large" message, the busy
-// window while a picture is read, and the open dialog of KOB test files whose
-// data folder has gone.
+// report's title with the logo dialog and its "too large" and "took too long"
+// messages, the busy window while a picture is read, and the open dialog of
+// KOB test files whose data folder has gone.
 
 #include "PictureFiles.h"
 #include "ScreenshotFolder.h"
@@ -151,6 +151,12 @@ TEST_F(ShellShots, CompanyLogoBesideTheTitleAndTheLogoDialog)
                 QStringLiteral(" /home/user/Pictures/poster.png (40000 \u00D7 30000)"),
             QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
         save(*box, QStringLiteral("logo-too-large-%1.png").arg(tag));
+        const auto slowBox = platform::QtPrompts::makeMessageBox(
+            nullptr,
+            GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTookTooLong")) +
+                QStringLiteral(" /home/user/Pictures/poster.png (16384 \u00D7 16384)"),
+            QString(), platform::PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        save(*slowBox, QStringLiteral("logo-took-too-long-%1.png").arg(tag));
     }
 }
 

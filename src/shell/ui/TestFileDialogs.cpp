@@ -132,6 +132,10 @@ bool SelectLogoPictureFile(QWidget *owner)
         text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTooLarge")) + QLatin1Char(' ') +
                QDir::toNativeSeparators(chosen) + pictureSize;
         break;
+    case LogoImportStatus::PictureTookTooLong:
+        text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureTookTooLong")) + QLatin1Char(' ') +
+               QDir::toNativeSeparators(chosen) + pictureSize;
+        break;
     case LogoImportStatus::PictureUnusable:
         text = GetLangText(QStringLiteral("frmProcessLogo.MsgPictureUnusable")) + QLatin1Char(' ') +
                QDir::toNativeSeparators(chosen) + pictureSize;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/WidgetTwips.h"
 #include "shell/LogoImage.h"
+#include "shell/ui/BusyScope.h"
 #include "text/StringUtils.h"
 
 #include <QCoreApplication>
@@ -143,10 +144,18 @@ void frmProcessLogo::cmdLoad_Click()
     Label3->show();
     Image1->setScaledContents(false);
     m_logoPath = FindLogoFile();
-    const PictureRead read = ReadLogoPicture(m_logoPath);
+    // Read once for every window served. A logo the program did not write
+    // (put there by hand) goes to the picture reader as an import does: the
+    // busy window shows, and the windows are drawn meanwhile.
+    std::optional<BusyScope> busy;
+    const PictureRead read = ReadPictureWithinBound(m_logoPath, LogoPictureRequest, PictureWait::DrawWindows,
+                                                    [&busy] { busy.emplace(); });
+    busy.reset();
     const QImage &logo = read.image;
     if (read.status == PictureReadStatus::TooLarge)
         qCWarning(lcLogo) << "The company logo is too large to read:" << m_logoPath << read.fullSize;
+    else if (read.status == PictureReadStatus::TookTooLong)
+        qCWarning(lcLogo) << "The company logo took too long to read:" << m_logoPath << read.fullSize;
     else if (read.status == PictureReadStatus::Unusable)
         qCWarning(lcLogo) << "The company logo has a shape that makes no logo:" << m_logoPath << read.fullSize;
     else if (logo.isNull() && !m_logoPath.isEmpty())
@@ -191,19 +200,17 @@ void frmProcessLogo::SetImageProcessed(double X, double Y)
     ProcessedHeight = fitted->height;
     const QRectF preview = CentreLogoInSquare(*fitted, X, Y);
     place(Image2, preview.left(), preview.top(), preview.width(), preview.height());
-    Image2->setPixmap(QPixmap::fromImage(ReadPicture(m_logoPath)));
+    Image2->setPixmap(QPixmap::fromImage(m_sourcePicture));
 
     m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
                                    [](const Target &t) { return !t.imgLogo || !t.title; }),
                     m_targets.end());
     for (const Target &t : m_targets)
-        placeOn(t.imgLogo, t.title, m_logoPath);
+        placeOn(t.imgLogo, t.title, m_sourcePicture);
 }
 
-void frmProcessLogo::placeOn(QLabel *imgLogo, QWidget *title, const QString &logoPath)
+void frmProcessLogo::placeOn(QLabel *imgLogo, QWidget *title, const QImage &logo)
 {
-    // A fresh read for every window: a logo replaced meanwhile shows at once.
-    const QImage logo = ReadPicture(logoPath);
     if (logo.isNull())
         return;
     const int dpi = LogicalDpiOf(imgLogo);

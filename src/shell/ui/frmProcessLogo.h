@@ -67,7 +67,7 @@ private:
     frmProcessLogo();
     void SetDstPictureSize();
     void place(QWidget *w, double left, double top, double width, double height);
-    void placeOn(QLabel *imgLogo, QWidget *title, const QString &logoPath);
+    void placeOn(QLabel *imgLogo, QWidget *title, const QImage &logo);
 
     struct Target {
         QPointer<QLabel> imgLogo;
@@ -75,5 +75,5 @@ private:
     };
     std::vector<Target> m_targets;
     QString m_logoPath;       // the file measured by the last cmdLoad_Click
-    QImage m_sourcePicture;   // that logo as read, the resampler's source
+    QImage m_sourcePicture;   // that logo as read: what is placed, and the resampler's source
 };

@@ -22,6 +22,7 @@ const std::vector<Target> &Targets()
         {"kob_report_file", FuzzKobReportFile},
         {"zev_test_file", FuzzZevTestFile},
         {"logo_import", FuzzLogoImport},
+        {"picture_decoding", FuzzPictureDecoding},
         {"zev_report", FuzzZevReport},
         {"kob_report", FuzzKobReport},
     };

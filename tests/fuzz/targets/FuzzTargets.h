@@ -54,6 +54,7 @@ int FuzzNumberTextRoundTrip(const std::uint8_t *data, std::size_t size);
 int FuzzKobReportFile(const std::uint8_t *data, std::size_t size);
 int FuzzZevTestFile(const std::uint8_t *data, std::size_t size);
 int FuzzLogoImport(const std::uint8_t *data, std::size_t size);
+int FuzzPictureDecoding(const std::uint8_t *data, std::size_t size);
 int FuzzZevReport(const std::uint8_t *data, std::size_t size);
 int FuzzKobReport(const std::uint8_t *data, std::size_t size);
 

@@ -12,20 +12,30 @@
 //
 // Each read is held to the bound: a picture reader (the process that
 // decodes) never holds more than PictureReadBoundBytes of data beside its
-// code, nor takes more than its processor time; what the program's own
-// process takes is held by the limits tests/fuzz/run gives this target
-// (the bound for any one allocation, the bound and the fuzzer's own needs
-// for the whole process, and a time that a read of seconds passes).
+// code, nor takes more than the processor time of its picture's size, and
+// ends by itself or by its limit of time, never by another signal (a
+// decoder that crashed); each read ends within ReadWallBoundMs on the clock,
+// measured here; what the program's own process takes is held by the limits
+// tests/fuzz/run gives this target (the bound for any one allocation, the
+// bound and the fuzzer's own needs for the whole process). The decoders
+// themselves are fuzzed in this process, under the sanitizers, by
+// PictureDecodingFuzz.
 
 #include "FuzzTargets.h"
 
+#include "picture/PictureHeader.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LogoImage.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QMap>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -67,6 +77,64 @@ qint64 readerCpuMs()
 // Processor time a reader may take beyond its limit: its start, and the
 // system's reaction to the limit.
 constexpr qint64 ReaderCpuSlackMs = 1000;
+// Time on the clock a read of an input may take, the reader's start with it:
+// an input the fuzzer makes is at most a few hundred kilobytes, and nothing
+// legitimate in so few takes seconds to decode (a read of a photograph of
+// 8000 x 6000, tens of megabytes, takes about one).
+constexpr qint64 ReadWallBoundMs = 5000;
+
+// A read through the picture readers, measured: its time on the clock and
+// the processor time of the readers it started.
+template <typename Read>
+auto measured(const char *what, qint64 cpuLimitMs, Read read)
+{
+    const qint64 cpuBefore = readerCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    auto outcome = read();
+    const qint64 wallMs = clock.elapsed();
+    FUZZ_EXPECT(wallMs <= ReadWallBoundMs,
+                std::string(what) + " ended within its time on the clock (took " + std::to_string(wallMs) + " ms)");
+    FUZZ_EXPECT(readerCpuMs() - cpuBefore <= cpuLimitMs + ReaderCpuSlackMs,
+                std::string(what) + ": the picture reader took no more than its processor time");
+    return outcome;
+}
+
+// The bound this target holds each read to is the system's, as the program
+// sets it for its reader: checked once, before any input, with the stand-in
+// reader of the tests (tests/picture/standin/, built beside this target),
+// which reports the limits it was given and takes memory until refused.
+void checkTheReadersLimits(const QDir &scratch)
+{
+    const ScopedPictureReader standIn(
+        QDir(platform::executableFolder()).filePath(QStringLiteral("picture-reader-stand-in")));
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(qRgb(1, 2, 3));
+    const auto reportOf = [&](const char *name) {
+        const QString path = scratch.filePath(QLatin1String(name));
+        if (!small.save(path, "PNG"))
+            FuzzFail("cannot write the stand-in reader's picture");
+        ReadPictureWithinBound(path, LogoPictureRequest, PictureWait::Block);
+        QMap<QByteArray, qint64> values;
+        for (const QByteArray &line : fileBytes(path + QStringLiteral(".report")).split('\n')) {
+            const qsizetype space = line.lastIndexOf(' ');
+            if (space > 0)
+                values.insert(line.left(space), line.mid(space + 1).toLongLong());
+        }
+        return values;
+    };
+    const QMap<QByteArray, qint64> limits = reportOf("limits.png");
+    FUZZ_EXPECT(limits.value("data", -1) == PictureReadBoundBytes, "a picture reader's data is held to the bound");
+    FUZZ_EXPECT(std::abs(limits.value("timer-ms", -1000) - PictureReadTimesFor(QSize(30, 20)).cpuMs) <= 50,
+                "a picture reader's processor time is held to its picture's");
+    // Touching every page takes processor time of its own (a second or two
+    // for the bound on a virtual machine): the time of a large picture.
+    const ScopedPictureReadTimes largePicturesTime(PictureReadTimesFor(QSize(16384, 16384)).cpuMs, 0);
+    const qint64 allocated = reportOf("allocate.png").value("allocated", -1);
+    FUZZ_EXPECT(allocated > PictureReadBoundBytes - (qint64(16) << 20) && allocated <= PictureReadBoundBytes,
+                "a picture reader that takes memory without end is refused at the bound (it took " +
+                    std::to_string(allocated >> 20) + " MiB)");
+}
 
 struct Folders {
     QString user;     // the per-user folder
@@ -85,6 +153,7 @@ const Folders &folders()
         made.picture = scratch.filePath(QStringLiteral("chosen-picture"));
         QDir().mkpath(made.user);
         QDir().mkpath(made.program);
+        checkTheReadersLimits(scratch);
         QImage logo(30, 20, QImage::Format_RGB32);
         logo.fill(qRgb(20, 120, 220));
         const QString path = QDir(made.user).filePath(QStringLiteral("in-use.bmp"));
@@ -107,18 +176,25 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     writeFile(f.picture, bytes);
     writeFile(logo, f.inUse);
-    const qint64 cpuBefore = readerCpuMs();
+    // The processor time the header gives a read.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const qint64 cpuLimitMs = PictureReadTimesFor(ReadPictureHeader(buffer).size).cpuMs;
 
-    const LogoImportResult imported = ImportLogoPicture(f.picture, logo);
+    const LogoImportResult imported =
+        measured("the import", cpuLimitMs, [&] { return ImportLogoPicture(f.picture, logo); });
     FUZZ_EXPECT(imported.readerPeakBytes <= PictureReaderPeakBytes,
                 "the picture reader of the import held no more than the bound of a read");
+    FUZZ_EXPECT(imported.readerCrashSignal == 0, "the picture reader of the import did not crash (signal " +
+                                                     std::to_string(imported.readerCrashSignal) + ")");
     switch (imported.status) {
     case LogoImportStatus::Imported: {
         FUZZ_EXPECT(logoSized(imported.pixels), "an imported logo has the sides of a logo");
         const QByteArray written = fileBytes(logo);
         FUZZ_EXPECT(written.startsWith("BM"), "the logo is written as a Windows bitmap");
         FUZZ_EXPECT(FindLogoFile() == logo, "the imported logo is the one found");
-        const PictureRead back = ReadLogoPicture(FindLogoFile());
+        const PictureRead back = measured("the imported logo's read", cpuLimitMs, [] { return ReadLogoPicture(FindLogoFile()); });
         FUZZ_EXPECT(back.status == PictureReadStatus::Read, "the imported logo reads back");
         FUZZ_EXPECT(back.image.size() == imported.pixels, "the imported logo reads back at the size told");
         break;
@@ -127,6 +203,7 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
     case LogoImportStatus::PictureUnusable:
         FUZZ_EXPECT(imported.fullSize.isValid(), "a picture refused for its size has a size");
         [[fallthrough]];
+    case LogoImportStatus::PictureTookTooLong:
     case LogoImportStatus::PictureNotRead:
     case LogoImportStatus::LogoNotWritten:
         FUZZ_EXPECT(fileBytes(logo) == f.inUse, "a logo not imported leaves the logo in use as it was");
@@ -135,9 +212,12 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
 
     // The same bytes as the stored logo, put there by hand.
     writeFile(logo, bytes);
-    const PictureRead stored = ReadLogoPicture(FindLogoFile());
+    const PictureRead stored =
+        measured("the stored logo's read", cpuLimitMs, [] { return ReadLogoPicture(FindLogoFile()); });
     FUZZ_EXPECT(stored.readerPeakBytes <= PictureReaderPeakBytes,
                 "the picture reader of the stored logo held no more than the bound of a read");
+    FUZZ_EXPECT(stored.readerCrashSignal == 0, "the picture reader of the stored logo did not crash (signal " +
+                                                   std::to_string(stored.readerCrashSignal) + ")");
     if (bytes.isEmpty()) {
         FUZZ_EXPECT(stored.status == PictureReadStatus::NotRead, "an empty file is no logo");
     } else if (stored.status == PictureReadStatus::Read) {
@@ -148,9 +228,6 @@ int FuzzLogoImport(const std::uint8_t *data, std::size_t size)
         FUZZ_EXPECT(stored.image.isNull(), "a stored logo not read gives no picture");
         FUZZ_EXPECT(imported.status != LogoImportStatus::Imported, "the stored logo reads as the import read it");
     }
-    // Two reads at most went to a picture reader.
-    FUZZ_EXPECT(readerCpuMs() - cpuBefore <= 2 * (PictureReadCpuMs + ReaderCpuSlackMs),
-                "the picture readers took no more than their processor time");
     platform::setAppDataFolder(QString());
     platform::setProgramFolder(QString());
     return 0;

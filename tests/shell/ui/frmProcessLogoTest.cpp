@@ -13,6 +13,7 @@
 #include "shell/ui/TestFileDialogs.h"
 #include "shell/ui/CompanyLogo.h"
 #include "shell/ui/frmProcessLogo.h"
+#include "shell/ui/frmProcessProgress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,7 @@ protected:
                    "frmProcessLogo.MsgLogoNotSaved,Logo not saved:\r\n"
                    "frmProcessLogo.MsgPictureTooLarge,Picture too large:\r\n"
                    "frmProcessLogo.MsgPictureUnusable,Picture unusable:\r\n"
+                   "frmProcessLogo.MsgPictureTookTooLong,Picture took too long:\r\n"
                    "frmMain.cdOpenLogo.Caption,Image Files\r\n");
         SetLanguage(QStringLiteral("ENGLISH"));
         platform::setAppDataFolder(appData.path());
@@ -273,6 +277,45 @@ TEST_F(LogoTest, DamagedPictureSaysWhyAndKeepsTheOldLogo)
         EXPECT_FALSE(QFileInfo::exists(LogoWritePath())) << c.name;
         EXPECT_EQ(FindLogoFile(), lang.path(QStringLiteral("logo.bmp"))) << c.name;
         EXPECT_EQ(reloads, 0) << c.name;
+        EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40)) << c.name;
+    }
+}
+
+// A read stopped at its time (the reader's processor time, or the clock) is
+// told as taking too long; a reader that something else ended (a crash, a
+// kill from outside) as a picture not read. The logo in use stays.
+TEST_F(LogoTest, AReadStoppedForTimeSaysItTookTooLong)
+{
+    programLogo(40, 40);
+    ReportStandIn kob(KobTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+    const QString chosen = picture(QStringLiteral("photo.png"), 300, 200, "png");
+    const QString reader = QDir(pictures.path()).filePath(QStringLiteral("reader"));
+    const ScopedPictureReadTimes times(300, 1000);
+    const struct {
+        const char *name;
+        QByteArray script;
+        const char *message;
+    } cases[] = {
+        {"spins", "while :; do :; done", "Picture took too long: %1 (300 \xC3\x97 200)"},
+        {"waits", "exec sleep 20", "Picture took too long: %1 (300 \xC3\x97 200)"},
+        {"is killed", "kill -KILL $$", "Picture not read: %1"},
+        {"crashes", "kill -SEGV $$", "Picture not read: %1"},
+    };
+    for (const auto &c : cases) {
+        QFile script(reader);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\n" + c.script + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const ScopedPictureReader standIn(reader);
+        prompts.clear();
+        prompts.queueOpenFile(chosen);
+        main->mnCLogo_Click();
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(chosen))})
+            << c.name;
+        EXPECT_FALSE(QFileInfo::exists(LogoWritePath())) << c.name;
         EXPECT_EQ(shownLogoSize(kob.imgLogo), QSize(40, 40)) << c.name;
     }
 }
@@ -476,6 +519,56 @@ TEST_F(LogoTest, MissingEmptyOrDamagedLogoLeavesTheWindowAsDesigned)
     fresh.SetImageProcessed(1560, 240);
     EXPECT_EQ(kob.logoPixels(), designed);
     EXPECT_DOUBLE_EQ(fresh.ProcessedWidth, 0);
+}
+
+// A logo put in place by hand that the program did not write (a JPEG named
+// logo.bmp) goes to the picture reader once for a placement, however many
+// windows it is placed on, and the read waits as an import does: the busy
+// window shows, its dots move, and the windows are drawn meanwhile.
+TEST_F(LogoTest, AHandPlacedLogoIsReadOnceWithTheWindowsDrawn)
+{
+    const QString logo = lang.path(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(filled(300, 100, qRgb(30, 90, 160)).save(logo, "JPEG"));
+    ReportStandIn kob(KobTitle);
+    ReportStandIn zev(ZevTitle);
+    ASSERT_TRUE(PlaceCompanyLogo(kob.imgLogo, kob.lbDeviceTestReport));
+
+    // The reader, counted, that goes on until the busy window's dots have
+    // stepped twice (or two seconds: a read that blocks the windows).
+    const QString count = QDir(pictures.path()).filePath(QStringLiteral("starts"));
+    const QString ready = QDir(pictures.path()).filePath(QStringLiteral("ready"));
+    const QString reader = QDir(pictures.path()).filePath(QStringLiteral("reader"));
+    QFile script(reader);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho start >> '" + QFile::encodeName(count) + "'\ni=0\nwhile [ ! -e '" +
+                 QFile::encodeName(ready) + "' ] && [ $i -lt 200 ]; do sleep 0.01; i=$((i+1)); done\nexec '" +
+                 QFile::encodeName(PictureReaderPath()) + "' \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedPictureReader standIn(reader);
+    frmProcessProgress &busy = platform::SingleWindow<frmProcessProgress>::get();
+    QStringList dots;
+    bool drawn = true;
+    const QMetaObject::Connection stepped = QObject::connect(busy.tmrProgress, &QTimer::timeout, [&] {
+        dots.append(busy.lbPoint->text());
+        drawn = drawn && busy.windowHandle() && busy.windowHandle()->isExposed();
+        if (dots.size() == 2)
+            QFile(ready).open(QIODevice::WriteOnly);
+    });
+
+    // Placed on both windows.
+    EXPECT_TRUE(PlaceCompanyLogo(zev.imgLogo, zev.lbDeviceTestReport));
+    QObject::disconnect(stepped);
+    QFile starts(count);
+    EXPECT_TRUE(starts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(starts.readAll(), QByteArray("start\n"));
+    ASSERT_GE(dots.size(), 2);
+    EXPECT_NE(dots.at(0), dots.at(1));
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(busy.isVisible());
+    EXPECT_FALSE(ProcessInProgress);
+    for (const ReportStandIn *w : {&kob, &zev})
+        EXPECT_EQ(shownLogoSize(w->imgLogo), QSize(300, 100));
 }
 
 TEST_F(LogoTest, ClosedReportWindowsAreForgotten)
