@@ -4,6 +4,7 @@
 #include "ByteLists.h"
 #include "ChildHalf.h"
 #include "LangFixture.h"
+#include "LogoOnPaper.h"
 #include "PictureFiles.h"
 
 #include "platform/ProgramFolder.h"
@@ -347,6 +348,85 @@ TEST_F(LogoFiles, LargePngIsReadReducedNotRefused)
     EXPECT_EQ(logo.size(), QSize(2048, 2048));
     EXPECT_EQ(logo.pixel(1000, 1000) & 0xFFFFFF, qRgb(30, 90, 160) & 0xFFFFFF);
     EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
+}
+
+namespace {
+
+bool near(QRgb a, QRgb b, int tolerance = 2)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace
+
+// The stored logo holds no transparency: what was transparent is the
+// report's white paper, not black (as a bitmap without transparency wrote
+// it, also for a larger picture reduced with its transparency weighed). A
+// picture without transparency stores byte for byte as before.
+TEST_F(LogoFiles, TransparencyIsLaidOnWhiteAndAnOpaquePictureStoresAsBefore)
+{
+    const QString logo = LogoWritePath();
+    QImage palette(120, 60, QImage::Format_Indexed8);  // a colour of its table transparent
+    palette.setColorTable({qRgba(0, 0, 0, 0), LogoMarkColour});
+    palette.fill(0);
+    for (int y = 24; y < 36; ++y)
+        for (int x = 48; x < 72; ++x)
+            palette.setPixel(x, y, 1);
+    struct Case {
+        const char *name;
+        QImage picture;  // saved as a PNG; null: `bytes`
+        QByteArray bytes;
+        QSize stored;
+        bool band;  // a half-transparent band along the top
+    } const cases[] = {
+        {"a PNG of 200 x 100", transparentLogo(200, 100), {}, QSize(200, 100), true},
+        {"a PNG of 3000 x 1500, reduced", transparentLogo(3000, 1500), {}, QSize(2048, 1024), true},
+        {"a PNG of colour indexes", palette, {}, QSize(120, 60), false},
+    };
+    const QString path = QDir(pictures.path()).filePath(QStringLiteral("company.png"));
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.picture.save(path, "PNG")) << c.name;
+        const LogoImportResult result = ImportLogoPicture(path, logo);
+        ASSERT_EQ(result.status, LogoImportStatus::Imported) << c.name;
+        const QImage stored(logo, "BMP");
+        ASSERT_EQ(stored.size(), c.stored) << c.name;
+        const int w = stored.width();
+        const int h = stored.height();
+        for (const QPoint at : {QPoint(0, h - 1), QPoint(w - 1, h / 2), QPoint(w / 5, h * 4 / 5), QPoint(w / 2, h - 1)})
+            EXPECT_TRUE(near(stored.pixel(at), qRgb(255, 255, 255))) << c.name << " at " << at.x() << "," << at.y()
+                                                                    << ": " << std::hex << stored.pixel(at);
+        EXPECT_TRUE(near(stored.pixel(w / 2, h / 2), LogoMarkColour)) << c.name;
+        if (c.band) {
+            EXPECT_TRUE(near(stored.pixel(w / 4, 0), qRgb(227, 127, 127), 3)) << c.name << ": " << std::hex
+                                                                            << stored.pixel(w / 4, 0);
+        }
+    }
+    // Transparent white, larger than the logo keeps: reduced, and white.
+    ASSERT_TRUE(writeLargePng(path, 4096, 100, qRgba(255, 255, 255, 0), {8, 6}));
+    ASSERT_EQ(ImportLogoPicture(path, logo).status, LogoImportStatus::Imported);
+    const QImage white(logo, "BMP");
+    ASSERT_EQ(white.size(), QSize(2048, 50));
+    EXPECT_TRUE(near(white.pixel(1000, 25), qRgb(255, 255, 255))) << std::hex << white.pixel(1000, 25);
+
+    // Without transparency, with or without an alpha channel: the bytes the
+    // picture as read has always been stored as.
+    QImage opaque = transparentLogo(200, 100);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, opaque.pixel(x, y) | 0xFF000000);
+    const QString photo = QDir(pictures.path()).filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(writeLargeJpeg(photo, 3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200)));
+    const QString large = QDir(pictures.path()).filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(writeLargePng(large, 3000, 2000, qRgba(30, 90, 160, 255), {8, 6}));
+    ASSERT_TRUE(opaque.save(path, "PNG"));
+    const QString plain = picture(QStringLiteral("plain.bmp"), 300, 200, "BMP");
+    for (const QString &chosen : {path, photo, large, plain}) {
+        ASSERT_EQ(ImportLogoPicture(chosen, logo).status, LogoImportStatus::Imported) << chosen.toStdString();
+        const QString before = QDir(pictures.path()).filePath(QStringLiteral("as-before.bmp"));
+        ASSERT_TRUE(WriteLogoFile(ReadLogoPicture(chosen).image, before));
+        EXPECT_EQ(fileBytes(logo), fileBytes(before)) << chosen.toStdString();
+    }
 }
 
 // Photographs as a camera or a photo program leaves them import reduced to
