@@ -54,6 +54,16 @@ QByteArray runLengthBitmapOfOnlyItsEnd()
 {
     return bitmap(16384, 16384, 8, 1, greyPalette(), QByteArray("\x00\x01", 2));
 }
+// An 8-bit bitmap of 300 x 200 whose offset of its pixels points into its
+// info header, and which ends as many bytes after that offset as its rows
+// take: counted from after its colour table, where its decoder reads them,
+// its last rows are not in the file.
+QByteArray offsetIntoItsHeaders()
+{
+    QByteArray file = bitmap(300, 200, 8, 0, greyPalette(), QByteArray(300 * 200, '\x40'));
+    qToLittleEndian<quint32>(30, file.data() + 10);
+    return file.left(30 + 300 * 200);
+}
 
 } // namespace
 
@@ -553,6 +563,12 @@ TEST_F(LogoFiles, DamagedPicturesAreRefusedAndKeepTheLogoInUse)
         {"line.png", line, LogoImportStatus::PictureUnusable, QSize(2048, 1)},
         {"cut.bmp", bitmap(6000, 4000, 24, 0, QByteArray(), QByteArray(100, '\x80')), LogoImportStatus::PictureNotRead,
          QSize(6000, 4000)},
+        // Read in the program's own process: the offset of its pixels points
+        // into its headers, and its file holds as many bytes after that as
+        // its rows take, but not after its colour table, where its decoder
+        // reads them (it would have left the rest of the picture as whatever
+        // the program's memory held).
+        {"offset.bmp", offsetIntoItsHeaders(), LogoImportStatus::PictureNotRead, QSize(300, 200)},
     };
     for (const Case &c : cases) {
         const QString path = QDir(pictures.path()).filePath(QString::fromLatin1(c.name));
@@ -663,6 +679,46 @@ const BoundCase boundCases[] = {
     {"a 4-bit run-length bitmap of 120 bytes declaring 3000 x 3000",
      [] { return bitmap(3000, 3000, 4, 2, QByteArray(), QByteArray(56, '\x11') + bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 1})); },
      LogoImportStatus::PictureNotRead, QSize(3000, 3000)},
+    // Damaged data the decoders made a picture of, and files whose structure
+    // took seconds of processor time.
+    {"a 3000 x 2000 JPEG, 4 KB of its data written twice in the middle",
+     [] {
+         QByteArray jpeg = largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200), {.textured = true});
+         const qsizetype middle = jpegMarkerAt(jpeg, 0xDA) + (jpeg.size() - jpegMarkerAt(jpeg, 0xDA)) / 2;
+         return jpeg.insert(middle, jpeg.mid(middle, 4096));
+     },
+     LogoImportStatus::PictureNotRead, QSize(3000, 2000)},
+    {"the same, coded arithmetically",
+     [] {
+         const QByteArray jpeg =
+             largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200), {.arithmetic = true, .textured = true});
+         const qsizetype data = jpegMarkerAt(jpeg, 0xDA);
+         return withJpegDataChanged(jpeg, data + (jpeg.size() - data) / 2, 8);
+     },
+     LogoImportStatus::PictureNotRead, QSize(3000, 2000)},
+    {"a GIF whose codes end before its last row", [] { return gif(640, 480, 640, 480, gifCodes(640 * 300)); },
+     LogoImportStatus::PictureNotRead, QSize(640, 480)},
+    {"an X bitmap whose bits end before its last row",
+     [] {
+         QByteArray xbm("#define logo_width 64\n#define logo_height 64\nstatic char logo_bits[] = {\n");
+         for (int i = 0; i < 8 * 40; ++i)
+             xbm += "0xff,";
+         return xbm + "};\n";
+     },
+     LogoImportStatus::PictureNotRead, QSize(64, 64)},
+    {"an 8000 x 6000 progressive JPEG of 1000 scans repeated out of their order",
+     [] { return withJpegScanRepeated(largeJpeg(8000, 6000, qRgb(90, 90, 90), qRgb(90, 90, 90), {true}), 1, 1000); },
+     LogoImportStatus::PictureNotRead, QSize(8000, 6000)},
+    {"the same of 1000 scans each whole, as many more as any encoder writes",
+     [] {
+         return withJpegScanRepeated(
+             largeJpeg(8000, 6000, qRgb(90, 90, 90), qRgb(90, 90, 90), {.progressive = true, .wholeCoefficients = true}),
+             1, 1000);
+     },
+     LogoImportStatus::PictureNotRead, QSize(8000, 6000)},
+    {"a 7.8 MB GIF of 600,000 comments before its frame",
+     [] { return withGifComments(gif(64, 32, 64, 32, gifCodes(64 * 32)), 600000); }, LogoImportStatus::Imported,
+     QSize(64, 32)},
 };
 
 // A 6500 x 6500 bitmap of 32 bits with an alpha mask: 169 MB, written as a
