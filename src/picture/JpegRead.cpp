@@ -12,8 +12,10 @@
 #include <vector>
 
 // After <cstdio>: libjpeg's header needs FILE and size_t.
-#include <jerror.h>
 #include <jpeglib.h>
+// After <jpeglib.h>: the codes of the messages depend on its version and
+// the codings it supports (arithmetic), which it defines.
+#include <jerror.h>
 
 namespace {
 
@@ -26,6 +28,7 @@ struct JpegRead {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool created = false;
     bool outOfMemory = false;
@@ -51,23 +54,49 @@ JpegRead &readOf(j_common_ptr info)
     std::longjmp(r.jump, 1);
 }
 
-// Warnings that data was lost (cut, corrupt, out of step) end the read; the
-// others (bytes skipped between segments, an unknown version) change nothing
-// of the picture.
+// Whether a warning tells of lost or made-up picture data: cut or corrupt
+// data (a premature end, a bad code of either coding), a lost restart
+// marker, scans out of their order, or bytes skipped after a scan's data
+// began (no encoder leaves bytes between a scan's data and the next marker).
+// Bytes skipped among the headers before the first scan (stray bytes before
+// a frame or a table), an unknown version and the like change nothing of the
+// picture.
+bool tellsOfLostData(j_common_ptr info)
+{
+    switch (info->err->msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    case JWRN_EXTRANEOUS_DATA:
+        // Once a scan's data began, the data before the marker (a restart
+        // or end marker, or the next scan's headers) was not all decoded:
+        // it is corrupt.
+        return reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > 0;
+    default:
+        return false;
+    }
+}
+
+// A warning of lost data ends the read; the others are counted.
 void jpegMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
-    switch (info->err->msg_code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_JPEG_EOF:
-    case JWRN_MUST_RESYNC:
+    if (tellsOfLostData(info))
         std::longjmp(readOf(info).jump, 1);
-    default:
-        ++info->err->num_warnings;
-        break;
-    }
+    ++info->err->num_warnings;
+}
+
+// Called by libjpeg as it takes in the file (each row of blocks, each new
+// scan): a file of more scans than any encoder writes ends the read there.
+void jpegProgress(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > JpegMaxScans)
+        std::longjmp(readOf(info).jump, 1);
 }
 
 void sourceStart(j_decompress_ptr) {}
@@ -113,6 +142,8 @@ bool readHeader(JpegRead &r)
     jpeg_create_decompress(&r.info);
     r.created = true;
     r.info.src = &r.source;
+    r.progress.progress_monitor = jpegProgress;
+    r.info.progress = &r.progress;
     r.source.init_source = sourceStart;
     r.source.fill_input_buffer = sourceFill;
     r.source.skip_input_data = sourceSkip;

@@ -3,7 +3,14 @@
 // row (BoxReduction), planned from what libjpeg reads of its header (which
 // finds a frame past bytes a plain walk of the segments stops at). Data that
 // libjpeg reports as corrupt or cut (a premature end, a bad code, a lost
-// marker) refuses the picture: it is never made up of grey rows.
+// marker, bytes it skips once a scan's data began, scans out of their order)
+// refuses the picture: it is never made up of grey rows. So does a file of
+// more scans than any encoder writes (JpegMaxScans), as soon as libjpeg
+// begins the scan past them.
+//
+// Arithmetic coding may end its data early by design (the decoder takes
+// zeros for the rest), so such a file cut short and closed with an end
+// marker reads without a word from libjpeg, unless it has restart markers.
 
 #include "picture/DecoderOutcome.h"
 #include "picture/PictureReadPlan.h"

@@ -53,6 +53,46 @@ QImage reduceDecoded(const QImage &image, QSize reduced)
     return reduction.finish();
 }
 
+// A picture of that size and format, every byte zero: colour index 0, or
+// black, or transparent. Null when either is not known.
+QImage clearedPicture(QSize size, QImage::Format format)
+{
+    if (size.isEmpty() || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return QImage();
+    QImage image(size, format);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
+}
+
+// Decodes through Qt's reader into a picture handed to it cleared (a reader
+// decodes into the picture it is handed when that has the size and format
+// it decodes into): whatever the decoder leaves (the pixels a run-length
+// bitmap's jumps pass) is colour index 0, never memory that no decoder
+// filled. A decoder that took a picture of its own, of another format than
+// its reader told beforehand (a bitmap of 32 bits with an alpha mask),
+// decodes once more into a cleared one of that format.
+QImage readIntoClearedPicture(QIODevice &device, QImageReader &reader, QSize size)
+{
+    QImage image = clearedPicture(size, reader.imageFormat());
+    const uchar *handed = image.isNull() ? nullptr : image.constBits();
+    if (!reader.read(&image) || image.isNull())
+        return QImage();
+    if (!handed || image.constBits() == handed)
+        return image;  // decoded in place, or by a decoder that told no format (and fills its own)
+    const QSize decodedSize = image.size();
+    const QImage::Format decodedFormat = image.format();
+    image = QImage();
+    if (!device.seek(0))
+        return QImage();
+    QImageReader again(&device);
+    again.setDecideFormatFromContent(true);
+    image = clearedPicture(decodedSize, decodedFormat);
+    if (!again.read(&image) || image.isNull())
+        return QImage();
+    return image;  // in the cleared picture, or in one its decoder keeps of its own
+}
+
 // Any other format, through Qt's reader of it: decoded whole, then reduced.
 void decodeWithQt(QIODevice &device, PictureHeader header, const PictureReadRequest &request, PictureRead &result,
                   const std::function<void(QSize)> &sizeKnown)
@@ -76,7 +116,8 @@ void decodeWithQt(QIODevice &device, PictureHeader header, const PictureReadRequ
             }
         }
     }
-    QImage image = reader.read();
+    const QSize told = reader.size();
+    QImage image = readIntoClearedPicture(device, reader, told.isValid() ? told : header.size);
     if (image.isNull())
         return;
     CompleteColourTable(image);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
@@ -52,6 +53,43 @@ bool WriteLogoFile(const QImage &picture, const QString &logoPath)
     return file.open() && picture.save(file.device(), "BMP") && file.commit();
 }
 
+namespace {
+
+// A colour seen over white paper.
+QRgb overWhite(QRgb colour)
+{
+    const int alpha = qAlpha(colour);
+    const auto channel = [alpha](int value) { return (value * alpha + 255 * (255 - alpha) + 127) / 255; };
+    return qRgb(channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour)));
+}
+
+} // namespace
+
+QImage LaidOnWhite(const QImage &picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    if (picture.colorCount() > 0) {
+        // Colour indexes: the table laid on white, the indexes kept.
+        QImage laid = picture;
+        QList<QRgb> colours = laid.colorTable();
+        for (QRgb &colour : colours)
+            colour = overWhite(colour);
+        laid.setColorTable(colours);
+        return laid;
+    }
+    QImage paper(picture.size(), QImage::Format_RGB32);
+    if (paper.isNull())
+        return QImage();
+    paper.setDotsPerMeterX(picture.dotsPerMeterX());
+    paper.setDotsPerMeterY(picture.dotsPerMeterY());
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return paper;
+}
+
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath)
 {
     LogoImportResult result;
@@ -76,7 +114,7 @@ LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &lo
         }
         return result;
     }
-    const QImage &picture = read.image;
+    const QImage picture = LaidOnWhite(read.image);
     result.pixels = picture.size();
     result.status = WriteLogoFile(picture, logoPath) ? LogoImportStatus::Imported : LogoImportStatus::LogoNotWritten;
     return result;

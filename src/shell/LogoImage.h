@@ -62,6 +62,11 @@ PictureRead ReadLogoPicture(const QString &path);
 // was written.
 bool WriteLogoFile(const QImage &picture, const QString &logoPath);
 
+// The picture as it shows on a report's paper: where it is transparent or
+// partly so, laid on white. A picture without transparency comes back as it
+// is; one of colour indexes keeps its indexes, its colours laid on white.
+QImage LaidOnWhite(const QImage &picture);
+
 // Import of a chosen picture as the logo.
 enum class LogoImportStatus {
     Imported,        // the picture was written to the logo file
@@ -80,7 +85,8 @@ struct LogoImportResult {
 };
 // Reads the picture as ReadLogoPicture does, the program's windows drawn
 // meanwhile (the busy window's dots move) but taking no input, and writes it
-// as the logo.
+// as the logo, laid on white (LaidOnWhite): the stored bitmap holds no
+// transparency.
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
 
 // The open dialog's filter for pictures of the given formats (file suffixes

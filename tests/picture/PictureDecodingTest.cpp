@@ -5,10 +5,12 @@
 #include "ByteLists.h"
 #include "PictureFiles.h"
 
+#include "picture/JpegRead.h"
 #include "picture/PictureDecoding.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -110,18 +112,31 @@ TEST(PictureDecoding, JpegIsReadAtItsSizeOrReducedAsItDecodes)
     EXPECT_TRUE(near(cmyk.image.pixel(16, 16), qRgb(255, 0, 0))) << std::hex << cmyk.image.pixel(16, 16);
 }
 
-// Data that is cut or corrupt never makes a picture of grey rows; bytes a
-// decoder merely skips between segments change nothing.
+// Data that is cut or corrupt never makes a picture of grey rows or noise;
+// bytes a decoder merely skips among the headers change nothing.
 TEST(PictureDecoding, DamagedJpegIsNotRead)
 {
-    const QByteArray photo = largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200));
-    const QByteArray small = largeJpeg(16, 16, qRgb(200, 20, 20), qRgb(20, 20, 200));
-    QByteArray extraneous = small;
-    extraneous.insert(extraneous.size() - 2, "junk");
-    QByteArray badCode = largeJpeg(320, 200, qRgb(200, 20, 20), qRgb(20, 20, 200));
+    const QRgb red = qRgb(200, 20, 20);
+    const QRgb blue = qRgb(20, 20, 200);
+    const QByteArray photo = largeJpeg(3000, 2000, red, blue);
+    const QByteArray small = largeJpeg(16, 16, red, blue);
+    QByteArray badCode = largeJpeg(320, 200, red, blue);
     for (qsizetype i = badCode.size() / 2; i < badCode.size() / 2 + 64; ++i)
         if (uchar(badCode[i]) != 0xFF && uchar(badCode[i - 1]) != 0xFF)
             badCode[i] = char(0xFF);  // markers in the middle of the data
+    const QByteArray junk(64, '\x5A');
+    const auto before = [](QByteArray jpeg, uchar marker, const QByteArray &bytes, int occurrence = 0) {
+        return jpeg.insert(jpegMarkerAt(jpeg, marker, occurrence), bytes);
+    };
+    // Pictures of fine detail, as photographs are: each bit of their data
+    // counts, and damage to it is reported.
+    const QByteArray textured = largeJpeg(320, 200, red, blue, {.textured = true});
+    const QByteArray restarts = largeJpeg(320, 200, red, blue, {.restartRows = 1, .textured = true});
+    const QByteArray progressive = largeJpeg(320, 200, red, blue, {.progressive = true, .textured = true});
+    const QByteArray arithmetic = largeJpeg(320, 200, red, blue, {.arithmetic = true, .textured = true});
+    const qsizetype data = jpegMarkerAt(textured, 0xDA);
+    const qsizetype fourthScan = jpegMarkerAt(progressive, 0xDA, 3);
+    const qsizetype arithmeticData = jpegMarkerAt(arithmetic, 0xDA);
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -133,7 +148,30 @@ TEST(PictureDecoding, DamagedJpegIsNotRead)
          QSize(16000, 12000)},
         {"markers inside its data", badCode, PictureReadStatus::NotRead, QSize(320, 200)},
         {"only its start", photo.left(600), PictureReadStatus::NotRead, QSize(3000, 2000)},
-        {"bytes before its end marker", extraneous, PictureReadStatus::Read, QSize(16, 16)},
+        // Skipped among the headers: nothing of the picture is lost.
+        {"bytes before its frame", before(small, 0xC0, junk), PictureReadStatus::Read, QSize(16, 16)},
+        {"bytes before its tables", before(small, 0xC4, junk), PictureReadStatus::Read, QSize(16, 16)},
+        // Skipped after the data: it was not all decoded.
+        {"bytes before its end marker", before(small, 0xD9, junk), PictureReadStatus::NotRead, QSize(16, 16)},
+        {"bytes before a restart marker", before(restarts, 0xD2, junk), PictureReadStatus::NotRead, QSize(320, 200)},
+        {"its data changed in the middle", withJpegDataChanged(textured, data + (textured.size() - data) / 2, 20),
+         PictureReadStatus::NotRead, QSize(320, 200)},
+        // The rest of the picture decoded from the wrong bytes, told only by
+        // the bytes left over before its end marker.
+        {"a stretch of its data written twice", QByteArray(textured).insert(data + 2000, textured.mid(data + 2000, 1024)),
+         PictureReadStatus::NotRead, QSize(320, 200)},
+        // Told only by the bytes skipped before the tables of the next scan.
+        {"a scan of a progressive picture changed",
+         withJpegDataChanged(progressive, fourthScan + (jpegMarkerAt(progressive, 0xDA, 4) - fourthScan) / 2, 8),
+         PictureReadStatus::NotRead, QSize(320, 200)},
+        {"arithmetic-coded data changed",
+         withJpegDataChanged(arithmetic, arithmeticData + (arithmetic.size() - arithmeticData) / 4, 8),
+         PictureReadStatus::NotRead, QSize(320, 200)},
+        // Told only by the bad code near its end.
+        {"arithmetic-coded data changed near its end", withJpegDataChanged(arithmetic, arithmetic.size() - 286, 1),
+         PictureReadStatus::NotRead, QSize(320, 200)},
+        // The same scan again: its bits out of their order.
+        {"a scan repeated", withJpegScanRepeated(progressive, 1, 1), PictureReadStatus::NotRead, QSize(320, 200)},
     };
     for (const Case &c : cases) {
         const PictureRead read = decode(c.bytes);
@@ -143,27 +181,68 @@ TEST(PictureDecoding, DamagedJpegIsNotRead)
     }
 }
 
-// A JPEG whose frame a walk of its segments does not find (a stray byte
-// before it) is planned from what libjpeg reads: 16384 x 16384 at full
-// colour resolution, progressive, would hold 1.6 GB of coefficients.
-TEST(PictureDecoding, JpegPlannedFromWhatItsDecoderReads)
+// A JPEG of more scans than any encoder writes is refused before anything is
+// decoded, however valid each scan looks, and its decoder stops at the scan
+// past them; their own few bytes would otherwise cost a pass over the whole
+// picture each (1,000 of them ran an 8000 x 6000 picture to the reader's
+// limit of processor time).
+TEST(PictureDecoding, JpegOfMoreScansThanAnyEncoderWritesIsNotRead)
 {
-    QByteArray stray = jpegStart(0xC2, 16384, 16384, 1, 14, 0x11);
-    stray.insert(stray.indexOf("\xFF\xC2"), 'x');
-    const PictureRead read = decode(stray);
-    EXPECT_EQ(read.status, PictureReadStatus::TooLarge);
-    EXPECT_EQ(read.fullSize, QSize(16384, 16384));
+    // Four scans, each coefficient whole: a scan repeated is decoded again
+    // without a word from libjpeg.
+    const QByteArray four =
+        largeJpeg(320, 200, qRgb(200, 20, 20), qRgb(20, 20, 200), {.progressive = true, .wholeCoefficients = true});
+    struct Case {
+        int scans;
+        PictureReadStatus status;
+    } const cases[] = {
+        {4, PictureReadStatus::Read},
+        {JpegMaxScans, PictureReadStatus::Read},
+        {JpegMaxScans + 1, PictureReadStatus::NotRead},
+        {1000, PictureReadStatus::NotRead},
+    };
+    for (const Case &c : cases) {
+        const QByteArray jpeg = withJpegScanRepeated(four, 1, c.scans - 4);
+        const PictureRead read = decode(jpeg);
+        EXPECT_EQ(read.status, c.status) << c.scans << " scans";
+        EXPECT_EQ(read.fullSize, QSize(320, 200)) << c.scans << " scans";
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        const JpegPicture decoded = ReadJpegReduced(buffer, PictureReadRequest{});
+        EXPECT_EQ(decoded.image.isNull(), c.status != PictureReadStatus::Read) << c.scans << " scans, decoded";
+    }
 }
 
-TEST(PictureDecoding, OtherFormatsAreReducedFromTheDecodedPictureRowByRow)
+namespace {
+
+// An 8-bit run-length bitmap of jumps: 4096 x 600 in a few bytes, every row
+// reached, a run of two pixels of colour 255 at the start of its top row.
+QByteArray runLengthBitmapOfJumps()
 {
-    // An 8-bit run-length bitmap of jumps: 4096 x 600 in a few bytes, every
-    // row reached; what the jumps pass is the first colour.
     QByteArray jumps;
     for (int y = 0; y < 599; y += 255)
         jumps += bytes({0, 2, 0, std::min(255, 599 - y)});
     jumps += bytes({2, 255, 0, 1});
-    const PictureRead runs = decode(bitmap(4096, 600, 8, 1, greyPalette(), jumps));
+    return bitmap(4096, 600, 8, 1, greyPalette(), jumps);
+}
+
+// Memory as an earlier picture of that size and depth leaves it, freed: the
+// next picture of that size is likely to be given it.
+void leaveEarlierPictures(QSize size, QImage::Format format)
+{
+    for (int i = 0; i < 3; ++i) {
+        QImage earlier(size, format);
+        earlier.fill(200);
+    }
+}
+
+} // namespace
+
+TEST(PictureDecoding, OtherFormatsAreReducedFromTheDecodedPictureRowByRow)
+{
+    // What the jumps pass is the first colour.
+    const PictureRead runs = decode(runLengthBitmapOfJumps());
     ASSERT_EQ(runs.status, PictureReadStatus::Read);
     EXPECT_EQ(runs.fullSize, QSize(4096, 600));
     EXPECT_EQ(runs.image.size(), QSize(2048, 300));
@@ -180,6 +259,17 @@ TEST(PictureDecoding, OtherFormatsAreReducedFromTheDecodedPictureRowByRow)
     EXPECT_EQ(read.image.size(), QSize(2048, 68));
     EXPECT_EQ(read.image.pixel(100, 30), qRgb(40, 50, 60));
 
+    // A bitmap whose offset of its pixels points back into its headers: its
+    // rows are read from after its colour table, as its decoder reads them.
+    QImage grey(40, 30, QImage::Format_Indexed8);
+    grey.setColorTable(QList<QRgb>(256, qRgb(90, 90, 90)));
+    grey.fill(1);
+    QByteArray offsetInside = encoded(grey, "BMP");
+    qToLittleEndian<quint32>(30, offsetInside.data() + 10);
+    const PictureRead plain = decode(offsetInside);
+    ASSERT_EQ(plain.status, PictureReadStatus::Read);
+    EXPECT_EQ(plain.image.pixel(5, 5), qRgb(90, 90, 90));
+
     // A PNG with transparency, larger than asked.
     const PictureRead png = decode(largePng(4096, 100, qRgba(30, 90, 160, 255), {8, 6}));
     ASSERT_EQ(png.status, PictureReadStatus::Read);
@@ -187,8 +277,36 @@ TEST(PictureDecoding, OtherFormatsAreReducedFromTheDecodedPictureRowByRow)
     EXPECT_EQ(png.image.pixel(10, 10), qRgb(30, 90, 160));
 }
 
+// Whatever a decoder leaves of the picture (the pixels a run-length
+// bitmap's jumps pass) is the first colour of its table, never what the
+// memory held before: it decodes into a picture handed to it cleared.
+TEST(PictureDecoding, WhatADecoderLeavesIsTheFirstColourNotEarlierMemory)
+{
+    const QByteArray runs = runLengthBitmapOfJumps();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        leaveEarlierPictures(QSize(4096, 600), QImage::Format_Indexed8);
+        const PictureRead read = decode(runs);
+        ASSERT_EQ(read.status, PictureReadStatus::Read);
+        for (const QPoint at : {QPoint(1, 0), QPoint(1000, 100), QPoint(2000, 299), QPoint(2047, 0)})
+            EXPECT_EQ(read.image.pixel(at), qRgb(0, 0, 0)) << at.x() << "," << at.y();
+        // Its run of two pixels of colour 255, on its top row, reduced with
+        // the two below them.
+        EXPECT_EQ(read.image.pixel(0, 0), qRgb(128, 128, 128));
+    }
+}
+
 TEST(PictureDecoding, DamagedOrRefusedBeforeDecoding)
 {
+    // A bitmap whose offset of its pixels points into its headers, and
+    // whose file holds as many bytes after that offset as its rows take,
+    // fewer after its colour table, where its decoder reads them.
+    QImage grey(40, 30, QImage::Format_Indexed8);
+    grey.setColorTable(QList<QRgb>(256, qRgb(90, 90, 90)));
+    grey.fill(1);
+    QByteArray offsetInsideCut = encoded(grey, "BMP");
+    qToLittleEndian<quint32>(30, offsetInsideCut.data() + 10);
+    offsetInsideCut.truncate(30 + 40 * 30);
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -211,7 +329,16 @@ TEST(PictureDecoding, DamagedOrRefusedBeforeDecoding)
         {"GIF cut in its frame", gif(64, 64, 64, 64, QByteArray("\x08\xFF", 2) + QByteArray(255, '\x00')).chopped(40),
          PictureReadStatus::NotRead, QSize(64, 64)},
         {"X bitmap cut in its bits", QByteArray("#define a_width 64\n#define a_height 64\nstatic char a_bits[] = {\n 0x01, 0x80,"),
-         PictureReadStatus::NotRead, QSize()},
+         PictureReadStatus::NotRead, QSize(64, 64)},
+        // Closed files whose codes end before their last row: the decoder
+        // would leave the rest empty.
+        {"GIF whose codes end before its last row", gif(64, 64, 64, 64, gifCodes(64 * 40)), PictureReadStatus::NotRead,
+         QSize(64, 64)},
+        {"X bitmap closed after fewer bytes than its rows take",
+         QByteArray("#define a_width 16\n#define a_height 4\nstatic char a_bits[] = {\n 0x01, 0x80, 0x7e };\n"),
+         PictureReadStatus::NotRead, QSize(16, 4)},
+        {"bitmap whose offset points into its headers, its file ending before its rows", offsetInsideCut,
+         PictureReadStatus::NotRead, QSize(40, 30)},
         {"not a picture", QByteArray("these are test notes, not a picture\r\n"), PictureReadStatus::NotRead, QSize()},
     };
     for (const Case &c : cases) {

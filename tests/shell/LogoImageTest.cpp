@@ -4,6 +4,7 @@
 #include "ByteLists.h"
 #include "ChildHalf.h"
 #include "LangFixture.h"
+#include "LogoOnPaper.h"
 #include "PictureFiles.h"
 
 #include "platform/ProgramFolder.h"
@@ -52,6 +53,16 @@ QByteArray bitmapOfAChangedByte()
 QByteArray runLengthBitmapOfOnlyItsEnd()
 {
     return bitmap(16384, 16384, 8, 1, greyPalette(), QByteArray("\x00\x01", 2));
+}
+// An 8-bit bitmap of 300 x 200 whose offset of its pixels points into its
+// info header, and which ends as many bytes after that offset as its rows
+// take: counted from after its colour table, where its decoder reads them,
+// its last rows are not in the file.
+QByteArray offsetIntoItsHeaders()
+{
+    QByteArray file = bitmap(300, 200, 8, 0, greyPalette(), QByteArray(300 * 200, '\x40'));
+    qToLittleEndian<quint32>(30, file.data() + 10);
+    return file.left(30 + 300 * 200);
 }
 
 } // namespace
@@ -349,6 +360,85 @@ TEST_F(LogoFiles, LargePngIsReadReducedNotRefused)
     EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
 }
 
+namespace {
+
+bool near(QRgb a, QRgb b, int tolerance = 2)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace
+
+// The stored logo holds no transparency: what was transparent is the
+// report's white paper, not black (as a bitmap without transparency wrote
+// it, also for a larger picture reduced with its transparency weighed). A
+// picture without transparency stores byte for byte as before.
+TEST_F(LogoFiles, TransparencyIsLaidOnWhiteAndAnOpaquePictureStoresAsBefore)
+{
+    const QString logo = LogoWritePath();
+    QImage palette(120, 60, QImage::Format_Indexed8);  // a colour of its table transparent
+    palette.setColorTable({qRgba(0, 0, 0, 0), LogoMarkColour});
+    palette.fill(0);
+    for (int y = 24; y < 36; ++y)
+        for (int x = 48; x < 72; ++x)
+            palette.setPixel(x, y, 1);
+    struct Case {
+        const char *name;
+        QImage picture;  // saved as a PNG; null: `bytes`
+        QByteArray bytes;
+        QSize stored;
+        bool band;  // a half-transparent band along the top
+    } const cases[] = {
+        {"a PNG of 200 x 100", transparentLogo(200, 100), {}, QSize(200, 100), true},
+        {"a PNG of 3000 x 1500, reduced", transparentLogo(3000, 1500), {}, QSize(2048, 1024), true},
+        {"a PNG of colour indexes", palette, {}, QSize(120, 60), false},
+    };
+    const QString path = QDir(pictures.path()).filePath(QStringLiteral("company.png"));
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.picture.save(path, "PNG")) << c.name;
+        const LogoImportResult result = ImportLogoPicture(path, logo);
+        ASSERT_EQ(result.status, LogoImportStatus::Imported) << c.name;
+        const QImage stored(logo, "BMP");
+        ASSERT_EQ(stored.size(), c.stored) << c.name;
+        const int w = stored.width();
+        const int h = stored.height();
+        for (const QPoint at : {QPoint(0, h - 1), QPoint(w - 1, h / 2), QPoint(w / 5, h * 4 / 5), QPoint(w / 2, h - 1)})
+            EXPECT_TRUE(near(stored.pixel(at), qRgb(255, 255, 255))) << c.name << " at " << at.x() << "," << at.y()
+                                                                    << ": " << std::hex << stored.pixel(at);
+        EXPECT_TRUE(near(stored.pixel(w / 2, h / 2), LogoMarkColour)) << c.name;
+        if (c.band) {
+            EXPECT_TRUE(near(stored.pixel(w / 4, 0), qRgb(227, 127, 127), 3)) << c.name << ": " << std::hex
+                                                                            << stored.pixel(w / 4, 0);
+        }
+    }
+    // Transparent white, larger than the logo keeps: reduced, and white.
+    ASSERT_TRUE(writeLargePng(path, 4096, 100, qRgba(255, 255, 255, 0), {8, 6}));
+    ASSERT_EQ(ImportLogoPicture(path, logo).status, LogoImportStatus::Imported);
+    const QImage white(logo, "BMP");
+    ASSERT_EQ(white.size(), QSize(2048, 50));
+    EXPECT_TRUE(near(white.pixel(1000, 25), qRgb(255, 255, 255))) << std::hex << white.pixel(1000, 25);
+
+    // Without transparency, with or without an alpha channel: the bytes the
+    // picture as read has always been stored as.
+    QImage opaque = transparentLogo(200, 100);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, opaque.pixel(x, y) | 0xFF000000);
+    const QString photo = QDir(pictures.path()).filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(writeLargeJpeg(photo, 3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200)));
+    const QString large = QDir(pictures.path()).filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(writeLargePng(large, 3000, 2000, qRgba(30, 90, 160, 255), {8, 6}));
+    ASSERT_TRUE(opaque.save(path, "PNG"));
+    const QString plain = picture(QStringLiteral("plain.bmp"), 300, 200, "BMP");
+    for (const QString &chosen : {path, photo, large, plain}) {
+        ASSERT_EQ(ImportLogoPicture(chosen, logo).status, LogoImportStatus::Imported) << chosen.toStdString();
+        const QString before = QDir(pictures.path()).filePath(QStringLiteral("as-before.bmp"));
+        ASSERT_TRUE(WriteLogoFile(ReadLogoPicture(chosen).image, before));
+        EXPECT_EQ(fileBytes(logo), fileBytes(before)) << chosen.toStdString();
+    }
+}
+
 // Photographs as a camera or a photo program leaves them import reduced to
 // the logo's size: the reading takes what the plan says, within the bound.
 TEST_F(LogoFiles, LargePhotographOfAnyKindImportsReduced)
@@ -473,6 +563,12 @@ TEST_F(LogoFiles, DamagedPicturesAreRefusedAndKeepTheLogoInUse)
         {"line.png", line, LogoImportStatus::PictureUnusable, QSize(2048, 1)},
         {"cut.bmp", bitmap(6000, 4000, 24, 0, QByteArray(), QByteArray(100, '\x80')), LogoImportStatus::PictureNotRead,
          QSize(6000, 4000)},
+        // Read in the program's own process: the offset of its pixels points
+        // into its headers, and its file holds as many bytes after that as
+        // its rows take, but not after its colour table, where its decoder
+        // reads them (it would have left the rest of the picture as whatever
+        // the program's memory held).
+        {"offset.bmp", offsetIntoItsHeaders(), LogoImportStatus::PictureNotRead, QSize(300, 200)},
     };
     for (const Case &c : cases) {
         const QString path = QDir(pictures.path()).filePath(QString::fromLatin1(c.name));
@@ -583,6 +679,46 @@ const BoundCase boundCases[] = {
     {"a 4-bit run-length bitmap of 120 bytes declaring 3000 x 3000",
      [] { return bitmap(3000, 3000, 4, 2, QByteArray(), QByteArray(56, '\x11') + bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 1})); },
      LogoImportStatus::PictureNotRead, QSize(3000, 3000)},
+    // Damaged data the decoders made a picture of, and files whose structure
+    // took seconds of processor time.
+    {"a 3000 x 2000 JPEG, 4 KB of its data written twice in the middle",
+     [] {
+         QByteArray jpeg = largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200), {.textured = true});
+         const qsizetype middle = jpegMarkerAt(jpeg, 0xDA) + (jpeg.size() - jpegMarkerAt(jpeg, 0xDA)) / 2;
+         return jpeg.insert(middle, jpeg.mid(middle, 4096));
+     },
+     LogoImportStatus::PictureNotRead, QSize(3000, 2000)},
+    {"the same, coded arithmetically",
+     [] {
+         const QByteArray jpeg =
+             largeJpeg(3000, 2000, qRgb(200, 20, 20), qRgb(20, 20, 200), {.arithmetic = true, .textured = true});
+         const qsizetype data = jpegMarkerAt(jpeg, 0xDA);
+         return withJpegDataChanged(jpeg, data + (jpeg.size() - data) / 2, 8);
+     },
+     LogoImportStatus::PictureNotRead, QSize(3000, 2000)},
+    {"a GIF whose codes end before its last row", [] { return gif(640, 480, 640, 480, gifCodes(640 * 300)); },
+     LogoImportStatus::PictureNotRead, QSize(640, 480)},
+    {"an X bitmap whose bits end before its last row",
+     [] {
+         QByteArray xbm("#define logo_width 64\n#define logo_height 64\nstatic char logo_bits[] = {\n");
+         for (int i = 0; i < 8 * 40; ++i)
+             xbm += "0xff,";
+         return xbm + "};\n";
+     },
+     LogoImportStatus::PictureNotRead, QSize(64, 64)},
+    {"an 8000 x 6000 progressive JPEG of 1000 scans repeated out of their order",
+     [] { return withJpegScanRepeated(largeJpeg(8000, 6000, qRgb(90, 90, 90), qRgb(90, 90, 90), {true}), 1, 1000); },
+     LogoImportStatus::PictureNotRead, QSize(8000, 6000)},
+    {"the same of 1000 scans each whole, as many more as any encoder writes",
+     [] {
+         return withJpegScanRepeated(
+             largeJpeg(8000, 6000, qRgb(90, 90, 90), qRgb(90, 90, 90), {.progressive = true, .wholeCoefficients = true}),
+             1, 1000);
+     },
+     LogoImportStatus::PictureNotRead, QSize(8000, 6000)},
+    {"a 7.8 MB GIF of 600,000 comments before its frame",
+     [] { return withGifComments(gif(64, 32, 64, 32, gifCodes(64 * 32)), 600000); }, LogoImportStatus::Imported,
+     QSize(64, 32)},
 };
 
 // A 6500 x 6500 bitmap of 32 bits with an alpha mask: 169 MB, written as a

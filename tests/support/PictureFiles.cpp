@@ -183,17 +183,36 @@ QByteArray largeJpeg(int width, int height, QRgb left, QRgb right, JpegKind kind
         info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (kind.progressive)
         jpeg_simple_progression(&info);
+    // DC of all, then AC 1-63 of each component, every bit in one scan.
+    static jpeg_scan_info wholeScans[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                           {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                           {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                           {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    if (kind.wholeCoefficients) {
+        info.scan_info = wholeScans;
+        info.num_scans = 4;
+    }
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = kind.restartRows;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        const QRgb c = x < width / 2 ? left : right;
-        row[size_t(x) * 3] = JSAMPLE(qRed(c));
-        row[size_t(x) * 3 + 1] = JSAMPLE(qGreen(c));
-        row[size_t(x) * 3 + 2] = JSAMPLE(qBlue(c));
-    }
+    const auto fill = [&](int y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = x < width / 2 ? left : right;
+            // A texture: a fixed pattern of fine detail, the same every run.
+            const int grain = kind.textured ? int((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 27) - 16 : 0;
+            row[size_t(x) * 3] = JSAMPLE(std::clamp(qRed(c) + grain, 0, 255));
+            row[size_t(x) * 3 + 1] = JSAMPLE(std::clamp(qGreen(c) + grain, 0, 255));
+            row[size_t(x) * 3 + 2] = JSAMPLE(std::clamp(qBlue(c) - grain, 0, 255));
+        }
+    };
+    fill(0);
     JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height)
+    while (info.next_scanline < info.image_height) {
+        if (kind.textured)
+            fill(int(info.next_scanline));
         jpeg_write_scanlines(&info, rows, 1);
+    }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
@@ -255,6 +274,50 @@ QByteArray withJpegFrameSize(QByteArray jpeg, quint16 width, quint16 height)
     return jpeg;
 }
 
+qsizetype jpegMarkerAt(const QByteArray &jpeg, uchar code, int occurrence)
+{
+    // Markers outside the entropy-coded data: every 0xFF there is followed
+    // by 0 (a stuffed byte) or a marker code.
+    for (qsizetype at = 0; at + 1 < jpeg.size(); ++at) {
+        if (uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) == code && occurrence-- == 0)
+            return at;
+    }
+    return -1;
+}
+
+QByteArray withJpegScanRepeated(const QByteArray &jpeg, int scan, int times)
+{
+    const qsizetype from = jpegMarkerAt(jpeg, 0xDA, scan);
+    if (from < 0)
+        return jpeg;
+    // Its header, then its data up to the next marker that is neither a
+    // stuffed byte nor a restart marker.
+    qsizetype end = from + 2 + (uchar(jpeg[from + 2]) << 8 | uchar(jpeg[from + 3]));
+    while (end + 1 < jpeg.size()) {
+        const uchar next = uchar(jpeg[end + 1]);
+        if (uchar(jpeg[end]) == 0xFF && next != 0 && !(next >= 0xD0 && next <= 0xD7))
+            break;
+        ++end;
+    }
+    const QByteArray wholeScan = jpeg.mid(from, end - from);
+    QByteArray bytes = jpeg.left(end);
+    for (int i = 0; i < times; ++i)
+        bytes += wholeScan;
+    return bytes + jpeg.mid(end);
+}
+
+QByteArray withJpegDataChanged(QByteArray jpeg, qsizetype from, qsizetype count)
+{
+    for (qsizetype at = from; at < from + count && at + 1 < jpeg.size(); ++at) {
+        if (uchar(jpeg[at]) == 0xFF || uchar(jpeg[at - 1]) == 0xFF)
+            continue;  // a marker or a stuffed byte stays
+        jpeg[at] = char(uchar(jpeg[at]) ^ 0x5A);
+        if (uchar(jpeg[at]) == 0xFF)
+            jpeg[at] = char(0x12);
+    }
+    return jpeg;
+}
+
 QByteArray bitmap(qint32 width, qint32 height, quint16 bits, quint32 compression, const QByteArray &palette,
                   const QByteArray &pixels)
 {
@@ -295,6 +358,49 @@ QByteArray gif(quint16 screenWidth, quint16 screenHeight, quint16 frameWidth, qu
     bytes += le16(0) + le16(0) + le16(frameWidth) + le16(frameHeight);
     bytes.append('\0');
     return bytes + data + char(0x3B);
+}
+
+QByteArray gifCodes(int pixels)
+{
+    // Codes of 3 bits (a code size of 2: clear 4, end 5): a clear code
+    // before each pixel keeps the table, and the width of the codes, as
+    // they are.
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](quint32 code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            codes.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < pixels; ++i) {
+        put(4);
+        put(1);
+    }
+    put(5);
+    if (count > 0)
+        codes.append(char(bits & 0xFF));
+    QByteArray data(1, '\x02');
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        data += char(block.size()) + block;
+    }
+    return data + '\0';
+}
+
+QByteArray withGifComments(const QByteArray &gif, int count)
+{
+    // After the header, the screen and its table of two colours.
+    const QByteArray comment("\x21\xFE\x09" "a comment" "\x00", 13);
+    QByteArray comments;
+    comments.reserve(qsizetype(count) * comment.size());
+    for (int i = 0; i < count; ++i)
+        comments += comment;
+    return gif.left(19) + comments + gif.mid(19);
 }
 
 QByteArray iconHolding(const QByteArray &picture, int dirSide)

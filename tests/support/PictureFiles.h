@@ -39,6 +39,11 @@ bool writeInterlacedPng(const QString &path, int width, int height, QRgb left, Q
 struct JpegKind {
     bool progressive = false;
     bool fullColour = false;  // every component at full resolution (4:4:4); else 4:2:0
+    bool arithmetic = false;  // arithmetic coding, not Huffman
+    int restartRows = 0;      // a restart marker after every that many rows of blocks; 0: none
+    bool textured = false;    // fine detail over both halves: data every bit of which counts
+    bool wholeCoefficients = false;  // progressive in four scans without successive approximation:
+                                     // the DC of all components, then the AC of each
 };
 // A colour JPEG whose left half is one colour and right half another,
 // written row by row (libjpeg).
@@ -54,6 +59,15 @@ QByteArray jpegStart(uchar frameCode, quint16 width, quint16 height, int scanCom
                      uchar sampling = 0x22);
 // The JPEG's frame header made to say another size.
 QByteArray withJpegFrameSize(QByteArray jpeg, quint16 width, quint16 height);
+// Where the JPEG's marker of that code (0xFF and the code) starts, the
+// `occurrence`th one counted from 0; -1 when there is none.
+qsizetype jpegMarkerAt(const QByteArray &jpeg, uchar code, int occurrence = 0);
+// The JPEG with a scan (its header and data, counted from 0) repeated that
+// many times more after itself.
+QByteArray withJpegScanRepeated(const QByteArray &jpeg, int scan, int times);
+// The JPEG's data from `from` on for `count` bytes changed, as damage on a
+// disk would: every byte flipped in some bits, none made a marker.
+QByteArray withJpegDataChanged(QByteArray jpeg, qsizetype from, qsizetype count);
 
 // ---- Windows bitmap ----
 
@@ -70,6 +84,11 @@ QByteArray greyPalette(int entries = 256);
 // (the code size byte and the sub-blocks); a global table of two colours.
 QByteArray gif(quint16 screenWidth, quint16 screenHeight, quint16 frameWidth, quint16 frameHeight,
                const QByteArray &data);
+// A frame's image data giving `pixels` pixels of colour 1, then its end
+// code: the code size byte, the LZW codes in sub-blocks, the closing one.
+QByteArray gifCodes(int pixels);
+// The GIF (as gif() makes it) with that many comment blocks before its frame.
+QByteArray withGifComments(const QByteArray &gif, int count);
 // An icon file of one entry holding `picture` (a PNG, or a bitmap's info
 // header and rows), its directory saying dirSide x dirSide.
 QByteArray iconHolding(const QByteArray &picture, int dirSide = 256);

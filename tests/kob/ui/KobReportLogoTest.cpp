@@ -2,6 +2,8 @@
 // window loads, and again after the logo command imported a new one.
 
 #include "KobReportFixture.h"
+#include "LogoOnPaper.h"
+#include "PdfPageImage.h"
 
 #include "shell/LogoImage.h"
 #include "shell/ui/CompanyLogo.h"
@@ -62,4 +64,37 @@ TEST_F(KobReportLogo, BesideTheTitleOnLoadAndAfterTheLogoCommand)
     EXPECT_FALSE(again.imgLogo->isHidden());
     EXPECT_EQ(again.imgLogo->geometry(), twips(1490, 195, 1080, 1080));
     EXPECT_EQ(again.imgLogo->pixmap().size(), QSize(64, 64));
+}
+
+// A logo on a transparent background shows and prints on the report's white
+// paper, not on black: a small one, and one larger than the logo keeps.
+TEST_F(KobReportLogo, ATransparentLogoShowsAndPrintsOnWhite)
+{
+    frmMain::hooks().CompanyLogo = [this] { InsertCompanyLogo(main.get()); };
+    open(writeFile(QStringLiteral("report.txt"), kobFile({{QStringLiteral("X1-X2"), "", "30.00", "", "1.25000", 10}})));
+    frmKOBCondensedReport &w = report();
+    w.show();
+    for (const QSize size : {QSize(200, 100), QSize(3000, 1500)}) {
+        SCOPED_TRACE(size.width());
+        const QString chosen = QDir(dir.path()).filePath(QStringLiteral("company-%1.png").arg(size.width()));
+        ASSERT_TRUE(pictures::transparentLogo(size.width(), size.height()).save(chosen));
+        prompts.queueOpenFile(chosen);
+        main->mnCLogo_Click();
+
+        const QImage shown = w.imgLogo->grab().toImage();
+        const QRect mark = pictures::logoMarkIn(shown);
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_EQ(pictures::darkAroundLogoMark(shown, mark), 0);
+
+        const QString pdf = QDir(dir.path()).filePath(QStringLiteral("report-%1.pdf").arg(size.width()));
+        prompts.queuePdfPrinter(pdf, 1);
+        w.mnPrint->trigger();
+        const QImage page = PdfPageImage(pdf, 1, 100);
+        if (page.isNull())
+            GTEST_SKIP() << "pdftoppm not installed";
+        // The logo beside the title, in the top left of the page.
+        const QRect printed = pictures::logoMarkIn(page, QRect(0, 0, page.width() / 2, page.height() / 4));
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(pictures::darkAroundLogoMark(page, printed), 0);
+    }
 }

@@ -2,7 +2,9 @@
 // (page counts, copies, page contents, cancel, failures), the printed
 // windows' layout before and after, and the company logo on the ZEV windows.
 
+#include "LogoOnPaper.h"
 #include "PdfPageCount.h"
+#include "PdfPageImage.h"
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
 
@@ -53,17 +55,12 @@ QString pdfPageText(const QString &path, int page)
 }
 
 // Pixels of the V-graph's curve colour on the first page of a PDF
-// (pdftoppm of poppler-utils).
+// (pdftoppm of poppler-utils); -1 when it cannot be seen.
 int curvePixels(const QString &pdfPath)
 {
-    const QString prefix = pdfPath + QStringLiteral("-page");
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
-                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                               QStringLiteral("1"), QStringLiteral("-singlefile"), pdfPath, prefix});
-    if (!process.waitForFinished(-1))
+    const QImage page = PdfPageImage(pdfPath, 1, 40);
+    if (page.isNull())
         return -1;
-    const QImage page(prefix + QStringLiteral(".png"));
     int n = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
@@ -404,4 +401,34 @@ TEST_F(ZevPrintTest, ANewLogoReachesZevWindowsLoadedBeforeAndRerunsTheirLoadHand
     EXPECT_EQ(report().cbCompensation->currentText(), QString());
     EXPECT_TRUE(graph.lbUnZoom->isHidden());
     EXPECT_EQ(graph.CWGraph1->trackMode(), platform::GraphTrackMode::Cursor);
+}
+
+// A logo on a transparent background shows and prints on the report's white
+// paper, not on black: a small one, and one larger than the logo keeps.
+TEST_F(ZevPrintTest, ATransparentLogoShowsAndPrintsOnWhite)
+{
+    open(3);
+    for (const QSize size : {QSize(200, 100), QSize(3000, 1500)}) {
+        SCOPED_TRACE(size.width());
+        const QString chosen = dir.filePath(QStringLiteral("company-%1.png").arg(size.width()));
+        ASSERT_TRUE(pictures::transparentLogo(size.width(), size.height()).save(chosen));
+        ASSERT_EQ(ImportLogoPicture(chosen, LogoWritePath()).status, LogoImportStatus::Imported);
+        ReloadCompanyLogos();
+
+        const QImage shown = report().imgLogo->grab().toImage();
+        const QRect mark = pictures::logoMarkIn(shown);
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_EQ(pictures::darkAroundLogoMark(shown, mark), 0);
+
+        const QString path = pdf(QStringLiteral("logo-%1.pdf").arg(size.width()));
+        prompts.queuePdfPrinter(path, 1);
+        report().mnuBasicReport_Click();
+        const QImage page = PdfPageImage(path, 1, 100);
+        if (page.isNull())
+            GTEST_SKIP() << "pdftoppm not installed";
+        // The logo beside the title, in the top left of the page.
+        const QRect printed = pictures::logoMarkIn(page, QRect(0, 0, page.width() / 2, page.height() / 4));
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(pictures::darkAroundLogoMark(page, printed), 0);
+    }
 }
