@@ -108,13 +108,17 @@ TEST_F(ShellShots, CancelledFolderBrowserQuestion)
 
 TEST_F(ShellShots, CompanyLogoBesideTheTitleAndTheLogoDialog)
 {
-    QImage logo(400, 200, QImage::Format_RGB32);
-    logo.fill(qRgb(255, 255, 255));
+    // Squares on a transparent ground, imported as the logo command does:
+    // the ground shows white, as on the printed page.
+    QImage logo(400, 200, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x)
             if ((x / 40 + y / 40) % 2 == 0)
                 logo.setPixel(x, y, qRgb(20 + x / 3, 60, 160));
-    ASSERT_TRUE(WriteLogoFile(logo, LogoWritePath()));
+    const QString transparent = QDir(pictures.path()).filePath(QStringLiteral("transparent.png"));
+    ASSERT_TRUE(logo.save(transparent));
+    ASSERT_EQ(ImportLogoPicture(transparent, LogoWritePath()).status, LogoImportStatus::Imported);
     for (const char *name : {"company.png", "COMPANY.JPG"})
         EXPECT_TRUE(logo.scaled(80, 40).save(QDir(pictures.path()).filePath(QLatin1String(name))));
     for (const char *language : kLanguages) {
