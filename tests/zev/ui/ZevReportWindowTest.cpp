@@ -276,6 +276,61 @@ TEST_F(ZevReportWindowTest, AResistanceTypedWithoutNumberKeepsItsRowThroughSaveA
     }
 }
 
+// Resistances typed as texts the file's reader once split differently: each
+// reopens in its own cell, the rows and the compensation as they were, none
+// counted as a measurement (no compensated value); the reopened report saves
+// to the same bytes.
+TEST_F(ZevReportWindowTest, TypedResistanceTextsKeepTheirRowsThroughSaveAndReopen)
+{
+    ASSERT_TRUE(OpenZEVReportFile(file("four.zev", zevfixture::uploadedLines(4)), nullptr));
+    const struct {
+        int row;
+        Col column;
+        const char *typed, *shown;
+    } cells[] = {
+        {0, Col::ResistanceA, "x kOhm", "x kOhm"},     {0, Col::ResistanceB, "x Ohms", "x Ohms"},
+        {1, Col::ResistanceA, "x mohm", "x mohm"},     {1, Col::ResistanceB, "--- mOhm", "--- mOhm"},
+        {2, Col::ResistanceA, "OFF mOhm", "OFF_mOhm"}, {2, Col::ResistanceB, "5 5 mOhm", "5_5_mOhm"},
+    };
+    for (const auto &c : cells)
+        report().setCellText(c.row, c.column, QString::fromLatin1(c.typed));
+    pickCopper("75", "25");
+    const QString saved = dir.filePath(QStringLiteral("typed.zev"));
+    prompts.queueSaveFile(saved);
+    report().mnuSave_Click();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    platform::SingleWindow<frmZEVBasicReport>::unload();
+    platform::SingleWindow<frmCompensedResistanceSetting>::unload();
+    ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
+    ASSERT_EQ(report().visibleRowCount(), 4);
+    EXPECT_EQ(report().cbCompensation->currentText(), QStringLiteral("Copper (TK=234.5)"));
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(report().cellText(c.row, c.column), QString::fromLatin1(c.shown));
+        const Col compensated = c.column == Col::ResistanceA ? Col::CompensatedA : Col::CompensatedB;
+        EXPECT_EQ(report().cellText(c.row, compensated), QString());
+    }
+    EXPECT_EQ(report().cellText(3, Col::ResistanceA), QStringLiteral("14.4 mOhm"));
+    EXPECT_EQ(report().cellText(3, Col::CompensatedA), QStringLiteral("17.175 mOhm"));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QString k = QString::number(row + 1);
+        EXPECT_EQ(report().cellText(row, Col::TapA), k);
+        EXPECT_EQ(report().cellText(row, Col::WindingA), QStringLiteral("H1-H2"));
+        EXPECT_EQ(report().cellText(row, Col::TapB), k);
+        EXPECT_EQ(report().cellText(row, Col::WindingB), QStringLiteral("X1-X0"));
+        EXPECT_EQ(report().cellText(row, Col::TotalTime), QStringLiteral("00:00:0") + k);
+        EXPECT_EQ(report().report().TapColumns[row].Current, QStringLiteral("1 A"));
+        EXPECT_EQ(report().report().TapColumns[row].Interval, 5.0);
+    }
+
+    const QString again = dir.filePath(QStringLiteral("again.zev"));
+    prompts.queueSaveFile(again);
+    report().mnuSave_Click();
+    EXPECT_EQ(zevfixture::readBytes(again), zevfixture::readBytes(saved));
+}
+
 TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
 {
     const QString path = copyOf("2-18.zev");
