@@ -6,6 +6,7 @@
 #include "ZevFileFixtures.h"
 
 #include "formats/zev/ZevTestFileSaver.h"
+#include "text/CodePage.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevVGraphData.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -164,51 +168,61 @@ TEST(ZevReport, MaterialAndPreset)
 
 TEST(ZevReport, RoundTripOfAnUploadedFile)
 {
-    QTemporaryDir dir;
-    for (const char *name : {"1-17.zev", "2-18.zev"}) {
-        const ZevReportData first = openFile(golden(name));
-        ZevWorkingCopy copy;
-        copy.Fill(first);
-        copy.Compensation = QStringLiteral("Copper (TK=234.5)");
-        copy.FillCompensated({TkCopper, 75, 21}, QLocale::c());
-        const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QLatin1String(name)));
+    // The instrument's files read and save the same in either code page.
+    std::map<std::string, QByteArray> savedIn1252;
+    for (const codepage::CodePage page : {codepage::CodePage::Windows1252, codepage::CodePage::Windows1250}) {
+        SCOPED_TRACE(codepage::Name(page).toStdString());
+        const codepage::Override system(page);
+        QTemporaryDir dir;
+        for (const char *name : {"1-17.zev", "2-18.zev"}) {
+            const ZevReportData first = openFile(golden(name));
+            ZevWorkingCopy copy;
+            copy.Fill(first);
+            copy.Compensation = QStringLiteral("Copper (TK=234.5)");
+            copy.FillCompensated({TkCopper, 75, 21}, QLocale::c());
+            const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QLatin1String(name)));
 
-        // The same taps, fields and header; the save changes the mode (empty)
-        // and adds the compensation lines.
-        ASSERT_EQ(again.TapCount, first.TapCount) << name;
-        for (int i = 0; i < first.TapCount; ++i) {
-            const ZevTapRow &a = first.TapColumns[i];
-            const ZevTapRow &b = again.TapColumns[i];
-            EXPECT_EQ(b.TapA, a.TapA) << name << i;
-            EXPECT_EQ(b.WindingA, a.WindingA) << name << i;
-            EXPECT_EQ(b.ResistanceA, a.ResistanceA) << name << i;
-            EXPECT_EQ(b.TapB, a.TapB) << name << i;
-            EXPECT_EQ(b.WindingB, a.WindingB) << name << i;
-            EXPECT_EQ(b.ResistanceB, a.ResistanceB) << name << i;
-            EXPECT_EQ(b.Current, a.Current) << name << i;
-            EXPECT_EQ(b.Interval, a.Interval) << name << i;
-            EXPECT_EQ(b.Total, a.Total) << name << i;
+            // The same taps, fields and header; the save changes the mode (empty)
+            // and adds the compensation lines.
+            ASSERT_EQ(again.TapCount, first.TapCount) << name;
+            for (int i = 0; i < first.TapCount; ++i) {
+                const ZevTapRow &a = first.TapColumns[i];
+                const ZevTapRow &b = again.TapColumns[i];
+                EXPECT_EQ(b.TapA, a.TapA) << name << i;
+                EXPECT_EQ(b.WindingA, a.WindingA) << name << i;
+                EXPECT_EQ(b.ResistanceA, a.ResistanceA) << name << i;
+                EXPECT_EQ(b.TapB, a.TapB) << name << i;
+                EXPECT_EQ(b.WindingB, a.WindingB) << name << i;
+                EXPECT_EQ(b.ResistanceB, a.ResistanceB) << name << i;
+                EXPECT_EQ(b.Current, a.Current) << name << i;
+                EXPECT_EQ(b.Interval, a.Interval) << name << i;
+                EXPECT_EQ(b.Total, a.Total) << name << i;
+            }
+            const ZevReportHeader &h1 = first.File.Header;
+            const ZevReportHeader &h2 = again.File.Header;
+            EXPECT_EQ(h2.DateTime, h1.DateTime);
+            EXPECT_EQ(h2.Mode, QString());
+            EXPECT_EQ(h2.Serial, h1.Serial);
+            EXPECT_EQ(h2.Company, h1.Company);
+            EXPECT_EQ(h2.Notes, h1.Notes);
+            EXPECT_EQ(h2.Temperature, QStringLiteral("21C"));  // rewritten by the compensation
+            EXPECT_EQ(again.File.TempCompensationFactor, QStringLiteral("Copper (TK=234.5)"));
+            EXPECT_EQ(again.File.CompensatedTemperature, QStringLiteral("75C"));
+            EXPECT_EQ(again.ReportFileName, QLatin1String(name));
+
+            // Saved again unchanged: the very same bytes.
+            ZevWorkingCopy copy2;
+            copy2.Fill(again);
+            copy2.Compensation = again.File.TempCompensationFactor;
+            copy2.header.CompensedTemp = again.File.CompensatedTemperature;
+            const QString second = dir.filePath(QStringLiteral("second-") + QLatin1String(name));
+            saveAndReopen(again, copy2, second);
+            EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(dir.filePath(QLatin1String(name))));
+            if (page == codepage::CodePage::Windows1252)
+                savedIn1252[name] = zevfixture::readBytes(second);
+            else
+                EXPECT_EQ(zevfixture::readBytes(second), savedIn1252[name]);
         }
-        const ZevReportHeader &h1 = first.File.Header;
-        const ZevReportHeader &h2 = again.File.Header;
-        EXPECT_EQ(h2.DateTime, h1.DateTime);
-        EXPECT_EQ(h2.Mode, QString());
-        EXPECT_EQ(h2.Serial, h1.Serial);
-        EXPECT_EQ(h2.Company, h1.Company);
-        EXPECT_EQ(h2.Notes, h1.Notes);
-        EXPECT_EQ(h2.Temperature, QStringLiteral("21C"));  // rewritten by the compensation
-        EXPECT_EQ(again.File.TempCompensationFactor, QStringLiteral("Copper (TK=234.5)"));
-        EXPECT_EQ(again.File.CompensatedTemperature, QStringLiteral("75C"));
-        EXPECT_EQ(again.ReportFileName, QLatin1String(name));
-
-        // Saved again unchanged: the very same bytes.
-        ZevWorkingCopy copy2;
-        copy2.Fill(again);
-        copy2.Compensation = again.File.TempCompensationFactor;
-        copy2.header.CompensedTemp = again.File.CompensatedTemperature;
-        const QString second = dir.filePath(QStringLiteral("second-") + QLatin1String(name));
-        saveAndReopen(again, copy2, second);
-        EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(dir.filePath(QLatin1String(name))));
     }
 }
 
@@ -255,6 +269,38 @@ TEST(ZevReport, AFileAnEarlierSaveWroteSavesAgainByteForByte)
     const QString path = dir.filePath(QStringLiteral("again.zev"));
     saveAndReopen(report, copy, path);
     EXPECT_EQ(zevfixture::readBytes(path), bytes);
+}
+
+// A header text typed in letters of the code page of the system's locale
+// survives the save and the reopening; the letters another page lacks are
+// the ones the save asks about.
+TEST(ZevReport, TypedLettersOfTheSystemsCodePageSurviveSaveAndReopen)
+{
+    const QString typed = QStringLiteral("\u0141\u00F3d\u017A-\u017Beran\u0301");  // "Łódź-Żerań"
+    QTemporaryDir dir;
+    {
+        const codepage::Override polish(codepage::CodePage::Windows1250);
+        const ZevReportData first = openFile(golden("1-17.zev"));
+        ZevWorkingCopy copy;
+        copy.Fill(first);
+        copy.header.Operator = QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144");
+        copy.setCell(0, ZevWorkingCopy::TapA, QStringLiteral("\u0104 \u0119"));
+        const QStringList lines = ZevSavedFileLines(copy.SavedReport(first));
+        EXPECT_TRUE(codepage::CharactersOutside(lines.join(QLatin1Char('\n'))).isEmpty());
+        const QString path = dir.filePath(QStringLiteral("pl.zev"));
+        const ZevReportData again = saveAndReopen(first, copy, path);
+        EXPECT_EQ(again.File.Header.Operator, QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144"));
+        EXPECT_EQ(again.TapColumns[0].TapA, QStringLiteral("\u0104_\u0119"));
+        EXPECT_TRUE(zevfixture::readBytes(path).contains("Operator:     \xA3\xF3" "d\x9F-\xAF" "era\xF1\r\n"));
+    }
+    const codepage::Override western(codepage::CodePage::Windows1252);
+    const ZevReportData first = openFile(golden("1-17.zev"));
+    ZevWorkingCopy copy;
+    copy.Fill(first);
+    copy.header.Operator = typed;
+    EXPECT_EQ(codepage::CharactersOutside(ZevSavedFileLines(copy.SavedReport(first)).join(QLatin1Char('\n'))),
+              (QStringList{QStringLiteral("\u0141"), QStringLiteral("\u017A"), QStringLiteral("\u017B"),
+                           QStringLiteral("\u0301")}));
 }
 
 TEST(ZevReport, EditedCellsAreSavedAsShown)

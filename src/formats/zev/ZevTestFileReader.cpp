@@ -4,7 +4,7 @@
 #include "formats/UploadFileJob.h"
 
 #include "text/StringUtils.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<QString> FindKeyValue(const QStringList &lines, const QString &key
 ZevTestFileContent ReadZEVTestFile(const QByteArray &bytes)
 {
     ZevTestFileContent content;
-    const QStringList lines = SplitLines(win1252::decode(bytes));
+    const QStringList lines = SplitLines(codepage::decode(bytes));
 
     qsizetype dateLine = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {

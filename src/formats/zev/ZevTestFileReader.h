@@ -1,9 +1,9 @@
 #pragma once
 // Reading a ZEV test file, as the upload and the report's save write it.
 //
-// The reader works on the file's bytes (Windows-1252 text, lines ended by
-// CR LF, LF or CR); the file itself is read whole and closed before any of
-// this runs. From the top:
+// The reader works on the file's bytes (text in the program's code page,
+// text/CodePage.h; lines ended by CR LF, LF or CR); the file itself is read
+// whole and closed before any of this runs. From the top:
 //   - lines before the first line that contains "Date" are skipped;
 //   - that line and the nine after it are the header lines; a value is the
 //     line from its 15th character on, without surrounding blanks;

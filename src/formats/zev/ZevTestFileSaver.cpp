@@ -4,7 +4,7 @@
 #include "platform/SafeFileWriter.h"
 #include "text/CFile.h"
 #include "text/StringUtils.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QFileInfo>
 
@@ -210,7 +210,7 @@ bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QStrin
 {
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += win1252::encode(line);
+        bytes += codepage::encode(line);
         bytes += "\r\n";
     }
     return platform::WriteWholeFile(path, bytes, errorText);

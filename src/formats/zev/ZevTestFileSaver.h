@@ -62,9 +62,10 @@ bool FileExistsByDir(const QString &path);
 QString MakeUniqueZEVFileName(const QString &currentPath, const QString &chosenPath,
                               const std::function<bool(const QString &)> &exists = FileExistsByDir);
 
-// Writes the lines as Windows-1252 with CR LF through a temporary file that
-// replaces path only once every write, the flush and the rename succeeded
-// (platform::SafeFileWriter). False with the system's reason in errorText on
+// Writes the lines in the program's code page (text/CodePage.h; a character
+// it cannot hold as "?", which the report asks about first) with CR LF
+// through a temporary file that replaces path only once every write, the
+// flush and the rename succeeded (platform::SafeFileWriter). False with the system's reason in errorText on
 // failure; an earlier file of that name is then left as it was, and no new
 // file is left behind.
 bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QString *errorText = nullptr);

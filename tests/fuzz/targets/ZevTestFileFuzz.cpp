@@ -21,7 +21,7 @@
 #include "formats/zev/ZevTestFileReader.h"
 #include "formats/zev/ZevTestFileSaver.h"
 #include "text/StringUtils.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevWorkingCopy.h"
 
@@ -140,7 +140,7 @@ void expectRowsAsSaved(const ZevReportData &before, const ZevWorkingCopy &cells,
 void typeSaveAndReopen(const QByteArray &bytes, Loaded &l, const QString &path)
 {
     QStringList pieces;
-    for (const QString &line : SplitLines(win1252::decode(bytes.left(4096))))
+    for (const QString &line : SplitLines(codepage::decode(bytes.left(4096))))
         pieces << line.split(QLatin1Char('|'));
     const int rows = std::min(l.copy.TapCount, ZevWorkingCopy::RowCount);
     if (rows <= 0)
@@ -163,7 +163,7 @@ int FuzzZevTestFile(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const ZevTestFileContent content = ReadZEVTestFile(bytes);
-    for (const QString &line : SplitLines(win1252::decode(bytes.left(4096))))
+    for (const QString &line : SplitLines(codepage::decode(bytes.left(4096))))
         (void)SplitZEVTapLine(line);
     if (content.status != ZevTestFileContent::Ok)
         return 0;
