@@ -18,7 +18,7 @@
 #include "support/DrivenProgram.h"
 
 #include "formats/kob/KobReportFileWriter.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <cmath>
 #include <vector>
@@ -85,7 +85,7 @@ QByteArray tenTapFile()
         lines << KobExcitationSection(i, records[i]);
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += win1252::encode(line) + "\r\n";
+        bytes += codepage::encode(line) + "\r\n";
     return bytes;
 }
 

@@ -16,7 +16,7 @@
 #include "support/DrivenProgram.h"
 
 #include "text/CFile.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QStringList>
 
@@ -52,7 +52,7 @@ QByteArray zevFile(int taps)
           << QStringLiteral("TEMP COMPENSED:             75C");
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += win1252::encode(line) + "\r\n";
+        bytes += codepage::encode(line) + "\r\n";
     return bytes;
 }
 

@@ -3,14 +3,17 @@
 // compensation) in English, French and Polish and saves pictures of the
 // report window and of the V-graph of channel A into the folder, and both
 // printed to PDF files, for looking at the windows and the printouts as a
-// user sees them (run it under a display).
+// user sees them (run it under a display); and the save's question about
+// letters the code page cannot hold ("Łódź-Żerań"
+// typed as the operator on a Windows-1252 system).
 
 #include "ScriptedPrompts.h"
 #include "platform/ui/ModalWindows.h"
+#include "platform/ui/QtPrompts.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
 #include "text/CFile.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,7 +60,7 @@ QByteArray madeUpFile()
           << QStringLiteral("TEMP COMPENSED:             75C");
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += win1252::encode(line) + "\r\n";
+        bytes += codepage::encode(line) + "\r\n";
     return bytes;
 }
 
@@ -93,6 +97,21 @@ int main(int argc, char **argv)
             return 1;
         frmZEVBasicReport &report = platform::SingleWindow<frmZEVBasicReport>::get();
         report.grab().save(out.filePath(QStringLiteral("zev-report-%1.png").arg(QLatin1String(l.tag))));
+        {
+            const codepage::Override western(codepage::CodePage::Windows1252);
+            const QString operatorName = report.txtOperator->text();
+            report.txtOperator->setText(QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144"));
+            prompts.queueButton(QMessageBox::No);
+            report.mnuSave_Click();
+            report.txtOperator->setText(operatorName);
+            const platform::RecordedPrompt &asked = prompts.asked().back();
+            const auto box = platform::QtPrompts::makeMessageBox(&report, asked.text, asked.title, asked.icon,
+                                                                 asked.buttons, asked.defaultButton);
+            box->show();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            box->grab().save(out.filePath(QStringLiteral("zev-save-question-%1.png").arg(QLatin1String(l.tag))));
+        }
         report.mnuVGraphA_Click();
         frmZEVVGraph &graph = platform::SingleWindow<frmZEVVGraph>::get();
         graph.grab().save(out.filePath(QStringLiteral("zev-vgraph-%1.png").arg(QLatin1String(l.tag))));

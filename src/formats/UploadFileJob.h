@@ -88,9 +88,10 @@ QString TestTimeText(int hour, int minute, int second);  // "09:05:42"
 // holds a separator or a control character.
 QString RunFolderPath(const UploadFileJob &job, const QString &family, QString *errorText = nullptr);
 
-// Writes the lines (each ended by CR LF, Windows-1252) as folder + fileName:
-// creates the folder when missing, writes a temporary file beside the target
-// and renames it into place only when every line was written. The result
+// Writes the lines (each ended by CR LF, in the program's code page,
+// text/CodePage.h) as folder + fileName: creates the folder when missing,
+// writes a temporary file beside the target and renames it into place only
+// when every line was written. The result
 // tells the folder and path, and why it failed.
 UploadFileResult WriteUploadFile(const QString &folderPath, const QString &fileName, const QStringList &lines);
 

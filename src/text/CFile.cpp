@@ -1,7 +1,7 @@
 #include "text/CFile.h"
 
 #include "platform/SafeFileWriter.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,7 +292,7 @@ bool CFile::readItem(QString &item)
         }
     }
     mReadPos = p;
-    item = win1252::decode(raw);
+    item = codepage::decode(raw);
     return true;
 }
 
@@ -340,7 +340,7 @@ qint16 CFile::PrintLineToFile(const QString &strLine)
         return NotOpenOrEnd;
     if (!isOpenForWrite())
         return BadFileNumber;
-    QByteArray bytes = win1252::encode(strLine);
+    QByteArray bytes = codepage::encode(strLine);
     bytes.append("\r\n", 2);
     bool written = false;
     QFileDevice::FileError error = QFileDevice::NoError;

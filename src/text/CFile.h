@@ -3,9 +3,9 @@
 // files (KOB report files and ZEV test files).
 //
 // It creates the folders of a path, opens one file for writing or reading,
-// writes whole lines as Windows-1252 bytes ended by CR LF, writes the ZEV
-// data line in 14-column print zones, and reads comma- or line-delimited
-// items back. File operations return an error number: 0 for success, 1 when
+// writes whole lines as bytes of the program's code page (text/CodePage.h)
+// ended by CR LF, writes the ZEV data line in 14-column print zones, and
+// reads comma- or line-delimited items back. File operations return an error number: 0 for success, 1 when
 // the file is not open for writing or the end of the file is reached, and
 // otherwise one of the file-error numbers below.
 //

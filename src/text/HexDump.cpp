@@ -1,7 +1,7 @@
 #include "text/HexDump.h"
 
+#include "text/CodePage.h"
 
-#include <QStringEncoder>
 #include <QStringList>
 
 QString HexDump(const QByteArray &data, bool compact)
@@ -43,9 +43,5 @@ QString HexDump(const QByteArray &data, bool compact)
 
 QString HexDump(const QString &text, bool compact)
 {
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return HexDump(text.toLatin1(), compact);
-    const QByteArray bytes = encoder.encode(text);
-    return HexDump(bytes, compact);
+    return HexDump(codepage::encode(text), compact);
 }

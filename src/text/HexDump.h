@@ -14,7 +14,7 @@
 #include <QString>
 
 QString HexDump(const QByteArray &data, bool compact = false);
-// A text is dumped as its Windows-1252 bytes.
+// A text is dumped as its bytes in the program's code page (text/CodePage.h).
 QString HexDump(const QString &text, bool compact = false);
 inline QString HexDump(const char *text, bool compact = false)
 {

@@ -36,23 +36,5 @@ int CheckNumberOfTAPInFiles(const QStringList &tapLines);
 // keeps its last tap. Not limited to the rows of the window.
 int ZevTapLineCount(const QStringList &tapLines);
 
-// One raw tap line split into fields. Tokens are separated by blanks (tabs
-// do not separate): lead item, tap A, winding A, resistance A, tap B,
-// winding B, resistance B, current, interval (its leading number), total
-// time. Fields the line does not reach stay empty.
-// A resistance is one token for "OFF", "OVER", "---", or a number with its
-// unit attached; else a number and a unit token, or a number alone when the
-// next token begins with a digit, a sign, a point or a comma, as a unit never
-// does. The number is written as NumberToText writes it, unless a double
-// cannot hold it ("5e-999") or it runs on into such a character ("1,5"): it
-// is then kept as it stands, with its unit all the same. A text that begins
-// with no number (",5", "inf", "Error") is kept as it stands too, with the
-// next token as its unit when that is a resistance unit ("mOhm", "µOhm",
-// "Ohm", "ohm"), else alone.
-// A current is one token such as "10A" or "---", or digits and a unit token
-// as the save writes it, "0 A" included; a bare number of milliamperes reads
-// as "<n> mA".
-ZevTapRow SplitZEVTapLine(const QString &line);
-
 // The report of a read file.
 ZevReportData MakeZevReport(const ZevTestFileContent &file, const QString &path);

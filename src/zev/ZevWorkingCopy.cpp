@@ -6,7 +6,7 @@
 
 std::optional<double> ZevResistanceOhm(const QString &text)
 {
-    const MeasuredValue read = ReadMeasuredValue(text);
+    const MeasuredValue read = ReadMeasuredValue(ZevResistanceAsMeasured(text));
     if (!read.Number)
         return std::nullopt;
     if (read.Unit == QStringLiteral("\u00B5Ohm"))
@@ -58,7 +58,8 @@ bool ZevWorkingCopy::FillCompensated(const CompensationSettings &settings, const
     bool measured = false;
     for (auto &row : m_cells) {
         for (const auto &[from, to] : {std::pair{ResistanceB, CompensatedB}, std::pair{ResistanceA, CompensatedA}}) {
-            const CompensatedResistance c = CompensateResistance(row[from], zev, settings, locale);
+            const CompensatedResistance c =
+                CompensateResistance(ZevResistanceAsMeasured(row[from]), zev, settings, locale);
             row[to] = c.Text;
             measured = measured || c.IsMeasurement;
         }

@@ -62,7 +62,8 @@ public:
     void FlushCombinedResistance();
 
     // Recomputes the compensated cell of every row, channel B then A, from the
-    // resistance cells. For every row with a measurement the compensated
+    // resistance cells, each read with "_" as a blank (ZevResistanceAsMeasured:
+    // the save's form of a resistance with blanks inside). For every row with a measurement the compensated
     // temperature becomes Ts and "C" and the temperature Tm and "C". True when
     // some row held a measurement.
     bool FillCompensated(const CompensationSettings &settings, const QLocale &locale = QLocale());
@@ -70,8 +71,9 @@ public:
     // The resistance of a row's cell in ohm: its number, divided by a
     // million for the unit "µOhm" and by 1000 for "mOhm" (exact,
     // case-sensitive), as it stands for any other unit; number and unit from
-    // one reading (ReadMeasuredValue, text/StringUtils.h). Nothing when the
-    // cell holds no number ("OFF", "---", empty, "5e-999 mOhm", "1,5 mOhm").
+    // one reading (ReadMeasuredValue, text/StringUtils.h) of the cell with
+    // "_" as a blank (ZevResistanceAsMeasured). Nothing when the cell holds no
+    // number ("OFF", "---", empty, "5e-999 mOhm", "1,5 mOhm", "5_5_mOhm").
     std::optional<double> ResistanceOhm(int row, Channel channel) const;
     // ResistanceOhm of rows 0 to TapCount - 1.
     std::vector<std::optional<double>> ChannelOhms(Channel channel) const;

@@ -50,9 +50,9 @@ void ScriptedPrompts::clear()
 
 QMessageBox::StandardButton ScriptedPrompts::message(QWidget *parent, const QString &text, const QString &title,
                                                      PromptIcon icon, QMessageBox::StandardButtons buttons,
-                                                     QMessageBox::StandardButton)
+                                                     QMessageBox::StandardButton defaultButton)
 {
-    RecordedPrompt p{RecordedPrompt::Kind::Message, text, title, icon, buttons, {}, {}, parent};
+    RecordedPrompt p{RecordedPrompt::Kind::Message, text, title, icon, buttons, {}, {}, parent, defaultButton};
     m_asked.append(p);
     QMessageBox::StandardButton fallback = QMessageBox::NoButton;
     if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton)

@@ -22,6 +22,7 @@ struct RecordedPrompt {
     FileDialogRequest file;   // file dialogs
     QString startFolder;      // folder browser
     QPointer<QWidget> parent; // the window the question was asked over
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // message
 };
 
 class ScriptedPrompts : public Prompts {

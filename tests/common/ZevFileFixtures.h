@@ -2,7 +2,7 @@
 // ZEV test files made up for tests, laid out as the upload writes them.
 
 #include "text/CFile.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,7 +54,7 @@ inline QByteArray bytesOf(const QStringList &lines, const char *lineEnd = "\r\n"
 {
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += win1252::encode(line);
+        bytes += codepage::encode(line);
         bytes += lineEnd;
     }
     return bytes;

@@ -4,6 +4,7 @@
 
 #include "ByteLists.h"
 #include "device/link/LinkTrace.h"
+#include "text/CodePage.h"
 
 #include <QLoggingCategory>
 
@@ -20,6 +21,7 @@ QString text(const char *utf8)
 
 TEST(LinkTrace, PrintableAreTheCodes32To126And128To255)
 {
+    const codepage::Override page(codepage::CodePage::Windows1252);
     for (int code = 0; code < 256; ++code) {
         const QString ch = bytearraytostring(QByteArray(1, static_cast<char>(code)));
         ASSERT_EQ(ch.size(), 1) << code;
@@ -61,6 +63,7 @@ TEST(LinkTrace, HexTextsAreAtLeastTwoCharacters)
 
 TEST(LinkTrace, PrintableFormWritesControlBytesAsHex)
 {
+    const codepage::Override page(codepage::CodePage::Windows1252);
     struct Case {
         const char *name;
         QByteArray in;
@@ -85,10 +88,18 @@ TEST(LinkTrace, PrintableFormWritesControlBytesAsHex)
         all.append(static_cast<char>(code));
     EXPECT_EQ(bytearraytostring(all).size(), 256);
     EXPECT_EQ(bytearraytostring(bytes({0x81, 0x8D})), QString(QChar(0x81)) + QChar(0x8D));
+
+    // In the code page of a Central European system, the characters of that
+    // page: 0xD2 is N with caron, 0x8D T with caron, 0x81 still undefined.
+    const codepage::Override centralEuropean(codepage::CodePage::Windows1250);
+    EXPECT_EQ(toPrintableB(bytes({0x48, 0x50, 0xD2, 0x00, 0xD2})), text("HP\xC5\x87\\x00\xC5\x87"));
+    EXPECT_EQ(bytearraytostring(bytes({0x81, 0x8D})), QString(QChar(0x81)) + QChar(0x0164));
+    EXPECT_EQ(bytearraytostring(all).size(), 256);
 }
 
 TEST(LinkTrace, LinesAboutPortsAndFrames)
 {
+    const codepage::Override page(codepage::CodePage::Windows1252);
     struct Case {
         const char *name;
         QString line;

@@ -10,6 +10,7 @@
 #include "device/link/InstrumentLink.h"
 #include "device/protocol/LinkFrames.h"
 #include "sim/InstrumentSimulator.h"
+#include "text/CodePage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -413,6 +414,7 @@ TEST_F(PtyLink, OpenPortLogsItsStepsAndReopensAnOpenPort)
 // received is in the log in printable form; switched off, nothing is.
 TEST_F(PtyLink, FramesSentAndReceivedAreTracedWhenSwitchedOn)
 {
+    const codepage::Override page(codepage::CodePage::Windows1252);  // the bytes as the traces show them
     auto instrument = startInstrument(kobWithTwoFiles());
     usePorts({instrument->portPath()});
     {

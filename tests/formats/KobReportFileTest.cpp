@@ -8,6 +8,7 @@
 #include "formats/kob/KobReportFileWriter.h"
 #include "platform/SafeFileWriter.h"
 #include "text/CFile.h"
+#include "text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,31 @@ TEST(KobReportFile, GoldenFileByteForByte)
     const UploadFileResult again = WriteKOBTestFile(job(data.path()), header, g.dataReply);
     ASSERT_TRUE(again.Ok);
     EXPECT_EQ(writertest::readFile(again.FilePath), bytes);
+}
+
+// Every byte the instrument sends in a text lands in the file unchanged,
+// whatever the code page of the system's locale: the replies are decoded in
+// the page the file is written in. The golden file is the same in both.
+TEST(KobReportFile, TheInstrumentsBytesLandInTheFileWhateverTheCodePage)
+{
+    const uploadgolden::StoredTest g = uploadgolden::Kob();
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high.append(char(b));
+    QByteArray reply = g.headerReply;
+    for (int k = 0; k < 151; ++k)  // Notes: 151 characters from byte 658, every second byte
+        reply[658 + 2 * k] = k < high.size() ? high[k] : '\0';
+    for (const codepage::CodePage page : {codepage::CodePage::Windows1252, codepage::CodePage::Windows1250}) {
+        SCOPED_TRACE(codepage::Name(page).toStdString());
+        const codepage::Override system(page);
+        QTemporaryDir data;
+        const UploadFileResult golden = WriteKOBTestFile(job(data.path()), ReadKOBTestHeader(g.headerReply), g.dataReply);
+        ASSERT_TRUE(golden.Ok);
+        writertest::expectGolden(g.goldenFile, writertest::readFile(golden.FilePath));
+        const UploadFileResult result = WriteKOBTestFile(job(data.path()), ReadKOBTestHeader(reply), g.dataReply);
+        ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
+        EXPECT_TRUE(writertest::readFile(result.FilePath).contains("\r\nNotes:           " + high + "\r\n"));
+    }
 }
 
 TEST(KobReportFile, GoldenRowsMatchTheColumns)

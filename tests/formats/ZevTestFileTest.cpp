@@ -6,6 +6,7 @@
 #include "WriterTestSupport.h"
 
 #include "formats/zev/ZevTestFileWriter.h"
+#include "text/CodePage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -165,6 +166,45 @@ TEST(ZevTestFile, GoldenFilesByteForByte)
     EXPECT_EQ(QDir(data.filePath(QStringLiteral("ZEV/Files/2024-03-07 09H05M42")))
                   .entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("1-17.zev"), QStringLiteral("2-18.zev")}));
+}
+
+// Every byte the instrument sends in a text lands in the file unchanged,
+// whatever the code page of the system's locale: the replies are decoded in
+// the page the file is written in. The golden files are the same in both.
+TEST(ZevTestFile, TheInstrumentsBytesLandInTheFileWhateverTheCodePage)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high.append(char(b));
+    const StoredTest g = uploadgolden::ZevMode1();
+    // Header slots 0 to 6 (Company to Temperature), 21 characters each from
+    // byte 20 + 42k, every second byte.
+    QByteArray reply = g.headerReply;
+    const char *labels[7] = {"Company:      ", "Serial:       ", "Station:      ", "Designation:  ",
+                             "Manufacturer: ", "Operator:     ", "Temperature:  "};
+    for (int k = 0; k < 7; ++k)
+        for (int j = 0; j < 21; ++j)
+            reply[20 + 42 * k + 2 * j] = high[(21 * k + j) % high.size()];
+    for (const codepage::CodePage page : {codepage::CodePage::Windows1252, codepage::CodePage::Windows1250}) {
+        SCOPED_TRACE(codepage::Name(page).toStdString());
+        const codepage::Override system(page);
+        QTemporaryDir data;
+        for (const StoredTest &golden : {uploadgolden::ZevMode0(), uploadgolden::ZevMode1()}) {
+            const UploadFileResult result =
+                WriteZEVTestFile(job(data.path(), 1), ReadZEVTestHeader(golden.headerReply), golden.dataReply);
+            ASSERT_TRUE(result.Ok);
+            writertest::expectGolden(golden.goldenFile, writertest::readFile(result.FilePath));
+        }
+        const UploadFileResult result = WriteZEVTestFile(job(data.path(), 2), ReadZEVTestHeader(reply), g.dataReply);
+        ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
+        const QByteArray bytes = writertest::readFile(result.FilePath);
+        for (int k = 0; k < 7; ++k) {
+            QByteArray slot;
+            for (int j = 0; j < 21; ++j)
+                slot.append(high[(21 * k + j) % high.size()]);
+            EXPECT_TRUE(bytes.contains("\r\n" + QByteArray(labels[k]) + slot + "\r\n")) << labels[k];
+        }
+    }
 }
 
 TEST(ZevTestFile, GoldenTapLinesUseThePrintZones)

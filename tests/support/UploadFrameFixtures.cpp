@@ -1,7 +1,7 @@
 #include "UploadFrameFixtures.h"
 
 #include "sim/InstrumentSimulator.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <bit>
 #include <cstdint>
@@ -24,7 +24,7 @@ void putWord(QByteArray &bytes, qsizetype index, int value)
 // One character every second byte from `first`, at most `count`.
 void putSlotText(QByteArray &bytes, qsizetype first, int count, const QString &text)
 {
-    const QByteArray ansi = win1252::encode(text.left(count));
+    const QByteArray ansi = codepage::encode(text.left(count));
     for (qsizetype k = 0; k < ansi.size(); ++k)
         bytes[first + 2 * k] = ansi[k];
 }
@@ -32,7 +32,7 @@ void putSlotText(QByteArray &bytes, qsizetype first, int count, const QString &t
 // Two-byte characters from `first`: low byte = the 8-bit code, high byte 0.
 void putLowByteText(QByteArray &bytes, qsizetype first, int count, const QString &text)
 {
-    const QByteArray ansi = win1252::encode(text.left(count));
+    const QByteArray ansi = codepage::encode(text.left(count));
     for (qsizetype c = 0; c < ansi.size(); ++c) {
         putByte(bytes, first + 2 * c, 0);
         bytes[first + 2 * c + 1] = ansi[c];

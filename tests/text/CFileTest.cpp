@@ -5,6 +5,7 @@
 #include "WriterTestSupport.h"
 
 #include "text/CFile.h"
+#include "text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +36,32 @@ protected:
 
 } // namespace
 
-TEST_F(CFileTest, WritesWindows1252LinesWithCrLf)
+// Lines in the system's code page, each ended by CR LF; read back in it.
+TEST_F(CFileTest, WritesLinesInTheCodePageWithCrLf)
 {
-    CFile file;
-    ASSERT_EQ(file.OpenFile(path("a.txt"), true), 0);
-    EXPECT_EQ(file.PrintLineToFile(QStringLiteral("12.5 \u00b5Ohm \u20ac")), 0);
-    EXPECT_EQ(file.PrintLineToFile(QString()), 0);  // an empty line is just CR LF
-    EXPECT_EQ(file.PrintLineToFile(QStringLiteral("\u03a9")), 0);  // not in the code page
-    file.CloseFile();
-    EXPECT_EQ(readFile(path("a.txt")), QByteArray("12.5 \xb5Ohm \x80\r\n\r\n?\r\n"));
+    const struct {
+        codepage::CodePage page;
+        QByteArray bytes;
+    } cases[] = {
+        {codepage::CodePage::Windows1252, QByteArray("12.5 \xb5Ohm \x80 ?\r\n\r\n?\r\n")},
+        {codepage::CodePage::Windows1250, QByteArray("12.5 \xb5Ohm \x80 \xa3\r\n\r\n?\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(codepage::Name(c.page).toStdString());
+        const codepage::Override page(c.page);
+        CFile file;
+        ASSERT_EQ(file.OpenFile(path("a.txt"), true), 0);
+        EXPECT_EQ(file.PrintLineToFile(QStringLiteral("12.5 \u00b5Ohm \u20ac \u0141")), 0);
+        EXPECT_EQ(file.PrintLineToFile(QString()), 0);  // an empty line is just CR LF
+        EXPECT_EQ(file.PrintLineToFile(QStringLiteral("\u03a9")), 0);  // in neither code page
+        file.CloseFile();
+        EXPECT_EQ(readFile(path("a.txt")), c.bytes);
+        ASSERT_EQ(file.OpenFile(path("a.txt"), false), 0);
+        QString line;
+        EXPECT_EQ(file.GetNextLine(line), 0);
+        EXPECT_EQ(line, codepage::decode(c.bytes.left(c.bytes.indexOf('\r')), c.page));
+        file.CloseFile();
+    }
 }
 
 TEST_F(CFileTest, ErrorNumbers)

@@ -1,4 +1,4 @@
-// The ZEV report model: tap counts, splitting of tap lines, ohm values,
+// The ZEV report model: tap counts, ohm values,
 // compensation, and the round trip upload file -> open -> save -> open.
 
 #include "QStringPrint.h"
@@ -6,6 +6,7 @@
 #include "ZevFileFixtures.h"
 
 #include "formats/zev/ZevTestFileSaver.h"
+#include "text/CodePage.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevReportData.h"
 #include "zev/ZevVGraphData.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -72,77 +76,6 @@ TEST(ZevReport, TapCounts)
     // The walk stops after 123 lines.
     const QStringList many(200, tap);
     EXPECT_EQ(CheckNumberOfTAPInFiles(many), 123);
-}
-
-TEST(ZevReport, SplitTapLines)
-{
-    struct Case {
-        const char *line;
-        ZevTapRow row;
-    };
-    const auto row = [](const char *tapA, const char *windingA, const char *resA, const char *tapB,
-                        const char *windingB, const char *resB, const char *current, std::optional<double> interval,
-                        const char *total) {
-        return ZevTapRow{QString::fromUtf8(tapA), QString::fromUtf8(windingA), QString::fromUtf8(resA),
-                         QString::fromUtf8(tapB), QString::fromUtf8(windingB), QString::fromUtf8(resB),
-                         QString::fromUtf8(current), interval, QString::fromUtf8(total)};
-    };
-    const Case cases[] = {
-        // the upload's line
-        {"-   1   H1-H2   012.340 mOhm   1   X1-X0   1.234 mOhm   1A   0sec   00:00:00",
-         row("1", "H1-H2", "12.34 mOhm", "1", "X1-X0", "1.234 mOhm", "1 A", 0, "00:00:00")},
-        // OFF and OVER are one token; ranges 100mA and 10A
-        {"-  2  H3-H1  OVER  3  X3-X0  OFF  100mA  5sec  01:02:03",
-         row("2", "H3-H1", "OVER", "3", "X3-X0", "OFF", "100 mA", 5, "01:02:03")},
-        // an empty resistance "---" is one token: the columns stay in place
-        {"-  3  -  ---  ---  X1-  1.2 Ohm  5000mA  15sec  00:00:00",
-         row("3", "-", "---", "---", "X1-", "1.2 Ohm", "5000 mA", 15, "00:00:00")},
-        // older files: a bare number of milliamperes keeps interval and total
-        {"-  4  H1-H2  1 mOhm  4  X1-X0  2 mOhm  5000  15sec  00:01:00",
-         row("4", "H1-H2", "1 mOhm", "4", "X1-X0", "2 mOhm", "5000 mA", 15, "00:01:00")},
-        // the save's current, digits and unit apart, and a bare interval
-        {"-  5  H1-H2  .5 mOhm  5  X1-X0  2 \xC2\xB5Ohm  10 A  5  00:00:05",
-         row("5", "H1-H2", "0.5 mOhm", "5", "X1-X0", "2 \xC2\xB5Ohm", "10 A", 5, "00:00:05")},
-        // a unit written against the number; a current of "---"; an interval without number
-        {"-  6  H1-H2  12.3mOhm  6  X1-X0  OFF  ---  ---  ---",
-         row("6", "H1-H2", "12.3 mOhm", "6", "X1-X0", "OFF", "", std::nullopt, "---")},
-        // a line that ends early leaves its later fields empty
-        {"-  7  H1-H2  1.5 ohm", row("7", "H1-H2", "1.5 ohm", "", "", "", "", std::nullopt, "")},
-        // tabs do not separate; tokens beyond the ten items are ignored
-        {"-  8\t9  H  1 ohm  8  X  2 ohm  1A  1sec  00:00:01  extra",
-         row("8\t9", "H", "1 ohm", "8", "X", "2 ohm", "1 A", 1, "00:00:01")},
-        // a resistance saved without unit stands alone before the next field;
-        // a zero current saved with its unit keeps it
-        {"-  9  H1-H2  1  ---  X1-X0  2  0 A  5  00:00:05",
-         row("9", "H1-H2", "1", "---", "X1-X0", "2", "0 A", 5, "00:00:05")},
-        // a number glued to something that is no unit stays one text
-        {"-  10  H1-H2  0----.9  10  X1-X0  OFF  1A  1sec  00:00:01",
-         row("10", "H1-H2", "0----.9", "10", "X1-X0", "OFF", "1 A", 1, "00:00:01")},
-        // a text without a number takes the next token as its unit only when
-        // that is a resistance unit: else it stands alone, as OFF, OVER and
-        // --- always do
-        {"-  11  H1-H2  Error  11  X1-X0  inf  1A  1sec  00:00:01",
-         row("11", "H1-H2", "Error", "11", "X1-X0", "inf", "1 A", 1, "00:00:01")},
-        {"-  12  H1-H2  x  A1  X1-X0  nan  1A  1sec  00:00:01",
-         row("12", "H1-H2", "x", "A1", "X1-X0", "nan", "1 A", 1, "00:00:01")},
-        {"-  13  H1-H2  OFF  mOhm  X1-X0  ---  1A  1sec  00:00:01",
-         row("13", "H1-H2", "OFF", "mOhm", "X1-X0", "---", "1 A", 1, "00:00:01")},
-        {"-  14  H1-H2  Error mOhm  14  X1-X0  - \xC2\xB5Ohm  1A  1sec  00:00:01",
-         row("14", "H1-H2", "Error mOhm", "14", "X1-X0", "- \xC2\xB5Ohm", "1 A", 1, "00:00:01")},
-        {"", row("", "", "", "", "", "", "", std::nullopt, "")},
-    };
-    for (const Case &c : cases) {
-        const ZevTapRow r = SplitZEVTapLine(QString::fromUtf8(c.line));
-        EXPECT_EQ(r.TapA, c.row.TapA) << c.line;
-        EXPECT_EQ(r.WindingA, c.row.WindingA) << c.line;
-        EXPECT_EQ(r.ResistanceA, c.row.ResistanceA) << c.line;
-        EXPECT_EQ(r.TapB, c.row.TapB) << c.line;
-        EXPECT_EQ(r.WindingB, c.row.WindingB) << c.line;
-        EXPECT_EQ(r.ResistanceB, c.row.ResistanceB) << c.line;
-        EXPECT_EQ(r.Current, c.row.Current) << c.line;
-        EXPECT_EQ(r.Interval, c.row.Interval) << c.line;
-        EXPECT_EQ(r.Total, c.row.Total) << c.line;
-    }
 }
 
 TEST(ZevReport, ResistanceInOhm)
@@ -235,52 +168,139 @@ TEST(ZevReport, MaterialAndPreset)
 
 TEST(ZevReport, RoundTripOfAnUploadedFile)
 {
+    // The instrument's files read and save the same in either code page.
+    std::map<std::string, QByteArray> savedIn1252;
+    for (const codepage::CodePage page : {codepage::CodePage::Windows1252, codepage::CodePage::Windows1250}) {
+        SCOPED_TRACE(codepage::Name(page).toStdString());
+        const codepage::Override system(page);
+        QTemporaryDir dir;
+        for (const char *name : {"1-17.zev", "2-18.zev"}) {
+            const ZevReportData first = openFile(golden(name));
+            ZevWorkingCopy copy;
+            copy.Fill(first);
+            copy.Compensation = QStringLiteral("Copper (TK=234.5)");
+            copy.FillCompensated({TkCopper, 75, 21}, QLocale::c());
+            const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QLatin1String(name)));
+
+            // The same taps, fields and header; the save changes the mode (empty)
+            // and adds the compensation lines.
+            ASSERT_EQ(again.TapCount, first.TapCount) << name;
+            for (int i = 0; i < first.TapCount; ++i) {
+                const ZevTapRow &a = first.TapColumns[i];
+                const ZevTapRow &b = again.TapColumns[i];
+                EXPECT_EQ(b.TapA, a.TapA) << name << i;
+                EXPECT_EQ(b.WindingA, a.WindingA) << name << i;
+                EXPECT_EQ(b.ResistanceA, a.ResistanceA) << name << i;
+                EXPECT_EQ(b.TapB, a.TapB) << name << i;
+                EXPECT_EQ(b.WindingB, a.WindingB) << name << i;
+                EXPECT_EQ(b.ResistanceB, a.ResistanceB) << name << i;
+                EXPECT_EQ(b.Current, a.Current) << name << i;
+                EXPECT_EQ(b.Interval, a.Interval) << name << i;
+                EXPECT_EQ(b.Total, a.Total) << name << i;
+            }
+            const ZevReportHeader &h1 = first.File.Header;
+            const ZevReportHeader &h2 = again.File.Header;
+            EXPECT_EQ(h2.DateTime, h1.DateTime);
+            EXPECT_EQ(h2.Mode, QString());
+            EXPECT_EQ(h2.Serial, h1.Serial);
+            EXPECT_EQ(h2.Company, h1.Company);
+            EXPECT_EQ(h2.Notes, h1.Notes);
+            EXPECT_EQ(h2.Temperature, QStringLiteral("21C"));  // rewritten by the compensation
+            EXPECT_EQ(again.File.TempCompensationFactor, QStringLiteral("Copper (TK=234.5)"));
+            EXPECT_EQ(again.File.CompensatedTemperature, QStringLiteral("75C"));
+            EXPECT_EQ(again.ReportFileName, QLatin1String(name));
+
+            // Saved again unchanged: the very same bytes.
+            ZevWorkingCopy copy2;
+            copy2.Fill(again);
+            copy2.Compensation = again.File.TempCompensationFactor;
+            copy2.header.CompensedTemp = again.File.CompensatedTemperature;
+            const QString second = dir.filePath(QStringLiteral("second-") + QLatin1String(name));
+            saveAndReopen(again, copy2, second);
+            EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(dir.filePath(QLatin1String(name))));
+            if (page == codepage::CodePage::Windows1252)
+                savedIn1252[name] = zevfixture::readBytes(second);
+            else
+                EXPECT_EQ(zevfixture::readBytes(second), savedIn1252[name]);
+        }
+    }
+}
+
+// A file an earlier save wrote, with every field in its place, saves again
+// byte for byte: its resistances read back as they were written, those with
+// "_" inside or an ohm unit after a text included.
+TEST(ZevReport, AFileAnEarlierSaveWroteSavesAgainByteForByte)
+{
+    const auto tap = [](QStringList items) { return CFile::PlaceInPrintZones(QStringList{"-"} + items); };
+    QStringList lines = {QString(88, QLatin1Char('-')),
+                         QStringLiteral("ZEV Report"),
+                         QStringLiteral("Date/Time:    12 May2023   09:05:42"),
+                         QStringLiteral("Mode:         "),
+                         QStringLiteral("Serial:       ZEV-0042"),
+                         QStringLiteral("Company:      R\u00E9seau Nord"),
+                         QStringLiteral("Station:      "),
+                         QStringLiteral("Designation:  T1"),
+                         QStringLiteral("Manufacturer: ACME"),
+                         QStringLiteral("Operator:     A. N. Other"),
+                         QStringLiteral("Temperature:  25C"),
+                         QStringLiteral("Notes:        OLTC check"),
+                         kRule,
+                         zevfixture::headerLines()[13],
+                         kRule};
+    lines << tap({"1", "H1-H2", "12.345 mOhm", "1", "X1-X0", "1.234 mOhm", "1 A", "5", "00:00:00"})
+          << tap({"1_A", "H2-H3", "OFF", "2", "X2-X0", "---", "10 A", "---", "---"})
+          << tap({"2", "H3-H1", ",5 mOhm", "3", "X3-X0", "Error \u00B5Ohm", "5000 mA", "15", "00:01:30"})
+          << tap({"3", "---", "x_y mOhm", "4", "---", "5 _x", "0 A", "0", "00:00:00"})
+          << tap({"4", "H1-H2", "1,5 mOhm", "5", "X1-X0", "5e-999 mOhm", "0", "7", "01:00:00"})
+          << tap({"5", "H1-H2", "OVER", "---", "X1-X0", "7", "1 A", "1", "00:00:01"})
+          << tap({"6", "H1-H2", "x", "A1", "X1-X0", "inf", "100 mA", "2.5", "00:00:02"})
+          << QString() << CFile::PlaceInPrintZones({"TEMP COMPENSATION FACTOR:", "Copper (TK=234.5)"})
+          << CFile::PlaceInPrintZones({"TEMP COMPENSED:", "75C"});
+    const QByteArray bytes = zevfixture::bytesOf(lines);
+    const ZevReportData report = open(bytes);
+    ASSERT_EQ(report.TapCount, 7);
+    EXPECT_EQ(report.TapColumns[3].ResistanceA, QStringLiteral("x_y mOhm"));
+    EXPECT_EQ(report.TapColumns[3].ResistanceB, QStringLiteral("5 _x"));
+    ZevWorkingCopy copy;
+    copy.Fill(report);
+    copy.Compensation = report.File.TempCompensationFactor;
+    copy.header.CompensedTemp = report.File.CompensatedTemperature;
     QTemporaryDir dir;
-    for (const char *name : {"1-17.zev", "2-18.zev"}) {
-        const ZevReportData first = openFile(golden(name));
+    const QString path = dir.filePath(QStringLiteral("again.zev"));
+    saveAndReopen(report, copy, path);
+    EXPECT_EQ(zevfixture::readBytes(path), bytes);
+}
+
+// A header text typed in letters of the code page of the system's locale
+// survives the save and the reopening; the letters another page lacks are
+// the ones the save asks about.
+TEST(ZevReport, TypedLettersOfTheSystemsCodePageSurviveSaveAndReopen)
+{
+    const QString typed = QStringLiteral("\u0141\u00F3d\u017A-\u017Beran\u0301");  // "Łódź-Żerań"
+    QTemporaryDir dir;
+    {
+        const codepage::Override polish(codepage::CodePage::Windows1250);
+        const ZevReportData first = openFile(golden("1-17.zev"));
         ZevWorkingCopy copy;
         copy.Fill(first);
-        copy.Compensation = QStringLiteral("Copper (TK=234.5)");
-        copy.FillCompensated({TkCopper, 75, 21}, QLocale::c());
-        const ZevReportData again = saveAndReopen(first, copy, dir.filePath(QLatin1String(name)));
-
-        // The same taps, fields and header; the save changes the mode (empty)
-        // and adds the compensation lines.
-        ASSERT_EQ(again.TapCount, first.TapCount) << name;
-        for (int i = 0; i < first.TapCount; ++i) {
-            const ZevTapRow &a = first.TapColumns[i];
-            const ZevTapRow &b = again.TapColumns[i];
-            EXPECT_EQ(b.TapA, a.TapA) << name << i;
-            EXPECT_EQ(b.WindingA, a.WindingA) << name << i;
-            EXPECT_EQ(b.ResistanceA, a.ResistanceA) << name << i;
-            EXPECT_EQ(b.TapB, a.TapB) << name << i;
-            EXPECT_EQ(b.WindingB, a.WindingB) << name << i;
-            EXPECT_EQ(b.ResistanceB, a.ResistanceB) << name << i;
-            EXPECT_EQ(b.Current, a.Current) << name << i;
-            EXPECT_EQ(b.Interval, a.Interval) << name << i;
-            EXPECT_EQ(b.Total, a.Total) << name << i;
-        }
-        const ZevReportHeader &h1 = first.File.Header;
-        const ZevReportHeader &h2 = again.File.Header;
-        EXPECT_EQ(h2.DateTime, h1.DateTime);
-        EXPECT_EQ(h2.Mode, QString());
-        EXPECT_EQ(h2.Serial, h1.Serial);
-        EXPECT_EQ(h2.Company, h1.Company);
-        EXPECT_EQ(h2.Notes, h1.Notes);
-        EXPECT_EQ(h2.Temperature, QStringLiteral("21C"));  // rewritten by the compensation
-        EXPECT_EQ(again.File.TempCompensationFactor, QStringLiteral("Copper (TK=234.5)"));
-        EXPECT_EQ(again.File.CompensatedTemperature, QStringLiteral("75C"));
-        EXPECT_EQ(again.ReportFileName, QLatin1String(name));
-
-        // Saved again unchanged: the very same bytes.
-        ZevWorkingCopy copy2;
-        copy2.Fill(again);
-        copy2.Compensation = again.File.TempCompensationFactor;
-        copy2.header.CompensedTemp = again.File.CompensatedTemperature;
-        const QString second = dir.filePath(QStringLiteral("second-") + QLatin1String(name));
-        saveAndReopen(again, copy2, second);
-        EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(dir.filePath(QLatin1String(name))));
+        copy.header.Operator = QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144");
+        copy.setCell(0, ZevWorkingCopy::TapA, QStringLiteral("\u0104 \u0119"));
+        const QStringList lines = ZevSavedFileLines(copy.SavedReport(first));
+        EXPECT_TRUE(codepage::CharactersOutside(lines.join(QLatin1Char('\n'))).isEmpty());
+        const QString path = dir.filePath(QStringLiteral("pl.zev"));
+        const ZevReportData again = saveAndReopen(first, copy, path);
+        EXPECT_EQ(again.File.Header.Operator, QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144"));
+        EXPECT_EQ(again.TapColumns[0].TapA, QStringLiteral("\u0104_\u0119"));
+        EXPECT_TRUE(zevfixture::readBytes(path).contains("Operator:     \xA3\xF3" "d\x9F-\xAF" "era\xF1\r\n"));
     }
+    const codepage::Override western(codepage::CodePage::Windows1252);
+    const ZevReportData first = openFile(golden("1-17.zev"));
+    ZevWorkingCopy copy;
+    copy.Fill(first);
+    copy.header.Operator = typed;
+    EXPECT_EQ(codepage::CharactersOutside(ZevSavedFileLines(copy.SavedReport(first)).join(QLatin1Char('\n'))),
+              (QStringList{QStringLiteral("\u0141"), QStringLiteral("\u017A"), QStringLiteral("\u017B"),
+                           QStringLiteral("\u0301")}));
 }
 
 TEST(ZevReport, EditedCellsAreSavedAsShown)
@@ -411,6 +431,13 @@ TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
         {"Error \xB5Ohm", "Error \xB5Ohm", "", std::nullopt},
         {"inf Ohm", "inf Ohm", "", std::nullopt},
         {"-- ohm", "-- ohm", "", std::nullopt},
+        // an ohm unit in any letter case, with a prefix or plural, after a
+        // text without number or after "---"
+        {"x kOhm", "x kOhm", "", std::nullopt},
+        {"x Ohms", "x Ohms", "", std::nullopt},
+        {"x mohm", "x mohm", "", std::nullopt},
+        {"--- mOhm", "--- mOhm", "", std::nullopt},
+        {"n/a OHM", "n/a OHM", "", std::nullopt},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -467,6 +494,81 @@ TEST(ZevReport, AResistanceThatIsNoNumberStaysInItsColumnWithItsUnit)
 
         ZevWorkingCopy copy2;
         copy2.Fill(again);
+        copy2.Compensation = again.File.TempCompensationFactor;
+        copy2.header.CompensedTemp = again.File.CompensatedTemperature;
+        const QString second = dir.filePath(QStringLiteral("second.zev"));
+        saveAndReopen(again, copy2, second);
+        EXPECT_EQ(zevfixture::readBytes(second), zevfixture::readBytes(path));
+    }
+}
+
+// Whatever a resistance cell holds, typed beside whatever its neighbours hold,
+// the saved file reopens with every column where it was, and saving the
+// reopened report again writes the very same bytes. A resistance that would
+// read back as another field list is written with "_" for its blanks (as a
+// tap or winding is), closed by a final "_" where a neighbour would still
+// read as its unit.
+TEST(ZevReport, ATypedResistanceKeepsItsRowThroughSaveAndReopen)
+{
+    const struct {
+        const char *resistanceA, *tapB, *resistanceB;  // typed into row 1
+        const char *shownA, *shownB;                    // the reopened row shows
+    } cases[] = {
+        {"x kOhm", "2", "x Ohms", "x kOhm", "x Ohms"},
+        {"x mohm", "2", "--- mOhm", "x mohm", "--- mOhm"},
+        {"OFF mOhm", "2", "5 5 mOhm", "OFF_mOhm", "5_5_mOhm"},
+        {"OVER kOhm", "2", "x 1 y", "OVER_kOhm", "x_1_y"},
+        // a lone number before a tap that reads like a unit
+        {"5", "mOhm", "7", "5_", "7"},
+        {"5", "A", "1e3", "5_", "1000"},
+        // an empty cell, "OFF" and a text before a tap named like an ohm unit
+        {"", "Ohm", "", "---_", "---"},
+        {"OFF", "mOhm", "OFF", "OFF", "OFF"},
+        {"x", "kOhm", " x ", "x_", "x"},
+        {"x y", "ohm", "--- Ohm", "x_y_", "--- Ohm"},
+        // blanks around and inside; a unit against its number
+        {"7.50   mOhm", "2", "12.3mOhm", "7.5 mOhm", "12.3 mOhm"},
+        {"1E3ohm", "2", "5 ", "1000 ohm", "5"},
+        {"a\nb", "2", "x\r\ny 2 mOhm", "a_b", "x__y_2_mOhm"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.resistanceA) + " | " + c.tapB + " | " + c.resistanceB);
+        const ZevReportData first = openFile(golden("1-17.zev"));
+        ZevWorkingCopy copy;
+        copy.Fill(first);
+        copy.setCell(1, ZevWorkingCopy::ResistanceA, QString::fromUtf8(c.resistanceA));
+        copy.setCell(1, ZevWorkingCopy::TapB, QString::fromUtf8(c.tapB));
+        copy.setCell(1, ZevWorkingCopy::ResistanceB, QString::fromUtf8(c.resistanceB));
+        copy.FillCompensated({TkCopper, 75, 25}, QLocale::c());
+        const QString path = dir.filePath(QStringLiteral("typed.zev"));
+        const ZevReportData again = saveAndReopen(first, copy, path);
+
+        ASSERT_EQ(again.TapCount, 3);
+        const ZevTapRow &was = first.TapColumns[1];
+        const ZevTapRow &row = again.TapColumns[1];
+        EXPECT_EQ(row.TapA, was.TapA);
+        EXPECT_EQ(row.WindingA, was.WindingA);
+        EXPECT_EQ(row.ResistanceA, QString::fromUtf8(c.shownA));
+        EXPECT_EQ(row.TapB, QString::fromUtf8(c.tapB));
+        EXPECT_EQ(row.WindingB, was.WindingB);
+        EXPECT_EQ(row.ResistanceB, QString::fromUtf8(c.shownB));
+        EXPECT_EQ(row.Current, was.Current);
+        EXPECT_EQ(row.Interval, was.Interval);
+        EXPECT_EQ(row.Total, was.Total);
+        EXPECT_EQ(again.TapColumns[2].TapA, first.TapColumns[2].TapA);
+        EXPECT_EQ(again.TapColumns[2].ResistanceB, first.TapColumns[2].ResistanceB);
+
+        // The compensated cells and the V-graph as before the save: a text
+        // written with "_" is no more (and no less) a measurement than typed.
+        ZevWorkingCopy copy2;
+        copy2.Fill(again);
+        copy2.FillCompensated({TkCopper, 75, 25}, QLocale::c());
+        EXPECT_EQ(copy2.cell(1, ZevWorkingCopy::CompensatedA), copy.cell(1, ZevWorkingCopy::CompensatedA));
+        EXPECT_EQ(copy2.cell(1, ZevWorkingCopy::CompensatedB), copy.cell(1, ZevWorkingCopy::CompensatedB));
+        EXPECT_EQ(copy2.ChannelOhms(ZevWorkingCopy::Channel::A), copy.ChannelOhms(ZevWorkingCopy::Channel::A));
+        EXPECT_EQ(copy2.ChannelOhms(ZevWorkingCopy::Channel::B), copy.ChannelOhms(ZevWorkingCopy::Channel::B));
+
         copy2.Compensation = again.File.TempCompensationFactor;
         copy2.header.CompensedTemp = again.File.CompensatedTemperature;
         const QString second = dir.filePath(QStringLiteral("second.zev"));

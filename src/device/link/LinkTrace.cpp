@@ -1,6 +1,6 @@
 #include "device/link/LinkTrace.h"
 
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 // Debug lines (frames, the steps of opening a port) are off unless switched
 // on; information lines are on.
@@ -10,7 +10,7 @@ namespace {
 
 unsigned char ansiCode(QChar ch)
 {
-    return static_cast<unsigned char>(win1252::fromChar(ch));
+    return static_cast<unsigned char>(codepage::byteOf(ch, codepage::System()).value_or('?'));
 }
 
 bool isPrintableCode(unsigned char code)
@@ -48,7 +48,7 @@ QString toPrintable(const QString &s)
 
 QString bytearraytostring(const QByteArray &ba)
 {
-    return win1252::decode(ba);
+    return codepage::decode(ba);
 }
 
 QString toPrintableB(const QByteArray &ba)

@@ -12,7 +12,8 @@
 //
 // Printable form: each character is kept when it is printable (see
 // isPrintable) and otherwise written as "\x" and two upper-case hexadecimal
-// digits of its Windows-1252 code, so "G", "P", line feed reads "GP\x0A".
+// digits of its code in the program's code page (text/CodePage.h), so "G",
+// "P", line feed reads "GP\x0A".
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -20,9 +21,9 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
-// True when the Windows-1252 code of the first character of `s`, taken to its
-// low 8 bits, is 32 to 126 or 128 to 255; false for 0 to 31 and 127, and for
-// an empty text. A character outside Windows-1252 stands for "?" there, so it
+// True when the code of the first character of `s` in the program's code
+// page is 32 to 126 or 128 to 255; false for 0 to 31 and 127, and for an
+// empty text. A character outside the code page stands for "?" there, so it
 // is printable.
 bool isPrintable(const QString &s);
 
@@ -31,11 +32,12 @@ bool isPrintable(const QString &s);
 QString formatHex(const QString &s);
 
 // `s` with every character that is not printable written as "\x" and
-// formatHex of the upper-case hexadecimal form of its Windows-1252 code.
+// formatHex of the upper-case hexadecimal form of its code in the program's
+// code page.
 QString toPrintable(const QString &s);
 
-// One character per byte, the byte's character in Windows-1252 (every byte
-// has one, so nothing is lost).
+// One character per byte, the byte's character in the program's code page
+// (every byte has one, so nothing is lost).
 QString bytearraytostring(const QByteArray &ba);
 
 // toPrintable(bytearraytostring(ba)).

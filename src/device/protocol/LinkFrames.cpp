@@ -1,7 +1,7 @@
 #include "device/protocol/LinkFrames.h"
 
 #include "text/FrameByte.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::optional<QString> DecodeSerialNumber(const QByteArray &reply, DeviceFamily 
             if (reply.at(i) != '\0')
                 characters.append(reply.at(i));
         }
-        text = win1252::decode(characters);
+        text = codepage::decode(characters);
         if (!text.startsWith(QLatin1String("KOB")))
             text.prepend(QLatin1Char('#'));
         return text;

@@ -3,7 +3,7 @@
 #include "formats/kob/KobReplyDecoder.h"
 
 #include "text/FrameByte.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,13 @@ namespace {
 // `count` characters, ended by a 0 byte. Nothing is trimmed.
 QString headerText(const QByteArray &frame, int first, int count)
 {
+    const codepage::CodePage page = codepage::System();
     QString text;
     for (int k = 0; k < count; ++k) {
         const quint8 b = FrameByte(frame, first + 2 * k);
         if (b == 0)
             break;
-        text.append(win1252::toChar(b));
+        text.append(codepage::toChar(b, page));
     }
     return text;
 }
@@ -164,8 +165,9 @@ KobTapRecord ReadKOBTapRecord(const KobTapPages &pages, int page)
     r.HasInsulation = ReadPageBoolean(pages, page, 885);
     r.HasWindingResistance = ReadPageBoolean(pages, page, 886);
     // Five slots, no terminator: a 0 byte stays a character.
+    const codepage::CodePage codePage = codepage::System();
     for (int k = 0; k < 5; ++k)
-        r.TapName.append(win1252::toChar(pageByte(pages, page, 889 + 2 * k)));
+        r.TapName.append(codepage::toChar(pageByte(pages, page, 889 + 2 * k), codePage));
     return r;
 }
 

@@ -1,6 +1,6 @@
 #include "formats/kob/KobReportFileReader.h"
 
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 #include "text/StringUtils.h"
 
 #include <QFileInfo>
@@ -250,7 +250,7 @@ KobReadResult ReadKobReportFile(const QByteArray &bytes, const QString &fileName
 {
     KobReadResult result;
     KobReportFile &report = result.Report;
-    const QStringList lines = SplitLines(win1252::decode(bytes));
+    const QStringList lines = SplitLines(codepage::decode(bytes));
 
     bool anyText = false;
     for (const QString &line : lines)

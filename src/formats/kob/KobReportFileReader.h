@@ -2,13 +2,14 @@
 // Reading a KOB report file (uploaded, or written by the instrument onto a
 // USB key) into a KobReportFile.
 //
-// The file is Windows-1252 text; lines may end in CR LF, LF or CR. In order:
-// a preamble, the sixteen header lines from the first line that contains
-// "Serial" (labels ignored, values cut at fixed positions), notes
-// continuation lines up to an empty line or a rule, a rule, the column
-// headings and a rule (each rule ends in "--"), the test rows up to the first
-// empty line, then the "Ref Test #nn" excitation sections, each a rule, a
-// heading, a rule and point lines "number volts current" up to an empty line.
+// The file is text in the program's code page (text/CodePage.h); lines may
+// end in CR LF, LF or CR. In order: a preamble, the sixteen header lines
+// from the first line that contains "Serial" (labels ignored, values cut at
+// fixed positions), notes continuation lines up to an empty line or a rule, a
+// rule, the column headings and a rule (each rule ends in "--"), the test
+// rows up to the first empty line, then the "Ref Test #nn" excitation
+// sections, each a rule, a heading, a rule and point lines "number volts
+// current" up to an empty line.
 // A current ending in "m" is in milliamperes, any other in amperes.
 //
 // A test row is cut into 14 columns at fixed positions only to learn which

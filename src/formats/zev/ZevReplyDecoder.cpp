@@ -3,7 +3,7 @@
 #include "formats/zev/ZevReplyDecoder.h"
 
 #include "text/FrameByte.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 
@@ -13,12 +13,13 @@ namespace {
 // byte of each is read, a 0 ends the text.
 QString headerSlot(const QByteArray &frame, int slot)
 {
+    const codepage::CodePage page = codepage::System();
     QString text;
     for (int j = 0; j < 21; ++j) {
         const quint8 b = FrameByte(frame, 20 + 42 * slot + 2 * j);
         if (b == 0)
             break;
-        text.append(win1252::toChar(b));
+        text.append(codepage::toChar(b, page));
     }
     return text;
 }
@@ -29,14 +30,14 @@ enum class CharKind {
     Unicode,   // the 16-bit code as Unicode, capital omega read as "O"
 };
 
-QChar recordChar(quint8 high, quint8 low, CharKind kind)
+QChar recordChar(quint8 high, quint8 low, CharKind kind, codepage::CodePage page)
 {
     switch (kind) {
     case CharKind::Code8Bit:
         // Codes above 255 have no 8-bit character.
-        return high == 0 ? win1252::toChar(low) : QLatin1Char('?');
+        return high == 0 ? codepage::toChar(low, page) : QLatin1Char('?');
     case CharKind::LowByte:
-        return win1252::toChar(low);
+        return codepage::toChar(low, page);
     case CharKind::Unicode: {
         const char16_t code = char16_t(high * 256 + low);
         return code == 0x03A9 ? QLatin1Char('O') : QChar(code);
@@ -47,13 +48,14 @@ QChar recordChar(quint8 high, quint8 low, CharKind kind)
 
 QString recordText(const QByteArray &frame, qsizetype base, int first, int count, CharKind kind)
 {
+    const codepage::CodePage page = codepage::System();
     QString text;
     for (int c = 0; c < count; ++c) {
         const quint8 high = FrameByte(frame, base + first + 2 * c);
         const quint8 low = FrameByte(frame, base + first + 2 * c + 1);
         if (low == 0)
             break;
-        text.append(recordChar(high, low, kind));
+        text.append(recordChar(high, low, kind, page));
     }
     return text;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Reading a ZEV test file, as the upload and the report's save write it.
 //
-// The reader works on the file's bytes (Windows-1252 text, lines ended by
-// CR LF, LF or CR); the file itself is read whole and closed before any of
-// this runs. From the top:
+// The reader works on the file's bytes (text in the program's code page,
+// text/CodePage.h; lines ended by CR LF, LF or CR); the file itself is read
+// whole and closed before any of this runs. From the top:
 //   - lines before the first line that contains "Date" are skipped;
 //   - that line and the nine after it are the header lines; a value is the
 //     line from its 15th character on, without surrounding blanks;
@@ -99,4 +99,42 @@ bool EndsZevLineCount(const QString &line);
 // Header value of a header line: from its 15th character on, control
 // characters read as blanks, trimmed.
 QString ZevHeaderValue(const QString &line);
+
+// One raw tap line split into fields. Tokens are separated by blanks (tabs
+// do not separate): lead item, tap A, winding A, resistance A, tap B,
+// winding B, resistance B, current, interval (its leading number), total
+// time. Fields the line does not reach stay empty.
+// A resistance (ReadZevResistance) is one or two tokens.
+// A current is one token such as "10A" or "---", or digits and a unit token
+// as the save writes it, "0 A" included; a bare number of milliamperes reads
+// as "<n> mA".
+ZevTapRow SplitZEVTapLine(const QString &line);
+
+// The resistance field of a split tap line from token p on; p moves past the
+// tokens it takes.
+//   - "OFF" and "OVER" are one token.
+//   - "---" takes an ohm unit after it ("--- mOhm"), else stands alone.
+//   - A token that ends in "_", or a number joined to the rest of its token
+//     by "_" ("5_5_mOhm"), is one field as it stands: the save's form of a
+//     resistance with blanks inside, or of one a neighbour would otherwise
+//     read as its unit.
+//   - A number with its unit attached ("12.3mOhm") is one token; else a
+//     number takes the next token as its unit, unless that begins with a
+//     digit, a sign, a point or a comma, as a unit never does. The number is
+//     written as NumberToText writes it, unless a double cannot hold it
+//     ("5e-999") or it runs on into such a character ("1,5"): it is then kept
+//     as it stands, with its unit all the same.
+//   - A text that begins with no number (",5", "inf", "Error", "x") is kept
+//     as it stands, with the next token as its unit when that is an ohm unit,
+//     else alone.
+// An ohm unit is "ohm" in any letter case, with one letter of a prefix
+// before it and an "s" after it allowed: "mOhm", "µOhm", "kOhm", "Ohms",
+// "OHM".
+QString ReadZevResistance(const QStringList &tokens, qsizetype &p);
+
+// The text a resistance cell is measured from (its number and unit): "_"
+// read as the blank it stands for in the save's forms, so that "5_5_mOhm",
+// saved for a typed "5 5 mOhm", is no more a measurement than the typed text
+// was, and "5_" is the number 5 as "5" is.
+QString ZevResistanceAsMeasured(const QString &cell);
 

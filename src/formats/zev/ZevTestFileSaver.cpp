@@ -4,15 +4,28 @@
 #include "platform/SafeFileWriter.h"
 #include "text/CFile.h"
 #include "text/StringUtils.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QFileInfo>
 
 namespace {
 
+// A cell's line breaks would end the tap line: they are written as blanks.
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return t;
+}
+
+// Without surrounding blanks: a tab or another white space around a token
+// belongs to it, as the reader reads it.
 QString orDashes(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = TrimBlanks(oneLine(text));
     return t.isEmpty() ? QStringLiteral("---") : t;
 }
 
@@ -23,9 +36,44 @@ QString oneToken(const QString &text)
     return t;
 }
 
+// A resistance as the save writes it first: without surrounding blanks, its
+// number normalised, "---" when empty.
+QString resistanceItem(const QString &cell)
+{
+    return orDashes(FormatLeadingZeroValue(TrimBlanks(oneLine(cell))));
+}
+
+// The forms a resistance cell may take in its line, in the order they are
+// tried: as written first; as the reader reads that text, when it takes it
+// whole as one field ("12.3mOhm" is read "12.3 mOhm"); its blanks written
+// "_"; and that closed by a final "_", which the reader always takes as one
+// field as it stands.
+QStringList resistanceForms(const QString &cell)
+{
+    const QString item = resistanceItem(cell);
+    QStringList forms{item};
+    const QStringList tokens = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype taken = 0;
+    const QString read = ReadZevResistance(tokens, taken);
+    if (taken == tokens.size() && read != item)
+        forms << read;
+    QString closed = item;
+    if (closed.contains(QLatin1Char(' '))) {
+        closed.replace(QLatin1Char(' '), QLatin1Char('_'));
+        forms << closed;
+    }
+    forms << closed + QLatin1Char('_');
+    return forms;
+}
+
+QString intervalItem(const std::optional<double> &interval)
+{
+    return interval ? NumberToText(*interval) : QStringLiteral("---");
+}
+
 QString keyLine(const QString &key, const QString &value)
 {
-    const QString v = value.trimmed();
+    const QString v = oneLine(value).trimmed();
     if (v.isEmpty())
         return key;
     return CFile::PlaceInPrintZones({key, v});
@@ -83,13 +131,37 @@ QString FormatLeadingZeroValue(const QString &text)
 
 QString ZevSavedTapLine(const ZevTapRow &row)
 {
-    return CFile::PlaceInPrintZones({QStringLiteral("-"), oneToken(row.TapA), oneToken(row.WindingA),
-                                     orDashes(FormatLeadingZeroValue(row.ResistanceA.trimmed())),
-                                     oneToken(row.TapB), oneToken(row.WindingB),
-                                     orDashes(FormatLeadingZeroValue(row.ResistanceB.trimmed())),
-                                     orDashes(row.Current),
-                                     row.Interval ? NumberToText(*row.Interval) : QStringLiteral("---"),
-                                     oneToken(row.Total)});
+    const QString tapA = oneToken(row.TapA);
+    const QString windingA = oneToken(row.WindingA);
+    const QString tapB = oneToken(row.TapB);
+    const QString windingB = oneToken(row.WindingB);
+    const QString current = orDashes(row.Current);
+    const QString interval = intervalItem(row.Interval);
+    const QString total = oneToken(row.Total);
+    const auto line = [&](const QString &resistanceA, const QString &resistanceB) {
+        return CFile::PlaceInPrintZones({QStringLiteral("-"), tapA, windingA, resistanceA, tapB, windingB, resistanceB,
+                                         current, interval, total});
+    };
+    // The first forms that the reader splits back into this very row, each
+    // written as the save writes it first: the reopened report then saves to
+    // the same line. A form closed by "_" always reads back as itself.
+    const QStringList formsA = resistanceForms(row.ResistanceA);
+    const QStringList formsB = resistanceForms(row.ResistanceB);
+    for (const QString &a : formsA) {
+        if (resistanceItem(a) != a)
+            continue;
+        for (const QString &b : formsB) {
+            if (resistanceItem(b) != b)
+                continue;
+            const QString text = line(a, b);
+            const ZevTapRow read = SplitZEVTapLine(text);
+            if (read.TapA == tapA && read.WindingA == windingA && read.ResistanceA == a && read.TapB == tapB
+                && read.WindingB == windingB && read.ResistanceB == b && orDashes(read.Current) == current
+                && intervalItem(read.Interval) == interval && read.Total == total)
+                return text;
+        }
+    }
+    return line(formsA.back(), formsB.back());
 }
 
 QStringList ZevSavedFileLines(const ZevSavedReport &r)
@@ -138,7 +210,7 @@ bool WriteZEVTestFileLines(const QString &path, const QStringList &lines, QStrin
 {
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += win1252::encode(line);
+        bytes += codepage::encode(line);
         bytes += "\r\n";
     }
     return platform::WriteWholeFile(path, bytes, errorText);

@@ -13,6 +13,7 @@
 #include "shell/ui/ShellPictures.h"
 #include "shell/ui/WindowTranslation.h"
 #include "shell/ui/TestFileDialogs.h"
+#include "text/CodePage.h"
 #include "text/StringUtils.h"
 #include "zev/ZevCompensationPreset.h"
 #include "zev/ZevTableLayout.h"
@@ -647,8 +648,27 @@ void frmZEVBasicReport::mnuVGraphB_Click()
     openVGraph(ZevWorkingCopy::Channel::B);
 }
 
+bool frmZEVBasicReport::keepCharactersTheCodePageLacks(const QStringList &lines)
+{
+    const codepage::CodePage page = codepage::System();
+    const QStringList lacking = codepage::CharactersOutside(lines.join(QLatin1Char('\n')), page);
+    if (lacking.isEmpty())
+        return true;
+    const QString question = GetLangText(QStringLiteral("frmZEVBasicReport.MessageBox_CharactersNotInCodePage"))
+                                 .replace(QLatin1String("%1"), codepage::Name(page))
+                                 .replace(QLatin1String("%2"), codepage::CharactersForMessage(lacking));
+    return platform::prompts().message(this, question, windowTitle(), platform::PromptIcon::Warning,
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void frmZEVBasicReport::mnuSave_Click()
 {
+    // What the file will hold, asked about first when the code page of the
+    // system's locale cannot hold some of it: No goes back to the report.
+    const QStringList lines = ZevSavedFileLines(workingCopy().SavedReport(m_report));
+    if (!keepCharactersTheCodePageLacks(lines))
+        return;
     platform::FileDialogRequest request;
     request.startFolder = ZevTestFilePath.isEmpty() ? QString() : QFileInfo(ZevTestFilePath).absolutePath();
     request.filter = QStringLiteral("ZEV (*.zev *.ZEV)");
@@ -675,7 +695,6 @@ void frmZEVBasicReport::mnuSave_Click()
         if (answer != QMessageBox::Yes)
             return;
     }
-    const QStringList lines = ZevSavedFileLines(workingCopy().SavedReport(m_report));
     QString error;
     if (!WriteZEVTestFileLines(target, lines, &error)) {
         platform::prompts().message(this,

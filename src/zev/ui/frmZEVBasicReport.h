@@ -142,6 +142,10 @@ private:
     void showHeader();
     void cellEdited(QTableWidgetItem *item);
     void openVGraph(ZevWorkingCopy::Channel channel);
+    // True when the code page of the files (text/CodePage.h) holds every
+    // character of the lines, or the user, told which characters it cannot
+    // hold and that they would be saved as "?", chose to save all the same.
+    bool keepCharactersTheCodePageLacks(const QStringList &lines);
     void fitHeaderTexts();
     std::array<int, ZevTableLayout::Columns> fitTableTexts(int dpi);
     double baseFontSize() const;

@@ -4,7 +4,7 @@
 
 #include "formats/kob/KobReportFileReader.h"
 
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 #include "formats/kob/KobReportFileWriter.h"
 #include "text/StringUtils.h"
 
@@ -29,7 +29,7 @@ QByteArray encodeLines(const QStringList &lines, const char *eol = "\r\n")
 {
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += win1252::encode(line) + eol;
+        bytes += codepage::encode(line) + eol;
     return bytes;
 }
 
@@ -338,6 +338,31 @@ TEST(KobReportFileReader, UsbKeyFile)
     EXPECT_DOUBLE_EQ(c.TabI[2], 2500);
     EXPECT_DOUBLE_EQ(curveOf(r, "X1-X3").TabI[0], 10);
     EXPECT_DOUBLE_EQ(curveOf(r, "X1-X3").TabV[119], 5);
+}
+
+// The file's bytes read in the code page of the system's locale, as the
+// upload writes them: "\xA3\xF3d\x9F" is Łódź in Windows-1250, £ódŸ in
+// Windows-1252.
+TEST(KobReportFileReader, ReadsInTheCodePageOfTheSystemsLocale)
+{
+    QStringList lines = headerBlock();
+    lines << tableStart();
+    lines << row({"1", "X1-X2", "400:5", "80", "79.9", "-0.1", "0.3", "POS", "570", "NA", "15", "0.31", "NA", "1000"});
+    QByteArray bytes = encodeLines(lines);
+    bytes.replace("Operator:        A. Tester", "Operator:        \xA3\xF3" "d\x9F \xB5 \xB0");
+    const struct {
+        codepage::CodePage page;
+        const char16_t *operatorName;
+    } cases[] = {
+        {codepage::CodePage::Windows1250, u"\u0141\u00F3d\u017A \u00B5 \u00B0"},
+        {codepage::CodePage::Windows1252, u"\u00A3\u00F3d\u0178 \u00B5 \u00B0"},
+    };
+    for (const auto &c : cases) {
+        const codepage::Override page(c.page);
+        const KobReadResult r = ReadKobReportFile(bytes, QStringLiteral("cp.txt"));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.Report.KobReportHeader.Operator, QString::fromUtf16(c.operatorName)) << codepage::Name(c.page).toStdString();
+    }
 }
 
 TEST(KobReportFileReader, InsulationVoltageHeading)

@@ -1,5 +1,6 @@
 // Reading ZEV test files: the upload's golden files, line ends, damaged
-// files, the compensation keys and the limit of kept tap lines.
+// files, the compensation keys, the limit of kept tap lines and the split of
+// a tap line into fields.
 
 #include "TestEnvironment.h"
 #include "ZevFileFixtures.h"
@@ -154,5 +155,94 @@ TEST(ZevTestFileReader, ControlCharactersInAHeaderValueReadAsBlanks)
     for (const auto &[line, value] : cases) {
         EXPECT_EQ(ZevHeaderValue(line), value) << line.toStdString();
         EXPECT_EQ(ZevHeaderValue(ZevLabelledLine("Label:", ZevHeaderValue(line))), value);
+    }
+}
+
+TEST(ZevTestFileReader, SplitTapLines)
+{
+    struct Case {
+        const char *line;
+        ZevTapRow row;
+    };
+    const auto row = [](const char *tapA, const char *windingA, const char *resA, const char *tapB,
+                        const char *windingB, const char *resB, const char *current, std::optional<double> interval,
+                        const char *total) {
+        return ZevTapRow{QString::fromUtf8(tapA), QString::fromUtf8(windingA), QString::fromUtf8(resA),
+                         QString::fromUtf8(tapB), QString::fromUtf8(windingB), QString::fromUtf8(resB),
+                         QString::fromUtf8(current), interval, QString::fromUtf8(total)};
+    };
+    const Case cases[] = {
+        // the upload's line
+        {"-   1   H1-H2   012.340 mOhm   1   X1-X0   1.234 mOhm   1A   0sec   00:00:00",
+         row("1", "H1-H2", "12.34 mOhm", "1", "X1-X0", "1.234 mOhm", "1 A", 0, "00:00:00")},
+        // OFF and OVER are one token; ranges 100mA and 10A
+        {"-  2  H3-H1  OVER  3  X3-X0  OFF  100mA  5sec  01:02:03",
+         row("2", "H3-H1", "OVER", "3", "X3-X0", "OFF", "100 mA", 5, "01:02:03")},
+        // an empty resistance "---" is one token: the columns stay in place
+        {"-  3  -  ---  ---  X1-  1.2 Ohm  5000mA  15sec  00:00:00",
+         row("3", "-", "---", "---", "X1-", "1.2 Ohm", "5000 mA", 15, "00:00:00")},
+        // older files: a bare number of milliamperes keeps interval and total
+        {"-  4  H1-H2  1 mOhm  4  X1-X0  2 mOhm  5000  15sec  00:01:00",
+         row("4", "H1-H2", "1 mOhm", "4", "X1-X0", "2 mOhm", "5000 mA", 15, "00:01:00")},
+        // the save's current, digits and unit apart, and a bare interval
+        {"-  5  H1-H2  .5 mOhm  5  X1-X0  2 \xC2\xB5Ohm  10 A  5  00:00:05",
+         row("5", "H1-H2", "0.5 mOhm", "5", "X1-X0", "2 \xC2\xB5Ohm", "10 A", 5, "00:00:05")},
+        // a unit written against the number; a current of "---"; an interval without number
+        {"-  6  H1-H2  12.3mOhm  6  X1-X0  OFF  ---  ---  ---",
+         row("6", "H1-H2", "12.3 mOhm", "6", "X1-X0", "OFF", "", std::nullopt, "---")},
+        // a line that ends early leaves its later fields empty
+        {"-  7  H1-H2  1.5 ohm", row("7", "H1-H2", "1.5 ohm", "", "", "", "", std::nullopt, "")},
+        // tabs do not separate; tokens beyond the ten items are ignored
+        {"-  8\t9  H  1 ohm  8  X  2 ohm  1A  1sec  00:00:01  extra",
+         row("8\t9", "H", "1 ohm", "8", "X", "2 ohm", "1 A", 1, "00:00:01")},
+        // a resistance saved without unit stands alone before the next field;
+        // a zero current saved with its unit keeps it
+        {"-  9  H1-H2  1  ---  X1-X0  2  0 A  5  00:00:05",
+         row("9", "H1-H2", "1", "---", "X1-X0", "2", "0 A", 5, "00:00:05")},
+        // a number glued to something that is no unit stays one text
+        {"-  10  H1-H2  0----.9  10  X1-X0  OFF  1A  1sec  00:00:01",
+         row("10", "H1-H2", "0----.9", "10", "X1-X0", "OFF", "1 A", 1, "00:00:01")},
+        // a text without a number takes the next token as its unit only when
+        // that is a resistance unit: else it stands alone, as OFF, OVER and
+        // --- always do
+        {"-  11  H1-H2  Error  11  X1-X0  inf  1A  1sec  00:00:01",
+         row("11", "H1-H2", "Error", "11", "X1-X0", "inf", "1 A", 1, "00:00:01")},
+        {"-  12  H1-H2  x  A1  X1-X0  nan  1A  1sec  00:00:01",
+         row("12", "H1-H2", "x", "A1", "X1-X0", "nan", "1 A", 1, "00:00:01")},
+        {"-  13  H1-H2  OFF  mOhm  X1-X0  ---  1A  1sec  00:00:01",
+         row("13", "H1-H2", "OFF", "mOhm", "X1-X0", "---", "1 A", 1, "00:00:01")},
+        {"-  14  H1-H2  Error mOhm  14  X1-X0  - \xC2\xB5Ohm  1A  1sec  00:00:01",
+         row("14", "H1-H2", "Error mOhm", "14", "X1-X0", "- \xC2\xB5Ohm", "1 A", 1, "00:00:01")},
+        // an ohm unit in any letter case, with a prefix or plural, after a
+        // text without number or after "---"; no other word
+        {"-  15  H1-H2  x kOhm  15  X1-X0  --- mOhm  1A  1sec  00:00:01",
+         row("15", "H1-H2", "x kOhm", "15", "X1-X0", "--- mOhm", "1 A", 1, "00:00:01")},
+        {"-  16  H1-H2  x OHMS  16  X1-X0  ---  Ohm  1A  1sec  00:00:01",
+         row("16", "H1-H2", "x OHMS", "16", "X1-X0", "--- Ohm", "1 A", 1, "00:00:01")},
+        {"-  17  H1-H2  x  ohmx  X1-X0  1 mOhm  1A  1sec  00:00:01",
+         row("17", "H1-H2", "x", "ohmx", "X1-X0", "1 mOhm", "1 A", 1, "00:00:01")},
+        {"-  18  H1-H2  ---  mA  X1-X0  1 mOhm  1A  1sec  00:00:01",
+         row("18", "H1-H2", "---", "mA", "X1-X0", "1 mOhm", "1 A", 1, "00:00:01")},
+        // the save's closed forms: a final "_", or a number joined by "_",
+        // is one field as it stands; another "_" changes nothing
+        {"-  5_  H1-H2  5_  mOhm  X1-X0  x_y_  ohm  1sec  00:00:01",
+         row("5_", "H1-H2", "5_", "mOhm", "X1-X0", "x_y_", "ohm", 1, "00:00:01")},
+        {"-  19  H1-H2  5_5_mOhm  19  X1-X0  OFF_mOhm  1A  1sec  00:00:01",
+         row("19", "H1-H2", "5_5_mOhm", "19", "X1-X0", "OFF_mOhm", "1 A", 1, "00:00:01")},
+        {"-  20  H1-H2  x_y mOhm  20  X1-X0  5 _x  1A  1sec  00:00:01",
+         row("20", "H1-H2", "x_y mOhm", "20", "X1-X0", "5 _x", "1 A", 1, "00:00:01")},
+        {"", row("", "", "", "", "", "", "", std::nullopt, "")},
+    };
+    for (const Case &c : cases) {
+        const ZevTapRow r = SplitZEVTapLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(r.TapA, c.row.TapA) << c.line;
+        EXPECT_EQ(r.WindingA, c.row.WindingA) << c.line;
+        EXPECT_EQ(r.ResistanceA, c.row.ResistanceA) << c.line;
+        EXPECT_EQ(r.TapB, c.row.TapB) << c.line;
+        EXPECT_EQ(r.WindingB, c.row.WindingB) << c.line;
+        EXPECT_EQ(r.ResistanceB, c.row.ResistanceB) << c.line;
+        EXPECT_EQ(r.Current, c.row.Current) << c.line;
+        EXPECT_EQ(r.Interval, c.row.Interval) << c.line;
+        EXPECT_EQ(r.Total, c.row.Total) << c.line;
     }
 }

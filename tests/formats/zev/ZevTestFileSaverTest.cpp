@@ -4,6 +4,7 @@
 #include "ZevFileFixtures.h"
 
 #include "formats/zev/ZevTestFileSaver.h"
+#include "text/CFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,57 @@ TEST(ZevTestFileSaver, LayoutOfTheSavedFile)
     EXPECT_EQ(lines[17], QString());
     EXPECT_EQ(lines[18], QStringLiteral("TEMP COMPENSATION FACTOR:   Copper (TK=234.5)"));
     EXPECT_EQ(lines[19], QStringLiteral("TEMP COMPENSED:"));
+}
+
+// A resistance is written in its first form that the reader splits back as
+// that one field, beside whatever its neighbours hold: a text that reads back
+// as written keeps today's bytes (every file the upload writes); others get
+// the reader's own reading, "_" for their blanks, or a closing "_". The line
+// splits back into the row, and the row read back writes the same line.
+TEST(ZevTestFileSaver, EachResistanceIsWrittenAsAFieldThatReadsBackAsItself)
+{
+    const struct {
+        const char *resistanceA, *tapB, *resistanceB, *current;
+        const char *writtenA, *writtenB;
+    } cases[] = {
+        // written as typed, as today
+        {"12.345 mOhm", "1", "1.234 mOhm", "1 A", "12.345 mOhm", "1.234 mOhm"},
+        {"OFF", "mOhm", "OVER", "10 A", "OFF", "OVER"},
+        {",5 mOhm", "1", "5e-999 mOhm", "1 A", ",5 mOhm", "5e-999 mOhm"},
+        {"Error \u00B5Ohm", "1", "1,5 mOhm", "5000 mA", "Error \u00B5Ohm", "1,5 mOhm"},
+        {"x kOhm", "1", "--- mOhm", "", "x kOhm", "--- mOhm"},
+        {" .5  ", "1", "7", "0", "0.5", "7"},
+        // the reader's own reading
+        {"12.3mOhm", "1", "  1.0   ohm ", "1 A", "12.3 mOhm", "1 ohm"},
+        // blanks as "_", closed by "_" where a neighbour would be a unit
+        {"OFF mOhm", "1", "5 5 mOhm", "1 A", "OFF_mOhm", "5_5_mOhm"},
+        {"5", "mOhm", "x", "kOhm", "5_", "x_"},
+        {"", "Ohm", "", "1 A", "---_", "---"},
+        {"x y", "ohm", "1\n2", "1 A", "x_y_", "1_2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.resistanceA) + " | " + c.tapB + " | " + c.resistanceB + " | " + c.current);
+        ZevTapRow row{QStringLiteral("1"), QStringLiteral("H1-H2"), QString::fromUtf8(c.resistanceA),
+                      QString::fromUtf8(c.tapB), QStringLiteral("X1-X0"), QString::fromUtf8(c.resistanceB),
+                      QString::fromUtf8(c.current), 5, QStringLiteral("00:00:05")};
+        const QString line = ZevSavedTapLine(row);
+        EXPECT_EQ(line, CFile::PlaceInPrintZones({"-", "1", "H1-H2", QString::fromUtf8(c.writtenA),
+                                                  QString::fromUtf8(c.tapB).isEmpty() ? "---" : c.tapB, "X1-X0",
+                                                  QString::fromUtf8(c.writtenB),
+                                                  *c.current ? QString::fromUtf8(c.current) : "---", "5",
+                                                  "00:00:05"}));
+        const ZevTapRow read = SplitZEVTapLine(line);
+        EXPECT_EQ(read.TapA, row.TapA);
+        EXPECT_EQ(read.WindingA, row.WindingA);
+        EXPECT_EQ(read.ResistanceA, QString::fromUtf8(c.writtenA));
+        EXPECT_EQ(read.TapB, row.TapB);
+        EXPECT_EQ(read.WindingB, row.WindingB);
+        EXPECT_EQ(read.ResistanceB, QString::fromUtf8(c.writtenB));
+        EXPECT_EQ(read.Current, row.Current);
+        EXPECT_EQ(read.Interval, row.Interval);
+        EXPECT_EQ(read.Total, row.Total);
+        EXPECT_EQ(ZevSavedTapLine(read), line);
+    }
 }
 
 TEST(ZevTestFileSaver, WritesWholeFilesOnly)

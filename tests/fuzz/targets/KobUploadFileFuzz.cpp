@@ -9,7 +9,7 @@
 
 #include "formats/kob/KobReplyDecoder.h"
 #include "formats/kob/KobReportFileWriter.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QFileInfo>
 
@@ -27,7 +27,7 @@ int FuzzKobUploadFile(const std::uint8_t *data, std::size_t size)
     job.DataFolder = UploadDataFolder();
     job.FolderStamp = QStringLiteral("run");
     job.FileIndex = 1 + flags % 128;
-    job.DeviceSerialNumber = win1252::decode(serial);
+    job.DeviceSerialNumber = codepage::decode(serial);
 
     const KobTestHeader decoded = ReadKOBTestHeader(header);
     int rows = -1;

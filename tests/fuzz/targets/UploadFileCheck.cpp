@@ -3,7 +3,7 @@
 #include "FuzzTargets.h"
 
 #include "formats/UploadFileJob.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ void CheckWrittenFile(const UploadFileResult &result, const QString &family, con
     for (const QString &line : expectedLines) {
         FUZZ_EXPECT(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')),
                     "no line breaks inside a line");
-        expected += win1252::encode(line) + "\r\n";
+        expected += codepage::encode(line) + "\r\n";
     }
     FUZZ_EXPECT(bytes == expected, "the file holds exactly its lines");
     file.close();

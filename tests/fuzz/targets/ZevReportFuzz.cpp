@@ -6,9 +6,9 @@
 // spans and labelled ticks its axes show (the graph control's arithmetic,
 // platform/GraphScale.h). Expectations:
 //  - a compensated cell is the compensated resistance with three decimals, a
-//    blank and the unit read together with the resistance's number; it is
-//    empty exactly where the resistance is no measurement or the ratio gives
-//    no finite value;
+//    blank and the unit read together with the resistance's number ("_" read
+//    as a blank); it is empty exactly where the resistance is no measurement
+//    or the ratio gives no finite value;
 //  - the V-graph takes a tap exactly where its resistance holds a number, at
 //    X = row + 1: every row with a compensated value has a point;
 //  - axis limits are finite, in order and far from the largest double (the
@@ -104,7 +104,8 @@ void checkCompensatedColumn(const Outcome &o)
         for (const auto &[from, to] : {std::pair{ZevWorkingCopy::ResistanceA, ZevWorkingCopy::CompensatedA},
                                        std::pair{ZevWorkingCopy::ResistanceB, ZevWorkingCopy::CompensatedB}}) {
             const QString &compensated = o.copy.cell(i, to);
-            const MeasuredValue m = ReadMeasurement(o.copy.cell(i, from));
+            // "_" stands for a blank in the save's forms of a resistance.
+            const MeasuredValue m = ReadMeasurement(ZevResistanceAsMeasured(o.copy.cell(i, from)));
             anyMeasurement = anyMeasurement || m.Number.has_value();
             if (!m.Number) {
                 FUZZ_EXPECT(compensated.isEmpty(), "no compensated value without a measurement: "

@@ -25,7 +25,7 @@
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmProcessLogo.h"
 #include "shell/ui/frmProcessProgress.h"
-#include "text/Windows1252.h"
+#include "text/CodePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +99,7 @@ inline QByteArray kobFile(const std::vector<Tap> &taps, const QString &serial = 
     }
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += win1252::encode(line) + "\r\n";
+        bytes += codepage::encode(line) + "\r\n";
     return bytes;
 }
 

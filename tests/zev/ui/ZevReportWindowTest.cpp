@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ui/GraphControl.h"
 #include "platform/ui/ModalWindows.h"
+#include "platform/ui/QtPrompts.h"
 #include "shell/LanguageFiles.h"
 #include "shell/ShellState.h"
 #include "shell/ui/TestFileDialogs.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/frmGeneralSetting.h"
 #include "zev/ui/frmZEVBasicReport.h"
 #include "text/CFile.h"
+#include "text/CodePage.h"
 #include "zev/ui/frmPrintVGraph.h"
 #include "zev/ui/frmZEVVGraph.h"
 
@@ -274,6 +276,126 @@ TEST_F(ZevReportWindowTest, AResistanceTypedWithoutNumberKeepsItsRowThroughSaveA
         EXPECT_EQ(report().report().TapColumns[row].Current, row == 0 ? QStringLiteral("1 A") : QStringLiteral("10 A"));
         EXPECT_EQ(report().report().TapColumns[row].Interval, 0.0) << row;
     }
+}
+
+// Resistances typed as texts the file's reader once split differently: each
+// reopens in its own cell, the rows and the compensation as they were, none
+// counted as a measurement (no compensated value); the reopened report saves
+// to the same bytes.
+TEST_F(ZevReportWindowTest, TypedResistanceTextsKeepTheirRowsThroughSaveAndReopen)
+{
+    ASSERT_TRUE(OpenZEVReportFile(file("four.zev", zevfixture::uploadedLines(4)), nullptr));
+    const struct {
+        int row;
+        Col column;
+        const char *typed, *shown;
+    } cells[] = {
+        {0, Col::ResistanceA, "x kOhm", "x kOhm"},     {0, Col::ResistanceB, "x Ohms", "x Ohms"},
+        {1, Col::ResistanceA, "x mohm", "x mohm"},     {1, Col::ResistanceB, "--- mOhm", "--- mOhm"},
+        {2, Col::ResistanceA, "OFF mOhm", "OFF_mOhm"}, {2, Col::ResistanceB, "5 5 mOhm", "5_5_mOhm"},
+    };
+    for (const auto &c : cells)
+        report().setCellText(c.row, c.column, QString::fromLatin1(c.typed));
+    pickCopper("75", "25");
+    const QString saved = dir.filePath(QStringLiteral("typed.zev"));
+    prompts.queueSaveFile(saved);
+    report().mnuSave_Click();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    platform::SingleWindow<frmZEVBasicReport>::unload();
+    platform::SingleWindow<frmCompensedResistanceSetting>::unload();
+    ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
+    ASSERT_EQ(report().visibleRowCount(), 4);
+    EXPECT_EQ(report().cbCompensation->currentText(), QStringLiteral("Copper (TK=234.5)"));
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(report().cellText(c.row, c.column), QString::fromLatin1(c.shown));
+        const Col compensated = c.column == Col::ResistanceA ? Col::CompensatedA : Col::CompensatedB;
+        EXPECT_EQ(report().cellText(c.row, compensated), QString());
+    }
+    EXPECT_EQ(report().cellText(3, Col::ResistanceA), QStringLiteral("14.4 mOhm"));
+    EXPECT_EQ(report().cellText(3, Col::CompensatedA), QStringLiteral("17.175 mOhm"));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QString k = QString::number(row + 1);
+        EXPECT_EQ(report().cellText(row, Col::TapA), k);
+        EXPECT_EQ(report().cellText(row, Col::WindingA), QStringLiteral("H1-H2"));
+        EXPECT_EQ(report().cellText(row, Col::TapB), k);
+        EXPECT_EQ(report().cellText(row, Col::WindingB), QStringLiteral("X1-X0"));
+        EXPECT_EQ(report().cellText(row, Col::TotalTime), QStringLiteral("00:00:0") + k);
+        EXPECT_EQ(report().report().TapColumns[row].Current, QStringLiteral("1 A"));
+        EXPECT_EQ(report().report().TapColumns[row].Interval, 5.0);
+    }
+
+    const QString again = dir.filePath(QStringLiteral("again.zev"));
+    prompts.queueSaveFile(again);
+    report().mnuSave_Click();
+    EXPECT_EQ(zevfixture::readBytes(again), zevfixture::readBytes(saved));
+}
+
+// Letters the code page of the system's locale cannot hold: the save names
+// them and the page before anything is written, in the user's language; No
+// goes back to the report with nothing written, Yes writes "?" for them. In
+// the page that holds them they are saved and read back as typed.
+TEST_F(ZevReportWindowTest, LettersTheCodePageCannotHoldAreToldBeforeTheSave)
+{
+    const QString typed = QStringLiteral("\u0141\u00F3d\u017A-\u017Bera\u0144");  // "Łódź-Żerań"
+    const QString path = copyOf("1-17.zev");
+    {
+        const codepage::Override polish(codepage::CodePage::Windows1250);
+        ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+        report().txtOperator->setText(typed);
+        const QString saved = dir.filePath(QStringLiteral("pl.zev"));
+        prompts.queueSaveFile(saved);
+        report().mnuSave_Click();
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        platform::SingleWindow<frmZEVBasicReport>::unload();
+        ASSERT_TRUE(OpenZEVReportFile(saved, nullptr));
+        EXPECT_EQ(report().txtOperator->text(), typed);
+        platform::SingleWindow<frmZEVBasicReport>::unload();
+    }
+
+    const codepage::Override western(codepage::CodePage::Windows1252);
+    for (const char *language : {"ENGLISH", "FRANCAIS", "POLISH"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QString::fromLatin1(language));
+        ASSERT_TRUE(OpenZEVReportFile(path, nullptr));
+        report().txtOperator->setText(typed);
+        const QString saved = dir.filePath(QStringLiteral("west.zev"));
+        QFile::remove(saved);
+
+        // No: back to the report, no file dialog, nothing written.
+        prompts.clear();
+        prompts.queueButton(QMessageBox::No);
+        report().mnuSave_Click();
+        ASSERT_EQ(prompts.asked().size(), 1);
+        const platform::RecordedPrompt question = prompts.asked()[0];
+        ASSERT_EQ(question.kind, platform::RecordedPrompt::Kind::Message);
+        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(question.defaultButton, QMessageBox::No);
+        EXPECT_EQ(question.icon, platform::PromptIcon::Warning);
+        EXPECT_TRUE(question.text.contains(QStringLiteral("\u0141 \u017A \u017B \u0144"))) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(QStringLiteral("Windows-1252")));
+        EXPECT_FALSE(question.text.contains(QStringLiteral("%2")));
+        EXPECT_EQ(ZevTestFilePath, path);
+        EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(report().txtOperator->text(), typed);
+        // The question speaks of the buttons it shows.
+        const auto box = platform::QtPrompts::makeMessageBox(nullptr, question.text, question.title, question.icon,
+                                                             question.buttons, question.defaultButton);
+        const QString no = box->button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+        EXPECT_TRUE(question.text.contains(no)) << no.toStdString() << " in " << question.text.toStdString();
+
+        // Yes: saved with "?" in their place.
+        prompts.clear();
+        prompts.queueButton(QMessageBox::Yes);
+        prompts.queueSaveFile(saved);
+        report().mnuSave_Click();
+        EXPECT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(zevfixture::readBytes(saved).contains("Operator:     ?\xF3" "d?-?era?\r\n"));
+        platform::SingleWindow<frmZEVBasicReport>::unload();
+    }
+    SetLanguage(QStringLiteral("ENGLISH"));
 }
 
 TEST_F(ZevReportWindowTest, SaveNeverReplacesTheCurrentOrAnotherFileUnasked)
