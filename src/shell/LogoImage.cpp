@@ -37,9 +37,9 @@ QString FindLogoFile()
     return QString();
 }
 
-PictureRead ReadLogoPicture(const QString &path)
+PictureRead ReadLogoPicture(const QString &path, const std::function<void()> &readerStarts)
 {
-    return ReadPictureWithinBound(path, LogoPictureRequest, PictureWait::Block);
+    return ReadPictureWithinBound(path, LogoPictureRequest, PictureWait::DrawWindows, readerStarts);
 }
 
 bool WriteLogoFile(const QImage &picture, const QString &logoPath)
@@ -93,7 +93,7 @@ QImage LaidOnWhite(const QImage &picture)
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath)
 {
     LogoImportResult result;
-    const PictureRead read = ReadPictureWithinBound(picturePath, LogoPictureRequest, PictureWait::DrawWindows);
+    const PictureRead read = ReadLogoPicture(picturePath);
     result.fullSize = read.fullSize;
     result.readerPeakBytes = read.readerPeakBytes;
     result.readerCrashSignal = read.readerCrashSignal;

@@ -50,10 +50,12 @@ inline constexpr int LogoMaxSideRatio = int(LogoSquareTwips) / 15;
 inline constexpr PictureReadRequest LogoPictureRequest{LogoMaxPixelSide, LogoMaxSideRatio};
 
 // Reads the picture of the logo file (or any picture) within the bound of a
-// picture read (BoundedPictureRead.h), reduced to LogoMaxPixelSide; the
-// calling thread waits for it. The logo as the program writes it is read in
-// place; any other picture by the picture reader.
-PictureRead ReadLogoPicture(const QString &path);
+// picture read (BoundedPictureRead.h), reduced to LogoMaxPixelSide. The logo
+// as the program writes it is read in place, at once; any other picture by
+// the picture reader, the program's windows drawn meanwhile (the busy
+// window's dots move) but taking no input. `readerStarts`, when given, runs
+// just before the reader starts: where the caller shows that it is busy.
+PictureRead ReadLogoPicture(const QString &path, const std::function<void()> &readerStarts = {});
 
 // Writes the picture as a Windows bitmap at its own pixel size, through a
 // temporary file (platform::SafeFileWriter): the earlier file stays as it
@@ -83,10 +85,8 @@ struct LogoImportResult {
     qint64 readerPeakBytes = 0;  // the picture reader's peak memory, when it told it (PictureRead)
     int readerCrashSignal = 0;   // the signal that ended the picture reader, when it crashed (PictureRead)
 };
-// Reads the picture as ReadLogoPicture does, the program's windows drawn
-// meanwhile (the busy window's dots move) but taking no input, and writes it
-// as the logo, laid on white (LaidOnWhite): the stored bitmap holds no
-// transparency.
+// Reads the picture as ReadLogoPicture does and writes it as the logo, laid
+// on white (LaidOnWhite): the stored bitmap holds no transparency.
 LogoImportResult ImportLogoPicture(const QString &picturePath, const QString &logoPath);
 
 // The open dialog's filter for pictures of the given formats (file suffixes

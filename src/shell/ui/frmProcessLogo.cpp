@@ -148,8 +148,7 @@ void frmProcessLogo::cmdLoad_Click()
     // (put there by hand) goes to the picture reader as an import does: the
     // busy window shows, and the windows are drawn meanwhile.
     std::optional<BusyScope> busy;
-    const PictureRead read = ReadPictureWithinBound(m_logoPath, LogoPictureRequest, PictureWait::DrawWindows,
-                                                    [&busy] { busy.emplace(); });
+    const PictureRead read = ReadLogoPicture(m_logoPath, [&busy] { busy.emplace(); });
     busy.reset();
     const QImage &logo = read.image;
     if (read.status == PictureReadStatus::TooLarge)
