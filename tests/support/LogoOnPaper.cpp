@@ -1,5 +1,7 @@
 #include "LogoOnPaper.h"
 
+#include "PdfPageImage.h"
+
 #include <cstdlib>
 
 namespace pictures {
@@ -46,6 +48,15 @@ int darkAroundLogoMark(const QImage &picture, const QRect &mark)
             if (!edge.contains(x, y) && qGray(picture.pixel(x, y)) < 100)
                 ++dark;
     return dark;
+}
+
+std::optional<int> darkAroundPrintedLogo(const QString &pdf)
+{
+    const QImage page = PdfPageImage(pdf, 1, 100);
+    if (page.isNull())
+        return std::nullopt;
+    const QRect printed = logoMarkIn(page, QRect(0, 0, page.width() / 2, page.height() / 4));
+    return printed.isEmpty() ? -1 : darkAroundLogoMark(page, printed);
 }
 
 } // namespace pictures

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QRect>
 #include <QRgb>
+#include <QString>
+
+#include <optional>
 
 namespace pictures {
 
@@ -25,5 +28,10 @@ QRect logoMarkIn(const QImage &picture, const QRect &area = QRect());
 // as the mark on each side, the mark's own edge left out): none when the
 // logo lies on white paper, all of them when its transparency turned black.
 int darkAroundLogoMark(const QImage &picture, const QRect &mark);
+
+// darkAroundLogoMark of the logo printed beside the title, in the top left
+// of the first page of a PDF file; -1 when no mark is there. Nothing when the
+// page cannot be rendered (pdftoppm not installed).
+std::optional<int> darkAroundPrintedLogo(const QString &pdf);
 
 } // namespace pictures

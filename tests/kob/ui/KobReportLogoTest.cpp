@@ -3,7 +3,6 @@
 
 #include "KobReportFixture.h"
 #include "LogoOnPaper.h"
-#include "PdfPageImage.h"
 
 #include "shell/LogoImage.h"
 #include "shell/ui/CompanyLogo.h"
@@ -89,12 +88,9 @@ TEST_F(KobReportLogo, ATransparentLogoShowsAndPrintsOnWhite)
         const QString pdf = QDir(dir.path()).filePath(QStringLiteral("report-%1.pdf").arg(size.width()));
         prompts.queuePdfPrinter(pdf, 1);
         w.mnPrint->trigger();
-        const QImage page = PdfPageImage(pdf, 1, 100);
-        if (page.isNull())
+        const std::optional<int> printedDark = pictures::darkAroundPrintedLogo(pdf);
+        if (!printedDark)
             GTEST_SKIP() << "pdftoppm not installed";
-        // The logo beside the title, in the top left of the page.
-        const QRect printed = pictures::logoMarkIn(page, QRect(0, 0, page.width() / 2, page.height() / 4));
-        ASSERT_FALSE(printed.isEmpty());
-        EXPECT_EQ(pictures::darkAroundLogoMark(page, printed), 0);
+        EXPECT_EQ(*printedDark, 0);
     }
 }

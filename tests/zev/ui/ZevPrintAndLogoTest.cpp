@@ -423,12 +423,9 @@ TEST_F(ZevPrintTest, ATransparentLogoShowsAndPrintsOnWhite)
         const QString path = pdf(QStringLiteral("logo-%1.pdf").arg(size.width()));
         prompts.queuePdfPrinter(path, 1);
         report().mnuBasicReport_Click();
-        const QImage page = PdfPageImage(path, 1, 100);
-        if (page.isNull())
+        const std::optional<int> printedDark = pictures::darkAroundPrintedLogo(path);
+        if (!printedDark)
             GTEST_SKIP() << "pdftoppm not installed";
-        // The logo beside the title, in the top left of the page.
-        const QRect printed = pictures::logoMarkIn(page, QRect(0, 0, page.width() / 2, page.height() / 4));
-        ASSERT_FALSE(printed.isEmpty());
-        EXPECT_EQ(pictures::darkAroundLogoMark(page, printed), 0);
+        EXPECT_EQ(*printedDark, 0);
     }
 }
