@@ -74,6 +74,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "zev-report-shots: cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
     QTemporaryDir tmp;
     QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("3-40.zev"));
     if (argc <= 2) {
